@@ -20,9 +20,12 @@ QTextStream& Err() {
 
 QString KindOf(const QString& FileName) {
     const QString Ext = QFileInfo(FileName).suffix().toLower();
-    if (Ext == u"qvb7" || Ext == u"qvb") return QStringLiteral("Binärformat");
-    if (Ext == u"qvbx") return QStringLiteral("verschlüsseltes XML-Format");
-    if (Ext == u"qvbxr") return QStringLiteral("XML-Format");
+    if (Ext == u"qvb7" || Ext == u"qvb")
+        return QStringLiteral("Binärformat");
+    if (Ext == u"qvbx")
+        return QStringLiteral("verschlüsseltes XML-Format");
+    if (Ext == u"qvbxr")
+        return QStringLiteral("XML-Format");
     return QString();
 }
 

@@ -31,7 +31,8 @@ void TKestrelObjectDeleter::operator()(TKestrelObject* Object) const noexcept {
 }
 
 const TKestrelClassInfo& TKestrelObject::StaticClassInfo() {
-    static const TKestrelClassInfo Info{"TKestrelObject", nullptr, KestrelDetail::FactoryOf<TKestrelObject>()};
+    static const TKestrelClassInfo Info{"TKestrelObject", nullptr,
+                                        KestrelDetail::FactoryOf<TKestrelObject>()};
     return Info;
 }
 
@@ -39,9 +40,13 @@ void TKestrelObject::Assign(const TKestrelObject*) {
     throw EKestrelAssignError(LoadResString(KestrelConsts::SAssignError));
 }
 
-int TKestrelObject::Compare(const TKestrelObject*) const { return 0; }
+int TKestrelObject::Compare(const TKestrelObject*) const {
+    return 0;
+}
 
-bool TKestrelObject::Equals(const TKestrelObject* AnObject) const { return AnObject == this; }
+bool TKestrelObject::Equals(const TKestrelObject* AnObject) const {
+    return AnObject == this;
+}
 
 int TKestrelObject::GetHashCode() const {
     const auto Address = reinterpret_cast<uintptr_t>(this);
@@ -57,6 +62,10 @@ TKestrelStaticClass::TKestrelStaticClass(const char* AClassName) {
     throw EKestrelStaticClassError(QString::fromLatin1(AClassName));
 }
 
-void RaiseWriterError() { throw EKestrelWriterError(LoadResString(KestrelConsts::SWriteError)); }
+void RaiseWriterError() {
+    throw EKestrelWriterError(LoadResString(KestrelConsts::SWriteError));
+}
 
-void RaiseReaderError() { throw EKestrelReaderError(LoadResString(KestrelConsts::SReadError)); }
+void RaiseReaderError() {
+    throw EKestrelReaderError(LoadResString(KestrelConsts::SReadError));
+}

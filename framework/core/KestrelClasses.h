@@ -61,16 +61,18 @@ constexpr TKestrelObject* (*FactoryOf())() {
 }  // namespace KestrelDetail
 
 // Gives a class its class reference. Put it first in the class body.
-#define KESTREL_CLASS(Class, Base)                                                              \
-public:                                                                                         \
-    using inherited = Base;                                                                     \
-    static const TKestrelClassInfo& StaticClassInfo() {                                         \
-        static const TKestrelClassInfo Info{#Class, &Base::StaticClassInfo(),                   \
-                                            KestrelDetail::FactoryOf<Class>()};                 \
-        return Info;                                                                            \
-    }                                                                                           \
-    const TKestrelClassInfo& ClassInfo() const override { return StaticClassInfo(); }           \
-                                                                                                \
+#define KESTREL_CLASS(Class, Base)                                              \
+public:                                                                         \
+    using inherited = Base;                                                     \
+    static const TKestrelClassInfo& StaticClassInfo() {                         \
+        static const TKestrelClassInfo Info{#Class, &Base::StaticClassInfo(),   \
+                                            KestrelDetail::FactoryOf<Class>()}; \
+        return Info;                                                            \
+    }                                                                           \
+    const TKestrelClassInfo& ClassInfo() const override {                       \
+        return StaticClassInfo();                                               \
+    }                                                                           \
+                                                                                \
 private:
 
 // Root of the framework's classes.

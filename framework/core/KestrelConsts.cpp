@@ -8,7 +8,9 @@ std::atomic<TKestrelResStringHook> GResStringHook{nullptr};
 
 }  // namespace
 
-void SetResStringHook(TKestrelResStringHook Hook) { GResStringHook.store(Hook); }
+void SetResStringHook(TKestrelResStringHook Hook) {
+    GResStringHook.store(Hook);
+}
 
 QString LoadResString(const TKestrelResString& S) {
     const QString Text = QString::fromUtf8(S.Text);
@@ -58,15 +60,43 @@ namespace KestrelConsts {
 
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
-        &SWin32Error,        &SSingletonError,   &SStaticClassError,    &SAssignError,
-        &SPersistentPropertyError, &SWriteError,  &SReadError,           &SListIndexError,
-        &SListCapacityError, &SDuplicateError,   &SElementNotFound,     &SIllegalCall,
-        &SInitialCapacityError, &SLoadFactorError, &SInvalidKeySize,    &SCipherNotInitialized,
-        &SHashDigestError,   &SUntitled,         &SSysFileNotFound,     &SSysPathNotFound,
-        &SSysAccessDenied,   &SSysSharingViolation, &SSysFileExists,    &SSysDiskFull,
-        &STimeSpanInvalid,   &SArgumentOutOfRange, &SGuidVersionError, &SInvalidGuid,  &SDay,
-        &SDays,              &SHour,             &SHours,               &SMinute,
-        &SMinutes,           &SSecond,           &SSeconds,             &SMillisecond,
+        &SWin32Error,
+        &SSingletonError,
+        &SStaticClassError,
+        &SAssignError,
+        &SPersistentPropertyError,
+        &SWriteError,
+        &SReadError,
+        &SListIndexError,
+        &SListCapacityError,
+        &SDuplicateError,
+        &SElementNotFound,
+        &SIllegalCall,
+        &SInitialCapacityError,
+        &SLoadFactorError,
+        &SInvalidKeySize,
+        &SCipherNotInitialized,
+        &SHashDigestError,
+        &SUntitled,
+        &SSysFileNotFound,
+        &SSysPathNotFound,
+        &SSysAccessDenied,
+        &SSysSharingViolation,
+        &SSysFileExists,
+        &SSysDiskFull,
+        &STimeSpanInvalid,
+        &SArgumentOutOfRange,
+        &SGuidVersionError,
+        &SInvalidGuid,
+        &SDay,
+        &SDays,
+        &SHour,
+        &SHours,
+        &SMinute,
+        &SMinutes,
+        &SSecond,
+        &SSeconds,
+        &SMillisecond,
         &SMilliseconds,
     };
     return Entries;

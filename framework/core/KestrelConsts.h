@@ -33,14 +33,16 @@ inline constexpr TKestrelResString SSingletonError{
     "SSingletonError", "Eine zweite Instanz der Klasse \"%s\" ist nicht erlaubt.", true};
 inline constexpr TKestrelResString SStaticClassError{
     "SStaticClassError", "Eine Instanz der Klasse \"%s\" darf nicht abgelegt werden.", true};
-inline constexpr TKestrelResString SAssignError{"SAssignError", "Inhaltszweisung wird nicht unterstützt.", true};
+inline constexpr TKestrelResString SAssignError{"SAssignError", "Inhaltszweisung wird nicht unterstützt.",
+                                                true};
 inline constexpr TKestrelResString SPersistentPropertyError{
     "SPersistentPropertyError", "Serialisierung der Eigenschaft \"%s\" wird nicht unterstützt.", true};
-inline constexpr TKestrelResString SWriteError{"SWriteError", "Es konnten nicht alle Daten geschrieben werden.",
-                                               true};
-inline constexpr TKestrelResString SReadError{"SReadError", "Es konnten nicht alle Daten gelesen werden.", true};
-inline constexpr TKestrelResString SListIndexError{"SListIndexError", "Listenindex überschreitet das Maximum (%d)",
-                                                   true};
+inline constexpr TKestrelResString SWriteError{"SWriteError",
+                                               "Es konnten nicht alle Daten geschrieben werden.", true};
+inline constexpr TKestrelResString SReadError{"SReadError", "Es konnten nicht alle Daten gelesen werden.",
+                                              true};
+inline constexpr TKestrelResString SListIndexError{"SListIndexError",
+                                                   "Listenindex überschreitet das Maximum (%d)", true};
 inline constexpr TKestrelResString SListCapacityError{"SListCapacityError",
                                                       "Kapazität der Liste ist erschöpft (%d)", true};
 inline constexpr TKestrelResString SDuplicateError{"SDuplicateError", "Keine Duplikate in der Liste erlaubt.",
@@ -50,35 +52,38 @@ inline constexpr TKestrelResString SElementNotFound{"SElementNotFound",
 inline constexpr TKestrelResString SIllegalCall{"SIllegalCall", "Illegaler Befehlsaufruf.", true};
 inline constexpr TKestrelResString SInitialCapacityError{
     "SInitialCapacityError", "InitialCapacity muss größer oder gleich 0 sein.", true};
-inline constexpr TKestrelResString SLoadFactorError{"SLoadFactorError", "LoadFactor muss größer 0 sein.", true};
+inline constexpr TKestrelResString SLoadFactorError{"SLoadFactorError", "LoadFactor muss größer 0 sein.",
+                                                    true};
 
 // AES cipher
 inline constexpr TKestrelResString SInvalidKeySize{"SInvalidKeySize", "Invalid key size", false};
-inline constexpr TKestrelResString SCipherNotInitialized{"SCipherNotInitialized", "Cipher not initialized", false};
-inline constexpr TKestrelResString SHashDigestError{"SHashDigestError",
-                                                    "Unable to allocate sufficient memory for hash digest", false};
+inline constexpr TKestrelResString SCipherNotInitialized{"SCipherNotInitialized", "Cipher not initialized",
+                                                         false};
+inline constexpr TKestrelResString SHashDigestError{
+    "SHashDigestError", "Unable to allocate sufficient memory for hash digest", false};
 
 // File system
 inline constexpr TKestrelResString SUntitled{"SUntitled", "Unbenannt", true};
 
 // System error texts for the codes the framework maps errors onto (2, 3, 5, 32, 80, 112)
-inline constexpr TKestrelResString SSysFileNotFound{"SSysFileNotFound",
-                                                    "Das System kann die angegebene Datei nicht finden.", true};
-inline constexpr TKestrelResString SSysPathNotFound{"SSysPathNotFound",
-                                                    "Das System kann den angegebenen Pfad nicht finden.", true};
+inline constexpr TKestrelResString SSysFileNotFound{
+    "SSysFileNotFound", "Das System kann die angegebene Datei nicht finden.", true};
+inline constexpr TKestrelResString SSysPathNotFound{
+    "SSysPathNotFound", "Das System kann den angegebenen Pfad nicht finden.", true};
 inline constexpr TKestrelResString SSysAccessDenied{"SSysAccessDenied", "Zugriff verweigert", true};
 inline constexpr TKestrelResString SSysSharingViolation{
     "SSysSharingViolation",
     "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird.", true};
 inline constexpr TKestrelResString SSysFileExists{"SSysFileExists", "Die Datei ist bereits vorhanden.", true};
-inline constexpr TKestrelResString SSysDiskFull{"SSysDiskFull",
-                                                "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden.",
-                                                true};
+inline constexpr TKestrelResString SSysDiskFull{
+    "SSysDiskFull", "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden.", true};
 
 // Date, time and durations
 inline constexpr TKestrelResString STimeSpanInvalid{"STimeSpanInvalid", "Dauer ist ungültig.", true};
-inline constexpr TKestrelResString SArgumentOutOfRange{"SArgumentOutOfRange", "Argument is out of range.", false};
-inline constexpr TKestrelResString SGuidVersionError{"SGuidVersionError", "Version must be either 3 or 5.", false};
+inline constexpr TKestrelResString SArgumentOutOfRange{"SArgumentOutOfRange", "Argument is out of range.",
+                                                       false};
+inline constexpr TKestrelResString SGuidVersionError{"SGuidVersionError", "Version must be either 3 or 5.",
+                                                     false};
 inline constexpr TKestrelResString SInvalidGuid{"SInvalidGuid", "'%s' ist kein gültiger GUID-Wert", true};
 inline constexpr TKestrelResString SDay{"SDay", "Tag", true};
 inline constexpr TKestrelResString SDays{"SDays", "Tage", true};

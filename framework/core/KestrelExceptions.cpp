@@ -2,7 +2,8 @@
 
 #include "KestrelConsts.h"
 
-EPlatformException::EPlatformException(QString Message) : FMessage(std::move(Message)), FWhat(FMessage.toUtf8()) {}
+EPlatformException::EPlatformException(QString Message)
+    : FMessage(std::move(Message)), FWhat(FMessage.toUtf8()) {}
 
 EKestrelWin32Error::EKestrelWin32Error() : EKestrelWin32Error(KestrelLastSystemError()) {}
 

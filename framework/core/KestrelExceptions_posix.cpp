@@ -51,7 +51,9 @@ TKestrelSystemError KestrelSystemErrorFromErrno(int Errno, const QString& Path) 
     }
 }
 
-TKestrelSystemError KestrelLastSystemError(const QString& Path) { return KestrelSystemErrorFromErrno(errno, Path); }
+TKestrelSystemError KestrelLastSystemError(const QString& Path) {
+    return KestrelSystemErrorFromErrno(errno, Path);
+}
 
 QString KestrelSystemErrorText(uint32_t Code) {
     using namespace KestrelErrorCodes;

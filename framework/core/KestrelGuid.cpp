@@ -30,9 +30,12 @@ void FormatBraced(const std::array<uint8_t, 16>& Bytes, char* Out) {
 }
 
 int HexValue(char16_t C) {
-    if (C >= u'0' && C <= u'9') return C - u'0';
-    if (C >= u'A' && C <= u'F') return C - u'A' + 10;
-    if (C >= u'a' && C <= u'f') return C - u'a' + 10;
+    if (C >= u'0' && C <= u'9')
+        return C - u'0';
+    if (C >= u'A' && C <= u'F')
+        return C - u'A' + 10;
+    if (C >= u'a' && C <= u'f')
+        return C - u'a' + 10;
     return -1;
 }
 
@@ -46,17 +49,24 @@ std::array<uint8_t, 16> SwapGroups(std::array<uint8_t, 16> Bytes) {
 }  // namespace
 
 TKestrelGuid::TKestrelGuid(uint32_t D1, uint16_t D2, uint16_t D3, const std::array<uint8_t, 8>& D4) {
-    for (int I = 0; I < 4; ++I) FValue[I] = static_cast<uint8_t>(D1 >> (8 * I));
-    for (int I = 0; I < 2; ++I) FValue[4 + I] = static_cast<uint8_t>(D2 >> (8 * I));
-    for (int I = 0; I < 2; ++I) FValue[6 + I] = static_cast<uint8_t>(D3 >> (8 * I));
+    for (int I = 0; I < 4; ++I)
+        FValue[I] = static_cast<uint8_t>(D1 >> (8 * I));
+    for (int I = 0; I < 2; ++I)
+        FValue[4 + I] = static_cast<uint8_t>(D2 >> (8 * I));
+    for (int I = 0; I < 2; ++I)
+        FValue[6 + I] = static_cast<uint8_t>(D3 >> (8 * I));
     std::copy(D4.begin(), D4.end(), FValue.begin() + 8);
 }
 
 uint32_t TKestrelGuid::D1() const {
     return FValue[0] | (FValue[1] << 8) | (FValue[2] << 16) | (static_cast<uint32_t>(FValue[3]) << 24);
 }
-uint16_t TKestrelGuid::D2() const { return static_cast<uint16_t>(FValue[4] | (FValue[5] << 8)); }
-uint16_t TKestrelGuid::D3() const { return static_cast<uint16_t>(FValue[6] | (FValue[7] << 8)); }
+uint16_t TKestrelGuid::D2() const {
+    return static_cast<uint16_t>(FValue[4] | (FValue[5] << 8));
+}
+uint16_t TKestrelGuid::D3() const {
+    return static_cast<uint16_t>(FValue[6] | (FValue[7] << 8));
+}
 
 bool TKestrelGuid::IsNull() const {
     return std::all_of(FValue.begin(), FValue.end(), [](uint8_t B) { return B == 0; });
@@ -85,7 +95,9 @@ TKestrelGuid TKestrelGuid::Create(const TKestrelGuid& ANamespaceId, const QStrin
     return FromByteArray(Bytes, TKestrelDataEndian::deBigEndian);
 }
 
-TKestrelGuid TKestrelGuid::NewGuid() { return FromUuid(QUuid::createUuid()); }
+TKestrelGuid TKestrelGuid::NewGuid() {
+    return FromUuid(QUuid::createUuid());
+}
 
 QString TKestrelGuid::ToString(TKestrelGuidFormat AFormat) const {
     char Text[38];
@@ -105,7 +117,8 @@ std::array<uint8_t, 16> TKestrelGuid::ToByteArray(TKestrelDataEndian DataEndian)
     return DataEndian == TKestrelDataEndian::deLittleEndian ? FValue : SwapGroups(FValue);
 }
 
-TKestrelGuid TKestrelGuid::FromByteArray(const std::array<uint8_t, 16>& Bytes, TKestrelDataEndian DataEndian) {
+TKestrelGuid TKestrelGuid::FromByteArray(const std::array<uint8_t, 16>& Bytes,
+                                         TKestrelDataEndian DataEndian) {
     return TKestrelGuid(DataEndian == TKestrelDataEndian::deLittleEndian ? Bytes : SwapGroups(Bytes));
 }
 

@@ -4,7 +4,9 @@
 
 TKestrelAbstractHash::TKestrelAbstractHash(const QString& AValue) : FValue(AValue.toUtf8()) {}
 
-int TKestrelAbstractHash::GetHashCode() const { return FValue.isEmpty() ? 0 : Calculate(); }
+int TKestrelAbstractHash::GetHashCode() const {
+    return FValue.isEmpty() ? 0 : Calculate();
+}
 
 int TKestrelELFHash::Calculate(const char* Data, qsizetype Size) {
     uint32_t H = 0;
@@ -19,7 +21,9 @@ int TKestrelELFHash::Calculate(const char* Data, qsizetype Size) {
     return static_cast<int>(H & 0x7FFFFFFFu);
 }
 
-int TKestrelELFHash::Calculate() const { return Calculate(Value().constData(), Value().size()); }
+int TKestrelELFHash::Calculate() const {
+    return Calculate(Value().constData(), Value().size());
+}
 
 int ElfHash(const QString& AValue) {
     // Same result as HashString<TKestrelELFHash>, without the object: this is the hot path of

@@ -41,7 +41,9 @@ qint64 TKestrelStream::CopyFrom(TKestrelStream& Source, qint64 Count) {
     return Copied;
 }
 
-TKestrelMemoryStream::TKestrelMemoryStream(qint64 ASize) { SetSize(ASize); }
+TKestrelMemoryStream::TKestrelMemoryStream(qint64 ASize) {
+    SetSize(ASize);
+}
 
 TKestrelMemoryStream::TKestrelMemoryStream(qint64 ASize, qint64 ACapacity) {
     SetCapacity(ACapacity);
@@ -119,7 +121,9 @@ QByteArray TKestrelMemoryStream::Extract() {
     return Block;
 }
 
-void TKestrelMemoryStream::Zero() { FData.fill('\0'); }
+void TKestrelMemoryStream::Zero() {
+    FData.fill('\0');
+}
 
 void TKestrelMemoryStream::Clear() {
     FData = QByteArray();
