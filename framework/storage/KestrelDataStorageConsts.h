@@ -1,0 +1,32 @@
+#pragma once
+
+#include "KestrelConsts.h"
+
+#include <span>
+
+namespace KestrelDataStorageConsts {
+
+inline constexpr TKestrelResString SObjectInstanceNil{"SObjectInstanceNil",
+                                                      "Objektinstanz darf nicht NIL sein.", true};
+inline constexpr TKestrelResString SNoClassName{"SNoClassName", "Kein Klassenname gefunden.", true};
+inline constexpr TKestrelResString SClassNotRegistered{"SClassNotRegistered",
+                                                       "Klasse \"%s\" wurde nicht registriert.", true};
+inline constexpr TKestrelResString SNotXmlData{"SNotXmlData", "Daten liegen nicht im XML-Format vor", true};
+inline constexpr TKestrelResString SXmlTagExpected{
+    "SXmlTagExpected", "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.", true};
+inline constexpr TKestrelResString SXmlAttributeExpected{
+    "SXmlAttributeExpected", "Knoten %s konnte nicht gelesen werden: XML-Attribut \"%s\" erwartet.", true};
+inline constexpr TKestrelResString SFileNotExists{"SFileNotExists", "Die Datei \"%s\" existiert nicht.",
+                                                  true};
+inline constexpr TKestrelResString SPathInvalid{"SPathInvalid", "Der Pfad \"%s\" ist ungültig.", true};
+inline constexpr TKestrelResString SFileAccessDenied{
+    "SFileAccessDenied",
+    "Der Zugriff auf die Datei \"%s\" ist nicht möglich.\r\n\r\nEntweder Sie haben nicht die nötige "
+    "Berechtigung "
+    "oder auf die Datei wird durch einen anderen Prozess zugegriffen.",
+    true};
+inline constexpr TKestrelResString SErrorCaption{"SErrorCaption", "Fehler", true};
+
+std::span<const TKestrelResString* const> All();
+
+}  // namespace KestrelDataStorageConsts
