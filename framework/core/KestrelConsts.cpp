@@ -67,7 +67,7 @@ std::span<const TKestrelResString* const> All() {
         &STimeSpanInvalid,   &SArgumentOutOfRange, &SGuidVersionError, &SInvalidGuid,  &SDay,
         &SDays,              &SHour,             &SHours,               &SMinute,
         &SMinutes,           &SSecond,           &SSeconds,             &SMillisecond,
-        &SMilliseconds,
+        &SMilliseconds,      &SInvalidDateTime,
     };
     return Entries;
 }

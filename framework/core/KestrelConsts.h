@@ -80,6 +80,8 @@ inline constexpr TKestrelResString STimeSpanInvalid{"STimeSpanInvalid", "Dauer i
 inline constexpr TKestrelResString SArgumentOutOfRange{"SArgumentOutOfRange", "Argument is out of range.", false};
 inline constexpr TKestrelResString SGuidVersionError{"SGuidVersionError", "Version must be either 3 or 5.", false};
 inline constexpr TKestrelResString SInvalidGuid{"SInvalidGuid", "'%s' ist kein gültiger GUID-Wert", true};
+inline constexpr TKestrelResString SInvalidDateTime{"SInvalidDateTime", "'%s' ist kein gültiger Datums- und Zeitwert",
+                                                    true};
 inline constexpr TKestrelResString SDay{"SDay", "Tag", true};
 inline constexpr TKestrelResString SDays{"SDays", "Tage", true};
 inline constexpr TKestrelResString SHour{"SHour", "Stunde", true};
