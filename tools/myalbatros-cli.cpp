@@ -1,5 +1,8 @@
 // myalbatros-cli: works with teacher data files without the GUI.
+#include "KestrelAesCipher.h"
+#include "KestrelCheckSum.h"
 #include "KestrelExceptions.h"
+#include "KestrelGuid.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,8 +49,24 @@ int Info(const QString& FileName) {
     return 0;
 }
 
+// Checks the cipher, the checksum and name-based GUIDs against their known answers.
+int SelfTest() {
+    const bool Aes = TKestrelAesCipher::SelfTest();
+    TKestrelCRC32 Crc;
+    Crc.Update("123456789", 9);
+    const bool Crc32 = (Crc.Value() ^ 0xFFFFFFFFu) == 0xCBF43926u;
+    const bool Guid =
+        TKestrelGuid::Create(TKestrelGuid::DnsNamespace(), QStringLiteral("abc"), 5).ToString() ==
+        u"{6CB8E707-0FC5-5F55-88D4-D4FED43E64A8}";
+    Out() << "AES: " << (Aes ? "ok" : "FEHLER") << "\n"
+          << "CRC-32: " << (Crc32 ? "ok" : "FEHLER") << "\n"
+          << "GUID: " << (Guid ? "ok" : "FEHLER") << "\n";
+    return Aes && Crc32 && Guid ? 0 : 1;
+}
+
 int Usage() {
-    Err() << "Aufruf: myalbatros-cli info DATEI\n";
+    Err() << "Aufruf: myalbatros-cli info DATEI\n"
+          << "        myalbatros-cli selftest\n";
     return 2;
 }
 
@@ -59,6 +78,9 @@ int main(int argc, char** argv) {
     try {
         if (Args.size() == 2 && Args[0] == u"info") {
             return Info(Args[1]);
+        }
+        if (Args.size() == 1 && Args[0] == u"selftest") {
+            return SelfTest();
         }
         return Usage();
     } catch (const EPlatformException& E) {
