@@ -375,7 +375,9 @@ void TKestrelFileSystem::CreateDirectory(const QString& Path) {
 
 void TKestrelFileSystem::ForceDirectory(const QString& Path) {
     const QString Directory = TKestrelFilePath::RemoveTrailingPathDelimiter(Path);
-    if (Directory.size() <= 2 || IsDirectory(Directory)) {
+    // Two characters are at most a drive ("C:") on Windows; on POSIX systems "/a" is a directory.
+    const qsizetype MinimumSize = KestrelNativePathStyle == TKestrelPathStyle::psWindows ? 3 : 1;
+    if (Directory.size() < MinimumSize || IsDirectory(Directory)) {
         return;
     }
     const QString Parent = TKestrelFilePath::GetDirectoryName(Directory);

@@ -251,6 +251,10 @@ TEST_F(KestrelFileSystemTest, CurrentDirectory) {
     EXPECT_TRUE(P::IsPathEqual(FS::GetCurrentDirectory(), QDir(FDir.path()).canonicalPath()));
     EXPECT_EQ(P::GetFullPath(QStringLiteral("x.txt")),
               QDir(FDir.path()).canonicalPath() + QStringLiteral("/x.txt"));
+#ifndef _WIN32
+    FS::ForceDirectory(QStringLiteral("ab"));
+    EXPECT_TRUE(FS::IsDirectory(Path("ab")));
+#endif
     FS::SetCurrentDirectory(Before);
     EXPECT_EQ(FileSystemError([&] { FS::SetCurrentDirectory(Path("missing")); }), 2u);
 }
