@@ -138,15 +138,17 @@ TEST(KestrelFilePathWindows, JoiningAndComparing) {
 }
 
 TEST(KestrelFilePathWindows, StampedFileNames) {
-    const QDateTime Monday(QDate(2021, 5, 3), QTime(14, 5, 9));
-    EXPECT_EQ(P::GetTimeStampedFileName(S("C:\\logs\\app.log"), Monday, Windows),
+    const TKestrelFormatSettings German = KestrelGermanFormatSettings();
+    double Monday = 0;
+    ASSERT_TRUE(KestrelTryEncodeDateTime({2021, 5, 3, 14, 5, 9, 0}, Monday));
+    EXPECT_EQ(P::GetTimeStampedFileName(S("C:\\logs\\app.log"), Monday, German, Windows),
               S("C:\\logs\\app-2021-05-03-Mo-14-05-09.log"));
-    EXPECT_EQ(P::GetDateStampedFileName(S("C:\\logs\\app.log"), Monday, Windows),
+    EXPECT_EQ(P::GetDateStampedFileName(S("C:\\logs\\app.log"), Monday, German, Windows),
               S("C:\\logs\\app-2021-05-03.log"));
-    EXPECT_EQ(P::GetDateStampedFileName(S("app"), Monday, Windows), S("app-2021-05-03"));
+    EXPECT_EQ(P::GetDateStampedFileName(S("app"), Monday, German, Windows), S("app-2021-05-03"));
     const char* const DayNames[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
     for (int Day = 0; Day < 7; ++Day) {
-        const QString Name = P::GetTimeStampedFileName(S("a"), Monday.addDays(Day), Windows);
+        const QString Name = P::GetTimeStampedFileName(S("a"), Monday + Day, German, Windows);
         EXPECT_EQ(Name.mid(13, 2), S(DayNames[Day])) << Name.toStdString();
     }
 }
@@ -188,9 +190,8 @@ TEST(KestrelFilePathPosix, NativePathsBehave) {
         BOOL_CASE(P::IsPathEqual(S("/a/X"), S("/a/x")), "false"),
         BOOL_CASE(P::IsPathEqual(S("/a/x/"), S("/a/x")), "true"),
         PATH_CASE(P::ToNativePath(S("a\\b/c")), "a/b/c"),
-        PATH_CASE(
-            P::GetTimeStampedFileName(S("/var/log/app.log"), QDateTime(QDate(2021, 5, 3), QTime(14, 5, 9))),
-            "/var/log/app-2021-05-03-Mo-14-05-09.log"),
+        PATH_CASE(P::GetDateStampedFileName(S("/var/log/app.log"), 44319.5, KestrelGermanFormatSettings()),
+                  "/var/log/app-2021-05-03.log"),
     };
     Check(Cases);
 }
