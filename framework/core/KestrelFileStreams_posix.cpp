@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -15,10 +16,10 @@
 // Sharing modes are kept with open-file-description locks, which belong to one open of the file:
 // two handles of one process conflict like two processes do, and closing one handle leaves the
 // locks of the others alone. Each holder takes a shared lock on the marker byte of every right it
-// has (reading, writing) and of every right it denies; an opener checks the markers of the others
-// against its own. The check and the marking happen under a lock on a guard byte, exclusive for
-// openers that may write. Openers that may only read cannot hold an exclusive lock; they share the
-// guard and mark before they check, so two of them racing may both be refused, never both admitted.
+// has (reading, writing) and of every right it denies, and checks the markers of the others against
+// its own. Every opener marks before it checks, under a lock on a guard byte: exclusive for openers
+// that may write, shared for openers that may only read (a read-only file takes no exclusive lock).
+// Two readers racing may therefore both be refused, but two conflicting openers are never both let in.
 
 namespace {
 

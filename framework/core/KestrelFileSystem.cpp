@@ -381,7 +381,7 @@ TKestrelFileMode TKestrelFileSystem::GetFileMode(const QString& Path) {
         {fomOpenReadWrite, TKestrelFileMode::fmodeReadWrite}, {fomOpenRead, TKestrelFileMode::fmodeReadOnly}};
     for (const auto& [OpenMode, FileMode] : Tries) {
         try {
-            TKestrelFileStream(Path, OpenMode, TKestrelFileAccessMode::famShareDenyNone);
+            const TKestrelFileStream Probe(Path, OpenMode, TKestrelFileAccessMode::famShareDenyNone);
             return FileMode;
         } catch (const EKestrelFileHandleError&) {
         }

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <utility>
+
 // The system's macros of these names would rename the operations defined here.
 #undef CopyFile
 #undef CreateDirectory
@@ -127,7 +130,10 @@ TKestrelFileAttributes TKestrelFileSystem::GetAttributes(const QString& Path) {
 void TKestrelFileSystem::SetAttributes(const QString& Path, TKestrelFileAttributes Attributes) {
     DWORD Bits = 0;
     for (const auto& [Bit, Attribute] : AttributeBits) {
-        if (Attributes.testFlag(Attribute) && Attribute != TKestrelFileAttribute::fattrDirectory) {
+        // The directory bit cannot be set, and "normal" is valid only alone.
+        const bool Settable = Attribute != TKestrelFileAttribute::fattrDirectory &&
+                              Attribute != TKestrelFileAttribute::fattrNormal;
+        if (Attributes.testFlag(Attribute) && Settable) {
             Bits |= Bit;
         }
     }
