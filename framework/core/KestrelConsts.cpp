@@ -98,6 +98,10 @@ std::span<const TKestrelResString* const> All() {
         &SSeconds,
         &SMillisecond,
         &SMilliseconds,
+        &SInvalidInteger,
+        &SInvalidFloat,
+        &SXmlInvalidChar,
+        &SXmlInvalidName,
     };
     return Entries;
 }

@@ -96,6 +96,16 @@ inline constexpr TKestrelResString SSeconds{"SSeconds", "Sekunden", true};
 inline constexpr TKestrelResString SMillisecond{"SMillisecond", "Millisekunde", true};
 inline constexpr TKestrelResString SMilliseconds{"SMilliseconds", "Millisekunden", true};
 
+// Text forms and the XML emitter
+inline constexpr TKestrelResString SInvalidInteger{"SInvalidInteger", "'%s' ist kein gültiger Integerwert",
+                                                   true};
+inline constexpr TKestrelResString SInvalidFloat{"SInvalidFloat", "'%s' ist kein gültiger Gleitkommawert",
+                                                 true};
+inline constexpr TKestrelResString SXmlInvalidChar{
+    "SXmlInvalidChar", "Das XML-Element \"%s\" enthält ein in XML nicht erlaubtes Zeichen (#%d).", true};
+inline constexpr TKestrelResString SXmlInvalidName{"SXmlInvalidName", "\"%s\" ist kein gültiger XML-Name.",
+                                                   true};
+
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();
 
