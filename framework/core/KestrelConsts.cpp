@@ -102,6 +102,8 @@ std::span<const TKestrelResString* const> All() {
         &SInvalidFloat,
         &SXmlInvalidChar,
         &SXmlInvalidName,
+        &SXmlParseError,
+        &SXmlDoctypeRefused,
     };
     return Entries;
 }

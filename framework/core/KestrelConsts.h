@@ -105,6 +105,11 @@ inline constexpr TKestrelResString SXmlInvalidChar{
     "SXmlInvalidChar", "Das XML-Element \"%s\" enthält ein in XML nicht erlaubtes Zeichen (#%d).", true};
 inline constexpr TKestrelResString SXmlInvalidName{"SXmlInvalidName", "\"%s\" ist kein gültiger XML-Name.",
                                                    true};
+inline constexpr TKestrelResString SXmlParseError{"SXmlParseError",
+                                                  "Die XML-Daten sind fehlerhaft (Position %d): %s", true};
+inline constexpr TKestrelResString SXmlDoctypeRefused{
+    "SXmlDoctypeRefused", "XML-Daten mit DOCTYPE- oder Entitätsdeklarationen werden nicht unterstützt.",
+    true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();
