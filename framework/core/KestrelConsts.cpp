@@ -100,7 +100,6 @@ std::span<const TKestrelResString* const> All() {
         &SSeconds,
         &SMillisecond,
         &SMilliseconds,
-        &SInvalidInteger,
         &SInvalidFloat,
         &SXmlInvalidChar,
         &SXmlInvalidName,

@@ -100,8 +100,6 @@ inline constexpr TKestrelResString SMillisecond{"SMillisecond", "Millisekunde", 
 inline constexpr TKestrelResString SMilliseconds{"SMilliseconds", "Millisekunden", true};
 
 // Text forms and the XML emitter
-inline constexpr TKestrelResString SInvalidInteger{"SInvalidInteger", "'%s' ist kein gültiger Integerwert",
-                                                   true};
 inline constexpr TKestrelResString SInvalidFloat{"SInvalidFloat", "'%s' ist kein gültiger Gleitkommawert",
                                                  true};
 inline constexpr TKestrelResString SXmlInvalidChar{
