@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -107,7 +108,9 @@ bool TKestrelXmlDocument::ParseUpToRootEnd(const QByteArray& Bytes, const pugi::
 
 namespace KestrelXml {
 
-bool NameEquals(const char* Utf8Name, QStringView Name) {
+namespace {
+
+bool NameEqualsUtf16(const char* Utf8Name, QStringView Name) {
     auto P = reinterpret_cast<const unsigned char*>(Utf8Name);
     const char16_t* Q = Name.utf16();
     const char16_t* const End = Q + Name.size();
@@ -132,7 +135,38 @@ bool NameEquals(const char* Utf8Name, QStringView Name) {
     return *P == 0;
 }
 
-pugi::xml_node FirstChildElement(pugi::xml_node Parent, QStringView Name) {
+bool NameEqualsLatin1(const char* Utf8Name, QLatin1StringView Name) {
+    auto P = reinterpret_cast<const unsigned char*>(Utf8Name);
+    for (const char C : Name) {
+        if (*P == 0 || NextCodePoint(P) != static_cast<unsigned char>(C)) {
+            return false;
+        }
+    }
+    return *P == 0;
+}
+
+}  // namespace
+
+bool NameEquals(const char* Utf8Name, QAnyStringView Name) {
+    return Name.visit([Utf8Name](auto View) {
+        using TView = decltype(View);
+        if constexpr (std::is_same_v<TView, QUtf8StringView>) {
+            qsizetype I = 0;
+            for (; I < View.size(); ++I) {
+                if (Utf8Name[I] == 0 || Utf8Name[I] != View.data()[I]) {
+                    return false;
+                }
+            }
+            return Utf8Name[I] == 0;
+        } else if constexpr (std::is_same_v<TView, QLatin1StringView>) {
+            return NameEqualsLatin1(Utf8Name, View);
+        } else {
+            return NameEqualsUtf16(Utf8Name, View);
+        }
+    });
+}
+
+pugi::xml_node FirstChildElement(pugi::xml_node Parent, QAnyStringView Name) {
     for (pugi::xml_node Child = Parent.first_child(); Child; Child = Child.next_sibling()) {
         if (Child.type() == pugi::node_element && NameEquals(Child.name(), Name)) {
             return Child;

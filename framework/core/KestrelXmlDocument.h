@@ -2,6 +2,7 @@
 
 #include "KestrelExceptions.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -36,10 +37,10 @@ private:
 namespace KestrelXml {
 
 // Whether an element's UTF-8 name equals Name, without converting either.
-bool NameEquals(const char* Utf8Name, QStringView Name);
+bool NameEquals(const char* Utf8Name, QAnyStringView Name);
 
 // The first child element of Parent named Name (case-sensitive), or an empty node.
-pugi::xml_node FirstChildElement(pugi::xml_node Parent, QStringView Name);
+pugi::xml_node FirstChildElement(pugi::xml_node Parent, QAnyStringView Name);
 
 // All text inside Node in document order, every line break (CR LF, CR, LF) as CR LF.
 QString Text(pugi::xml_node Node);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -30,7 +32,7 @@ bool IsForbidden(char16_t C) {
     return (C < 0x20 && C != u'\t' && C != u'\n' && C != u'\r') || C == 0xFFFE || C == 0xFFFF;
 }
 
-bool IsNameChar(char16_t C, bool First) {
+bool IsNameChar(char32_t C, bool First) {
     if (C >= 0x80) {
         return C >= 0xC0 && C != 0xD7 && C != 0xF7 && C != 0xFFFE && C != 0xFFFF;
     }
@@ -38,16 +40,10 @@ bool IsNameChar(char16_t C, bool First) {
     return Letter || (!First && ((C >= u'0' && C <= u'9') || C == u'-' || C == u'.'));
 }
 
-bool IsXmlName(QStringView Name) {
-    if (Name.isEmpty()) {
-        return false;
-    }
-    for (qsizetype I = 0; I < Name.size(); ++I) {
-        if (!IsNameChar(Name[I].unicode(), I == 0)) {
-            return false;
-        }
-    }
-    return true;
+// Names given as 8-bit text are nearly always ASCII; their bytes are then the UTF-8 form.
+template <class T>
+bool IsAscii(T Name) {
+    return std::all_of(Name.begin(), Name.end(), [](auto C) { return static_cast<unsigned char>(C) < 0x80; });
 }
 
 char* PutLiteral(char* Out, const char* Literal) {
@@ -82,10 +78,7 @@ TKestrelXmlWriter::TKestrelXmlWriter() {
     FBuffer.append(ByteOrderMark).append(Declaration);
 }
 
-void TKestrelXmlWriter::BeginElement(QStringView Name) {
-    if (!IsXmlName(Name)) {
-        throw EKestrelXmlWriterError(FormatResString(KestrelConsts::SXmlInvalidName, {Name.toString()}));
-    }
+void TKestrelXmlWriter::BeginElement(QAnyStringView Name) {
     if (!FOpenElements.empty()) {
         CloseStartTag(TContent::Elements);
     }
@@ -96,12 +89,9 @@ void TKestrelXmlWriter::BeginElement(QStringView Name) {
     FOpenElements.push_back({NameOffset, FBuffer.size() - NameOffset, TContent::None});
 }
 
-void TKestrelXmlWriter::AddAttribute(QStringView Name, QStringView Value) {
+void TKestrelXmlWriter::AddAttribute(QAnyStringView Name, QStringView Value) {
     if (FOpenElements.empty() || FOpenElements.back().Content != TContent::None) {
         throw std::logic_error("TKestrelXmlWriter: attribute after the element's content");
-    }
-    if (!IsXmlName(Name)) {
-        throw EKestrelXmlWriterError(FormatResString(KestrelConsts::SXmlInvalidName, {Name.toString()}));
     }
     FBuffer.append(' ');
     AppendName(Name);
@@ -144,7 +134,7 @@ void TKestrelXmlWriter::EndElement() {
     FBuffer.append('>');
 }
 
-void TKestrelXmlWriter::AddTextElement(QStringView Name, QStringView Text) {
+void TKestrelXmlWriter::AddTextElement(QAnyStringView Name, QStringView Text) {
     BeginElement(Name);
     AddText(Text);
     EndElement();
@@ -190,8 +180,32 @@ void TKestrelXmlWriter::AppendLineStart() {
     }
 }
 
-void TKestrelXmlWriter::AppendName(QStringView Name) {
-    AppendEscaped(Name, TEscape::Text);
+void TKestrelXmlWriter::AppendName(QAnyStringView Name) {
+    Name.visit([this](auto View) {
+        if constexpr (std::is_same_v<decltype(View), QStringView>) {
+            AppendName(View);
+        } else if (IsAscii(View)) {
+            AppendName(QLatin1StringView(View.data(), View.size()));
+        } else {
+            AppendName(QStringView(QAnyStringView(View).toString()));
+        }
+    });
+}
+
+template <class TView>
+void TKestrelXmlWriter::AppendName(TView Name) {
+    bool Valid = !Name.isEmpty();
+    for (qsizetype I = 0; Valid && I < Name.size(); ++I) {
+        Valid = IsNameChar(QChar(Name[I]).unicode(), I == 0);
+    }
+    if (!Valid) {
+        throw EKestrelXmlWriterError(FormatResString(KestrelConsts::SXmlInvalidName, {Name.toString()}));
+    }
+    if constexpr (std::is_same_v<TView, QLatin1StringView>) {
+        FBuffer.append(Name.data(), Name.size());  // ASCII: the bytes are the UTF-8 form
+    } else {
+        AppendEscaped(Name, TEscape::Text);
+    }
 }
 
 void TKestrelXmlWriter::AppendEscaped(QStringView Text, TEscape Escape) {

@@ -2,6 +2,7 @@
 
 #include "KestrelExceptions.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -24,13 +25,13 @@ public:
     TKestrelXmlWriter();
 
     // Element names must be XML names; a name that plainly is not one raises at once.
-    void BeginElement(QStringView Name);
+    void BeginElement(QAnyStringView Name);
     // Only while the element has no content yet.
-    void AddAttribute(QStringView Name, QStringView Value);
+    void AddAttribute(QAnyStringView Name, QStringView Value);
     // The content of an element without child elements.
     void AddText(QStringView Text);
     void EndElement();
-    void AddTextElement(QStringView Name, QStringView Text);
+    void AddTextElement(QAnyStringView Name, QStringView Text);
 
     int Depth() const { return static_cast<int>(FOpenElements.size()); }
 
@@ -52,7 +53,10 @@ private:
     // Room for Count more bytes, growing geometrically.
     void Reserve(qsizetype Count);
     void AppendLineStart();
-    void AppendName(QStringView Name);
+    // Checks the name and appends it.
+    void AppendName(QAnyStringView Name);
+    template <class TView>
+    void AppendName(TView Name);
     void NoteInvalidChar(char16_t C);
 
     QByteArray FBuffer;

@@ -114,8 +114,16 @@ TEST(KestrelXml, NamesCompareAsUtf8) {
         {"A\xE2\x82\xAC", u"A\u20AC", true},
     };
     for (const auto& Case : Cases) {
-        EXPECT_EQ(KestrelXml::NameEquals(Case.Utf8, Case.Name), Case.Equal) << Case.Utf8;
+        const QString Name = QString::fromUtf16(Case.Name);
+        EXPECT_EQ(KestrelXml::NameEquals(Case.Utf8, Name), Case.Equal) << Case.Utf8;
+        const QByteArray Utf8 = Name.toUtf8();
+        EXPECT_EQ(KestrelXml::NameEquals(Case.Utf8, QUtf8StringView(Utf8)), Case.Equal) << Case.Utf8;
+        const QByteArray Latin1 = Name.toLatin1();
+        if (QString::fromLatin1(Latin1) == Name) {
+            EXPECT_EQ(KestrelXml::NameEquals(Case.Utf8, QLatin1StringView(Latin1)), Case.Equal) << Case.Utf8;
+        }
     }
+    EXPECT_FALSE(KestrelXml::NameEquals("a", QUtf8StringView("a\0b", 3)));
 }
 
 TEST(KestrelXml, FirstChildElementByExactName) {
