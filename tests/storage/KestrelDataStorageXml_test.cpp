@@ -1,6 +1,9 @@
 #include "KestrelDataStorageXml.h"
 
 #include "KestrelDataStorageConsts.h"
+#include "KestrelDateTime.h"
+#include "KestrelExtended.h"
+#include "KestrelGraphics.h"
 #include "KestrelStorageTestClasses.h"
 #include "KestrelTextForms.h"
 
@@ -62,6 +65,17 @@ public:
     QString FString;
     QStringList FStringList;
     uint16_t FWord;
+    TKestrelCurrency FCurrency;
+    double FDateTime;
+    double FDate;
+    double FTime;
+    TKestrelExtended FExtended;
+    TKestrelTimeSpan FTimeSpan;
+    TKestrelColor FColor;
+    TKestrelBrush FBrush;
+    TKestrelFont FFont;
+    TKestrelPen FPen;
+    std::optional<TKestrelGraphic> FGraphic;
     TKinds* FChild = nullptr;
     TKestrelDataObject* FRef = nullptr;
     TKindsProperty* FProperty = nullptr;
@@ -94,6 +108,17 @@ public:
         FString.clear();
         FStringList.clear();
         FWord = 0;
+        FCurrency = TKestrelCurrency();
+        FDateTime = 0;
+        FDate = 0;
+        FTime = 0;
+        FExtended = TKestrelExtended();
+        FTimeSpan = TKestrelTimeSpan();
+        FColor = KestrelColors::clNone;
+        FBrush = TKestrelBrush();
+        FFont = TKestrelFont();
+        FPen = TKestrelPen();
+        FGraphic.reset();
         FRef = nullptr;
         FProperty->Clear();
     }
@@ -115,6 +140,17 @@ public:
         AWriter.WriteString("String", FString, QString());
         AWriter.WriteStringList("StringList", FStringList);
         AWriter.WriteWord("Word", FWord, 0);
+        AWriter.WriteCurrency("Currency", FCurrency, TKestrelCurrency());
+        AWriter.WriteDateTime("DateTime", FDateTime, 0);
+        AWriter.WriteDate("Date", FDate, 0);
+        AWriter.WriteTime("Time", FTime, 0);
+        AWriter.WriteExtended("Extended", FExtended, TKestrelExtended());
+        AWriter.WriteTimeSpan("TimeSpan", FTimeSpan, TKestrelTimeSpan());
+        AWriter.WriteVCLColor("Color", FColor, KestrelColors::clNone);
+        AWriter.WriteVCLBrush("Brush", FBrush);
+        AWriter.WriteVCLFont("Font", FFont);
+        AWriter.WriteVCLPen("Pen", FPen);
+        AWriter.WriteVCLGraphic("Graphic", FGraphic);
         AWriter.WriteDataObject("Child", FChild);
         AWriter.WriteDataObjectRef("Ref", FRef);
         AWriter.WriteDataProperty("Property", FProperty);
@@ -137,6 +173,17 @@ public:
         FString = AReader.ReadString("String", FString);
         AReader.ReadStringList("StringList", FStringList);
         FWord = AReader.ReadWord("Word", FWord);
+        FCurrency = AReader.ReadCurrency("Currency", FCurrency);
+        FDateTime = AReader.ReadDateTime("DateTime", FDateTime);
+        FDate = AReader.ReadDate("Date", FDate);
+        FTime = AReader.ReadTime("Time", FTime);
+        FExtended = AReader.ReadExtended("Extended", FExtended);
+        FTimeSpan = AReader.ReadTimeSpan("TimeSpan", FTimeSpan);
+        FColor = AReader.ReadVCLColor("Color", FColor);
+        FBrush = AReader.ReadVCLBrush("Brush", FBrush);
+        FFont = AReader.ReadVCLFont("Font", FFont);
+        FPen = AReader.ReadVCLPen("Pen", FPen);
+        FGraphic = AReader.ReadVCLGraphic("Graphic", QStringLiteral("TPngImage"), FGraphic);
         FChild = AReader.ReadDataObject<TKinds>("Child", FChild);
         FRef = AReader.ReadDataObjectRef<TCatalog>("Ref");
         AReader.ReadDataProperty("Property", FProperty);
@@ -490,12 +537,37 @@ TEST_F(XmlStorageTest, EveryKindRoundTripsAndAReferenceMayComeBeforeItsTarget) {
     Kinds->FString = "Zeile 1\r\nZeile 2";
     Kinds->FStringList = QStringList{"x y", "", "z"};
     Kinds->FWord = 65535;
+    Kinds->FCurrency = TKestrelCurrency{-123456};
+    Kinds->FDateTime = KestrelISO8601ToDateTime("2021-06-11T14:05:09.007Z");
+    Kinds->FDate = KestrelISO8601ToDate("1999-12-31");
+    Kinds->FTime = KestrelISO8601ToTime("23:59:59.999");
+    Kinds->FExtended = KestrelTextForms::TextToExtended(u"1.5E300");
+    Kinds->FTimeSpan = TKestrelTimeSpan(90061001);
+    Kinds->FColor = KestrelColors::clWindowText;
+    Kinds->FBrush = TKestrelBrush{TKestrelColor{0x123456}, bsDiagCross};
+    Kinds->FFont = TKestrelFont{"Segoe UI", TKestrelColor{0xFF}, 11, fsBold | fsStrikeOut};
+    Kinds->FPen = TKestrelPen{TKestrelColor{0x10}, pmXor, psDashDot, 3};
+    Kinds->FGraphic = TKestrelGraphic("TPngImage", QByteArray("\x89PNG\r\n\x1A\n\0\xFF", 10));
     Kinds->FRef = A;
     Kinds->FProperty->FNumber = 42;
     Kinds->FProperty->FText = "innen";
     Kinds->FChild = KestrelCreate<TKinds>(Storage.get());
     Kinds->FChild->FString = "child";
     const QByteArray Bytes = Saved(*Storage);
+    for (const char* Element :
+         {"<Currency>-12.3456</Currency>", "<DateTime>2021-06-11T14:05:09.007Z</DateTime>",
+          "<Date>1999-12-31</Date>", "<Time>23:59:59.999Z</Time>", "<Extended>1.5E300</Extended>",
+          "<TimeSpan>90061001</TimeSpan>", "<Color>-16777208</Color>",
+          "<Brush>\n      <Color>1193046</Color>\n      <Styles>7</Styles>\n    </Brush>",
+          "<Font>\n      <Name>Segoe UI</Name>\n      <Color>255</Color>\n      <Size>11</Size>\n"
+          "      <Styles>9</Styles>\n    </Font>",
+          "<Pen>\n      <Color>16</Color>\n      <Mode>14</Mode>\n      <Styles>3</Styles>\n"
+          "      <Width>3</Width>\n    </Pen>",
+          "<Graphic Size=\"10\">iVBORw0KGgoA/w==</Graphic>",
+          "<ShortCut>\n      <ShiftKeys>5</ShiftKeys>\n      <VirtualKey>65</VirtualKey>\n    </ShortCut>",
+          "<Ref Class=\"TCatalog\" ID=\""}) {
+        EXPECT_TRUE(Bytes.contains(Element)) << Element;
+    }
 
     auto Loaded = KestrelMakeOwned<TKindsStorage>();
     Load(*Loaded, Bytes);
@@ -522,6 +594,17 @@ TEST_F(XmlStorageTest, EveryKindRoundTripsAndAReferenceMayComeBeforeItsTarget) {
     EXPECT_EQ(K.FString, Kinds->FString);
     EXPECT_EQ(K.FStringList, Kinds->FStringList);
     EXPECT_EQ(K.FWord, Kinds->FWord);
+    EXPECT_EQ(K.FCurrency, Kinds->FCurrency);
+    EXPECT_EQ(K.FDateTime, Kinds->FDateTime);
+    EXPECT_EQ(K.FDate, Kinds->FDate);
+    EXPECT_EQ(K.FTime, Kinds->FTime);
+    EXPECT_EQ(K.FExtended, Kinds->FExtended);
+    EXPECT_EQ(K.FTimeSpan, Kinds->FTimeSpan);
+    EXPECT_EQ(K.FColor, Kinds->FColor);
+    EXPECT_EQ(K.FBrush, Kinds->FBrush);
+    EXPECT_EQ(K.FFont, Kinds->FFont);
+    EXPECT_EQ(K.FPen, Kinds->FPen);
+    EXPECT_EQ(K.FGraphic, Kinds->FGraphic);
     EXPECT_EQ(K.FRef, Loaded->FCatalogs->GetItem(0));
     EXPECT_EQ(K.FProperty->FNumber, 42);
     EXPECT_EQ(K.FProperty->FText, "innen");
@@ -601,4 +684,71 @@ TEST_F(XmlStorageTest, DamagedDocumentsNeverCrash) {
         }
         TryLoad(Damaged);
     }
+}
+
+TEST_F(XmlStorageTest, DateAndTimeTexts) {
+    const double Day = KestrelISO8601ToDate("2021-06-11");
+    double Time;
+    ASSERT_TRUE(KestrelTryEncodeTime(14, 5, 9, 7, Time));
+    EXPECT_EQ(Written([&](auto& W) {
+                  W.WriteDateTime("A", Day);
+                  W.WriteDateTime("B", Day + Time);
+                  W.WriteDate("C", Day + Time);
+                  W.WriteTime("D", Day + Time);
+                  W.WriteDateTime("E", 0);
+              }),
+              "\n  <A>2021-06-11</A>\n  <B>2021-06-11T14:05:09.007Z</B>\n  <C>2021-06-11</C>\n"
+              "  <D>14:05:09.007Z</D>\n  <E>1899-12-30</E>");
+    double NoMilliseconds;
+    ASSERT_TRUE(KestrelTryEncodeTime(14, 5, 9, 0, NoMilliseconds));
+    auto R =
+        Reader(Document("<A>2021-06-11T14:05:09.007+02:00</A><B>2021-06-11T14:05:09.007</B><C>2021</C>"
+                        "<D>0000-00-00</D><E>2021-13-01</E><F>20x1-01-01</F><G>1899-12-30</G>"
+                        "<H>14:05:09.007Z</H><I>0000-00-00</I>"));
+    EXPECT_EQ(R->ReadDateTime("A"), Day + Time);
+    EXPECT_EQ(R->ReadDateTime("B"), Day + NoMilliseconds);
+    EXPECT_EQ(R->ReadDateTime("C"), KestrelISO8601ToDate("2021-01-01"));
+    EXPECT_EQ(R->ReadDateTime("D"), 0);
+    EXPECT_THROW(R->ReadDateTime("E"), EConvertError);
+    EXPECT_THROW(R->ReadDateTime("F"), EConvertError);
+    EXPECT_EQ(R->ReadDateTime("G"), 0);
+    EXPECT_EQ(R->ReadTime("H"), Time);
+    EXPECT_THROW(R->ReadDate("I"), EConvertError);
+    EXPECT_EQ(R->ReadDate("Z", 5), 5);
+}
+
+TEST_F(XmlStorageTest, GraphicTexts) {
+    const QString Png = QStringLiteral("TPngImage");
+    const std::optional<TKestrelGraphic> Old = TKestrelGraphic(Png, "old");
+    auto R =
+        Reader(Document("<A Size=\"3\">YW Jj\n</A><B Size=\"0\"/><C>YWJj</C><D Size=\"1000000000\">YWJj</D>"
+                        "<E Size=\"2\">YWJj</E><F Size=\"-1\">YWJj</F><G Size=\"x\"/>"));
+    EXPECT_EQ(R->ReadVCLGraphic("A", Png, Old), TKestrelGraphic(Png, "abc"));
+    EXPECT_EQ(R->ReadVCLGraphic("B", Png, Old), std::nullopt);
+    EXPECT_EQ(R->ReadVCLGraphic("Missing", Png, Old), Old);
+    try {
+        R->ReadVCLGraphic("C", Png, Old);
+        FAIL();
+    } catch (const EKestrelDataObjectReaderError& E) {
+        EXPECT_EQ(E.Message(),
+                  "Knoten /Storage konnte nicht gelesen werden: XML-Attribut \"Size\" erwartet.");
+    }
+    EXPECT_THROW(R->ReadVCLGraphic("D", Png, Old), EKestrelReaderError);
+    EXPECT_EQ(R->ReadVCLGraphic("E", Png, Old), TKestrelGraphic(Png, "ab"));
+    EXPECT_EQ(R->ReadVCLGraphic("F", Png, Old), std::nullopt);
+    EXPECT_THROW(R->ReadVCLGraphic("G", Png, Old), EConvertError);
+    EXPECT_EQ(Written([&](auto& W) {
+                  W.WriteVCLGraphic("A", TKestrelGraphic(Png));
+                  W.WriteVCLGraphic("B", std::nullopt);
+              }),
+              "\n  <A Size=\"0\"/>");
+}
+
+TEST_F(XmlStorageTest, DrawingValuesMissingKeepThePassedOnes) {
+    auto R = Reader(Document("<Brush><Color>1</Color></Brush>"));
+    const TKestrelBrush Brush{TKestrelColor{7}, bsCross};
+    const TKestrelFont Arial{"Arial", KestrelColors::clBlack, 8, {}};
+    EXPECT_EQ(R->ReadVCLFont("Font", Arial), Arial);
+    EXPECT_EQ(R->ReadShortCut("ShortCut"), TKestrelShortCut());
+    EXPECT_THROW(R->ReadVCLBrush("Brush", Brush), EKestrelDataObjectReaderError);  // "Styles" is plain
 }
