@@ -172,8 +172,8 @@ private:
     pugi::xml_node FindField(QAnyStringView TagName);
     // The text of a field that must be there.
     QString RequiredText(QAnyStringView TagName);
-    // An attribute that must be there, else the XML-Attribut error with APath.
-    QString RequiredAttribute(pugi::xml_node Element, const char* Name, const QString& APath) const;
+    // An attribute that must be there, else the XML-Attribut error with the cursor's path.
+    QString RequiredAttribute(pugi::xml_node Element, const char* Name) const;
 
     template <class T, class TConvert>
     T ReadRequired(QAnyStringView TagName, TConvert Convert);

@@ -527,18 +527,17 @@ void TKestrelDataObjectXMLReader::RaiseTagExpected(QAnyStringView TagName) const
         FormatResString(KestrelDataStorageConsts::SXmlTagExpected, {CursorPath(), TagName.toString()}));
 }
 
-QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, const char* Name,
-                                                       const QString& APath) const {
+QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, const char* Name) const {
     const pugi::xml_attribute Attribute = Element.attribute(Name);
     if (!Attribute) {
         throw EKestrelDataObjectReaderError(FormatResString(KestrelDataStorageConsts::SXmlAttributeExpected,
-                                                            {APath, QString::fromLatin1(Name)}));
+                                                            {CursorPath(), QString::fromLatin1(Name)}));
     }
     return QString::fromUtf8(Attribute.value());
 }
 
 TKestrelGuid TKestrelDataObjectXMLReader::ReadObjectID() {
-    return TKestrelGuid::FromString(RequiredAttribute(FXMLCursor.back().Element, "ID", CursorPath()));
+    return TKestrelGuid::FromString(RequiredAttribute(FXMLCursor.back().Element, "ID"));
 }
 
 void TKestrelDataObjectXMLReader::RemoveFirstChildElement() {
@@ -718,7 +717,7 @@ TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObject(QAnyStringView T
     if (!Element) {
         return AnObject;
     }
-    const QString ClassName = RequiredAttribute(Element, "Class", CursorPath());
+    const QString ClassName = RequiredAttribute(Element, "Class");
     TCursorScope Scope(*this, Element);
     const TKestrelGuid ID = ReadObjectID();
     return ResolveDataObject(ClassName, nullptr, ID, AnObject, AFieldClass,
@@ -731,7 +730,7 @@ TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObjectRef(QAnyStringVie
     if (!Element) {
         return nullptr;
     }
-    const QString ClassName = RequiredAttribute(Element, "Class", CursorPath());
+    const QString ClassName = RequiredAttribute(Element, "Class");
     TCursorScope Scope(*this, Element);
     return ResolveDataObjectRef(ClassName, nullptr, ReadObjectID(), AFieldClass);
 }
@@ -922,7 +921,7 @@ std::optional<TKestrelGraphic> TKestrelDataObjectXMLReader::ReadVCLGraphic(
     if (!Element) {
         return AGraphic;
     }
-    const int32_t Size = TextToInt(RequiredAttribute(Element, "Size", CursorPath()));
+    const int32_t Size = TextToInt(RequiredAttribute(Element, "Size"));
     if (Size <= 0) {
         return std::nullopt;
     }

@@ -355,7 +355,6 @@ TEST_F(XmlStorageTest, StringTexts) {
 
 TEST_F(XmlStorageTest, AFormFeedFailsTheSaveAndWritesNothing) {
     FStorage->AddCatalog("page\fbreak");
-    TEventRecorder Events(*FStorage);
     TKestrelMemoryStream Stream;
     EXPECT_THROW(FStorage->SaveToXmlStream(Stream), EKestrelXmlWriterError);
     EXPECT_EQ(Stream.GetSize(), 0);
