@@ -2,6 +2,9 @@
 
 #include "KestrelClasses.h"
 #include "KestrelCollections.h"
+#include "KestrelDateTime.h"
+#include "KestrelExtended.h"
+#include "KestrelGraphics.h"
 #include "KestrelGuid.h"
 #include "KestrelMethodList.h"
 #include "KestrelShortCut.h"
@@ -17,16 +20,6 @@
 #include <type_traits>
 #include <unordered_set>
 
-// The value types of the stored kinds (KestrelDateTime, KestrelExtended, KestrelGraphics).
-class TKestrelTimeSpan;
-struct TKestrelExtended;
-using TKestrelComp = int64_t;
-struct TKestrelCurrency;
-struct TKestrelColor;
-struct TKestrelBrush;
-struct TKestrelFont;
-struct TKestrelPen;
-class TKestrelGraphic;
 class TKestrelStreamWriter;
 class TKestrelStreamReader;
 class TKestrelArrayList;
