@@ -73,8 +73,8 @@ protected:
     }
 
     // A tree with every value kind: two nodes in the owning list, each referring to the other,
-    // the first with an owned child; the referencing list names the second node and the root
-    // refers to the first.
+    // the first with an owned child; the referencing list names both nodes before they are read
+    // and the root refers to the first.
     TKestrelOwned<TTreeStorage> MakeTree() {
         auto Tree = KestrelMakeOwned<TTreeStorage>();
         TNode* First = Tree->AddNode("Erster", 1);
@@ -85,6 +85,7 @@ protected:
         First->FChild->FName = "Kind";
         First->FChild->FValues->V = TValues::Filled(3);
         Tree->FReferences->Add(Second);
+        Tree->FReferences->Add(First);
         Tree->FRoot->FName = "Wurzel";
         Tree->FRoot->FTarget = First;
         return Tree;
@@ -272,6 +273,20 @@ TEST_F(BinaryFormTest, OneIdTwiceInAnOwningListIsRefused) {
                       QString::fromUtf8("Das Objekt %1 ist mehrfach gespeichert.").arg(ID.ToString()));
     ASSERT_EQ(Storage->FCatalogs->Count(), 1);  // what was read stays
     EXPECT_EQ(Storage->FCatalogs->Item(0)->FToken, "A");
+}
+
+TEST_F(BinaryFormTest, ANodeCannotBeItsOwnChild) {
+    // The first node is a placeholder when it is read; its child claims the node's own ID.
+    auto Tree = MakeTree();
+    TNode* First = Tree->FNodes->Item(0);
+    QByteArray Bytes = SaveBin(*Tree);
+    const qsizetype ChildID = Bytes.indexOf(IdBytes(First->FChild->ID()));
+    ASSERT_GE(ChildID, 0);
+    Bytes.replace(ChildID, 16, IdBytes(First->ID()));
+    auto Loaded = KestrelMakeOwned<TTreeStorage>();
+    ExpectReaderError(
+        *Loaded, Bytes,
+        QString::fromUtf8("Das Objekt %1 ist mehrfach gespeichert.").arg(First->ID().ToString()));
 }
 
 TEST_F(BinaryFormTest, PlaceholdersThatNoneAdoptsAreFreedWithTheStorage) {
