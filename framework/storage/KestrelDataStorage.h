@@ -822,6 +822,9 @@ private:
 
     TKestrelDataStorage* FStorage;
     int FStorageVersion = 0;
+    // The class found last: a file names the same few classes over and over.
+    mutable QString FLastClassName;
+    mutable TKestrelDataClass FLastClass = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
