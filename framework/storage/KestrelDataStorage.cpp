@@ -5,6 +5,8 @@
 #include "KestrelMaps.h"
 #include "KestrelTypes.h"
 
+#include <QHashFunctions>
+
 #include <vector>
 
 // --- TKestrelAbstractDataObject ---
@@ -505,6 +507,25 @@ TKestrelDataClassRegistry& DataClassRegistry() {
 
 // --- TKestrelDataObjectRegistry ---
 
+namespace {
+
+// The registry's key: the GUID hashed with the process's random seed. ElfHash of the braced text
+// always ends in the same four bits (those of "}"), which would leave fifteen of every sixteen
+// buckets empty, and crafted IDs could crowd one bucket so that a load never ends.
+class TRegistryKey : public KestrelTypes::TKestrelGuid {
+    KESTREL_CLASS(TRegistryKey, KestrelTypes::TKestrelGuid)
+
+public:
+    using KestrelTypes::TKestrelGuid::TKestrelGuid;
+
+    int GetHashCode() const override {
+        return static_cast<int>(
+            qHashBits(Value().FValue.data(), Value().FValue.size(), QHashSeed::globalSeed()));
+    }
+};
+
+}  // namespace
+
 TKestrelDataObjectRegistry::TKestrelDataObjectRegistry() : FObjectMap(std::make_unique<TKestrelHashMap>()) {
     FObjectMap->SetItemOwner(false);
 }
@@ -512,21 +533,25 @@ TKestrelDataObjectRegistry::TKestrelDataObjectRegistry() : FObjectMap(std::make_
 TKestrelDataObjectRegistry::~TKestrelDataObjectRegistry() = default;
 
 void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
-    if (!FObjectMap->ContainsKey(ADataObject->ID())) {
-        FObjectMap->Put(ADataObject->ID(), ADataObject);
+    const TRegistryKey Key(ADataObject->ID());
+    if (!FObjectMap->ContainsKey(&Key)) {
+        FObjectMap->Put(KestrelCreate<TRegistryKey>(ADataObject->ID()), ADataObject);
     }
 }
 
 void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObject) {
-    FObjectMap->Remove(ADataObject->ID(), false);
+    const TRegistryKey Key(ADataObject->ID());
+    FObjectMap->Remove(&Key, false);
 }
 
 bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataObject) const {
-    return FObjectMap->ContainsKey(ADataObject->ID());
+    const TRegistryKey Key(ADataObject->ID());
+    return FObjectMap->ContainsKey(&Key);
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    return AsDataObject(FObjectMap->Get(AnID));
+    const TRegistryKey Key(AnID);
+    return AsDataObject(FObjectMap->Get(&Key));
 }
 
 int TKestrelDataObjectRegistry::Count() const {
@@ -646,10 +671,15 @@ TKestrelDataClass TKestrelDataObjectReader::GetDataClass(const QString& AClassNa
     if (AClassName.isEmpty()) {
         RaiseReadError(KestrelDataStorageConsts::SNoClassName, {});
     }
+    if (FLastClass && AClassName == FLastClassName) {
+        return FLastClass;
+    }
     TKestrelDataClass AClass = DataClassRegistry().GetClass(FStorage->ClassInfo(), AClassName);
     if (!AClass) {
         RaiseReadError(KestrelDataStorageConsts::SClassNotRegistered, {AClassName});
     }
+    FLastClassName = AClassName;
+    FLastClass = AClass;
     return AClass;
 }
 
@@ -688,10 +718,18 @@ TKestrelDataObject* TKestrelDataObjectReader::CreateObject(const TKestrelDataCla
     return AClass.Create(FStorage, AnID);
 }
 
-void TKestrelDataObjectReader::Adopted(TKestrelDataObject* AResult, TKestrelDataObject* AnObject) {
-    FStorage->RemovePlaceholder(AResult);
-    if (AnObject && AnObject != AResult) {
-        KestrelFree(AnObject);
+bool TKestrelDataObjectReader::TakePlaceholder(TKestrelDataObject* AnObject) {
+    if (!FStorage->IsPlaceholder(AnObject)) {
+        return false;
+    }
+    FStorage->RemovePlaceholder(AnObject);
+    return true;
+}
+
+void TKestrelDataObjectReader::Abandon(TKestrelDataObject* ACreated, TKestrelDataObject* APlaceholder) {
+    KestrelFree(ACreated);
+    if (APlaceholder && APlaceholder->Owner() == FStorage) {
+        FStorage->AddPlaceholder(APlaceholder);
     }
 }
 
@@ -712,7 +750,8 @@ void TKestrelDataObjectReader::AddListItem(TKestrelDataList& AList, TKestrelData
     try {
         AList.Add(AnItem);
     } catch (...) {
-        if (AnItem && AnItem->Owner() == FStorage) {
+        // An item just read for an owning list belongs to nobody else yet.
+        if (AList.ItemOwner() && AnItem && AnItem->Owner() == FStorage) {
             FStorage->AddPlaceholder(AnItem);
         }
         throw;

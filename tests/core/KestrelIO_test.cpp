@@ -312,11 +312,11 @@ TEST(KestrelReader, GraphicLargerThanOneLoadStepComesBackWhole) {
     for (qsizetype I = 0; I < Image.size(); ++I) {
         Image[I] = static_cast<char>(I * 7);
     }
-    const TKestrelGraphic Graphic("TPngImage", Image);
+    const TKestrelGraphic Graphic("TBitmap", Image);
     TKestrelMemoryStream Stream;
     TKestrelStreamWriter(Stream, 4096).WriteGraphic(&Graphic);
     Stream.SetPosition(0);
-    EXPECT_EQ(TKestrelStreamReader(Stream, 4096).ReadGraphic("TPngImage"), Graphic);
+    EXPECT_EQ(TKestrelStreamReader(Stream, 4096).ReadGraphic("TBitmap"), Graphic);
 }
 
 TEST(KestrelReader, StringsTakeTheTextLikeAStringList) {
