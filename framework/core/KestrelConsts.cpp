@@ -101,6 +101,11 @@ std::span<const TKestrelResString* const> All() {
         &SMillisecond,
         &SMilliseconds,
         &SInvalidDateTime,
+        &SInvalidFloat,
+        &SXmlInvalidChar,
+        &SXmlInvalidName,
+        &SXmlParseError,
+        &SXmlDoctypeRefused,
     };
     return Entries;
 }

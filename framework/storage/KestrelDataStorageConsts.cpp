@@ -4,8 +4,10 @@ namespace KestrelDataStorageConsts {
 
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
-        &SObjectInstanceNil,    &SNoClassName,   &SClassNotRegistered, &SNotXmlData,       &SXmlTagExpected,
-        &SXmlAttributeExpected, &SFileNotExists, &SPathInvalid,        &SFileAccessDenied, &SErrorCaption,
+        &SObjectInstanceNil, &SNoClassName,   &SClassNotRegistered, &SObjectClassMismatch,
+        &SObjectOwnedTwice,  &SNotXmlData,    &SXmlTagExpected,     &SXmlAttributeExpected,
+        &SXmlNestingTooDeep, &SFileNotExists, &SPathInvalid,        &SFileAccessDenied,
+        &SErrorCaption,
     };
     return Entries;
 }
