@@ -4,9 +4,10 @@ namespace KestrelDataStorageConsts {
 
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
-        &SObjectInstanceNil, &SNoClassName, &SClassNotRegistered, &SObjectClassMismatch,
-        &SObjectOwnedTwice,  &SNotXmlData,  &SXmlTagExpected,     &SXmlAttributeExpected,
-        &SFileNotExists,     &SPathInvalid, &SFileAccessDenied,   &SErrorCaption,
+        &SObjectInstanceNil,    &SNoClassName,    &SClassNotRegistered, &SObjectClassMismatch,
+        &SObjectOwnedTwice,     &SNestingTooDeep, &SNotXmlData,         &SXmlTagExpected,
+        &SXmlAttributeExpected, &SFileNotExists,  &SPathInvalid,        &SFileAccessDenied,
+        &SErrorCaption,
     };
     return Entries;
 }
