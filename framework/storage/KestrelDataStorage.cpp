@@ -667,6 +667,13 @@ void CheckFieldClass(const TKestrelClassInfo& AClass, const TKestrelGuid& AnID,
 
 }  // namespace
 
+TKestrelDataObjectReader::TNesting::TNesting(TKestrelDataObjectReader& AReader) : FReader(AReader) {
+    if (FReader.FNesting >= MaxNesting) {
+        RaiseReadError(KestrelDataStorageConsts::SNestingTooDeep, {});
+    }
+    ++FReader.FNesting;
+}
+
 TKestrelDataClass TKestrelDataObjectReader::GetDataClass(const QString& AClassName) const {
     if (AClassName.isEmpty()) {
         RaiseReadError(KestrelDataStorageConsts::SNoClassName, {});

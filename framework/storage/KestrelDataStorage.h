@@ -784,6 +784,7 @@ protected:
             Created = Result = CreateObject(AClass ? *AClass : *GetDataClass(AClassName), AnID, AFieldClass);
         }
         try {
+            const TNesting Nesting(*this);
             ReadFields(*Result);
         } catch (...) {
             Abandon(Created, Adopting ? Result : nullptr);
@@ -808,6 +809,19 @@ protected:
     [[noreturn]] static void RaiseNilProperty();
 
 private:
+    // Objects inside objects, as deep as a file may nest them before the stack runs out.
+    static constexpr int MaxNesting = 256;
+    class TNesting {
+    public:
+        explicit TNesting(TKestrelDataObjectReader& AReader);
+        ~TNesting() { --FReader.FNesting; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+    private:
+        TKestrelDataObjectReader& FReader;
+    };
+
     TKestrelDataObject* FindOwnedObject(const QString& AClassName, const TKestrelGuid& AnID,
                                         const TKestrelDataObject* AnObject,
                                         const TKestrelClassInfo& AFieldClass) const;
@@ -822,6 +836,7 @@ private:
 
     TKestrelDataStorage* FStorage;
     int FStorageVersion = 0;
+    int FNesting = 0;
     // The class found last: a file names the same few classes over and over.
     mutable QString FLastClassName;
     mutable TKestrelDataClass FLastClass = nullptr;

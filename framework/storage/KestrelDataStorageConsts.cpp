@@ -4,9 +4,19 @@ namespace KestrelDataStorageConsts {
 
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
-        &SObjectInstanceNil, &SNoClassName,   &SClassNotRegistered, &SObjectClassMismatch,
-        &SObjectOwnedTwice,  &SNotXmlData,    &SXmlTagExpected,     &SXmlAttributeExpected,
-        &SXmlNestingTooDeep, &SFileNotExists, &SPathInvalid,        &SFileAccessDenied,
+        &SObjectInstanceNil,
+        &SNoClassName,
+        &SClassNotRegistered,
+        &SObjectClassMismatch,
+        &SObjectOwnedTwice,
+        &SNotXmlData,
+        &SXmlTagExpected,
+        &SXmlAttributeExpected,
+        &SXmlNestingTooDeep,
+        &SFileNotExists,
+        &SPathInvalid,
+        &SFileAccessDenied,
+        &SNestingTooDeep,
         &SErrorCaption,
     };
     return Entries;

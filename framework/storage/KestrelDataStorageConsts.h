@@ -15,6 +15,8 @@ inline constexpr TKestrelResString SObjectClassMismatch{
     "SObjectClassMismatch", "Das Objekt %s ist nicht von der Klasse \"%s\".", true};
 inline constexpr TKestrelResString SObjectOwnedTwice{"SObjectOwnedTwice",
                                                      "Das Objekt %s ist mehrfach gespeichert.", true};
+inline constexpr TKestrelResString SNestingTooDeep{"SNestingTooDeep",
+                                                   "Die Objekte sind zu tief verschachtelt.", true};
 inline constexpr TKestrelResString SNotXmlData{"SNotXmlData", "Daten liegen nicht im XML-Format vor", true};
 inline constexpr TKestrelResString SXmlTagExpected{
     "SXmlTagExpected", "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.", true};

@@ -336,6 +336,31 @@ TEST_F(BinaryFormTest, AHugeCountOrLengthEndsInTheShortReadError) {
     Bytes.replace(At, 4, Hex("FFFFFF7F"));
     auto Loaded = KestrelMakeOwned<TTreeStorage>();
     EXPECT_THROW(LoadBin(*Loaded, Bytes), EKestrelReaderError);
+
+    Bytes = SaveBin(*Tree);
+    const qsizetype Graphic = Bytes.indexOf(Hex("05000000") + "BM");  // the graphic's length
+    ASSERT_GE(Graphic, 0);
+    Bytes.replace(Graphic, 4, Hex("FFFFFF7F"));
+    EXPECT_THROW(LoadBin(*Loaded, Bytes), EKestrelReaderError);
+}
+
+TEST_F(BinaryFormTest, NestingIsBounded) {
+    // Owned children inside children: a file can nest them as deep as it is long.
+    for (const auto& [Depth, Loads] : {std::pair{200, true}, std::pair{300, false}}) {
+        auto Tree = KestrelMakeOwned<TTreeStorage>();
+        TNode* Node = Tree->FRoot;
+        for (int Level = 0; Level < Depth; ++Level) {
+            Node = Node->FChild = KestrelCreate<TNode>(Node);
+        }
+        const QByteArray Bytes = SaveBin(*Tree);
+        auto Loaded = KestrelMakeOwned<TTreeStorage>();
+        if (Loads) {
+            LoadBin(*Loaded, Bytes);
+            EXPECT_EQ(SaveBin(*Loaded), Bytes);
+        } else {
+            ExpectReaderError(*Loaded, Bytes, QString::fromUtf8("Die Objekte sind zu tief verschachtelt."));
+        }
+    }
 }
 
 // Every load of a damaged stream ends in success or one of the framework's errors.
