@@ -4,8 +4,9 @@ namespace KestrelDataStorageConsts {
 
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
-        &SObjectInstanceNil,    &SNoClassName,   &SClassNotRegistered, &SNotXmlData,       &SXmlTagExpected,
-        &SXmlAttributeExpected, &SFileNotExists, &SPathInvalid,        &SFileAccessDenied, &SErrorCaption,
+        &SObjectInstanceNil,    &SNoClassName,   &SClassNotRegistered, &SNotXmlData,        &SXmlTagExpected,
+        &SXmlAttributeExpected, &SFileNotExists, &SPathInvalid,        &SFileAccessDenied,  &SErrorCaption,
+        &SZCompressionError,    &SZDataCorrupt,  &SZDataIncomplete,    &SZInvalidOperation,
     };
     return Entries;
 }

@@ -27,6 +27,16 @@ inline constexpr TKestrelResString SFileAccessDenied{
     true};
 inline constexpr TKestrelResString SErrorCaption{"SErrorCaption", "Fehler", true};
 
+// Compressed streams
+inline constexpr TKestrelResString SZCompressionError{
+    "SZCompressionError", "Die Daten konnten nicht komprimiert werden (zlib-Fehler %d).", true};
+inline constexpr TKestrelResString SZDataCorrupt{
+    "SZDataCorrupt", "Die komprimierten Daten sind beschädigt (zlib-Fehler %d).", true};
+inline constexpr TKestrelResString SZDataIncomplete{"SZDataIncomplete",
+                                                    "Die komprimierten Daten sind unvollständig.", true};
+inline constexpr TKestrelResString SZInvalidOperation{
+    "SZInvalidOperation", "Diese Operation ist auf einem komprimierten Datenstrom nicht möglich.", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace KestrelDataStorageConsts
