@@ -98,10 +98,6 @@ qint64 TKestrelZCompressionStream::Seek(qint64 Offset, TKestrelSeekOrigin Origin
     return static_cast<qint64>(FState->Z.total_in);
 }
 
-qint64 TKestrelZCompressionStream::GetSize() {
-    RaiseInvalidOperation();
-}
-
 void TKestrelZCompressionStream::SetSize(qint64) {
     RaiseInvalidOperation();
 }
@@ -185,10 +181,6 @@ qint64 TKestrelZDecompressionStream::Seek(qint64 Offset, TKestrelSeekOrigin Orig
         RaiseInvalidOperation();
     }
     return FPosition;
-}
-
-qint64 TKestrelZDecompressionStream::GetSize() {
-    RaiseInvalidOperation();
 }
 
 void TKestrelZDecompressionStream::SetSize(qint64) {

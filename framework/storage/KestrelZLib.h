@@ -25,7 +25,8 @@ public:
     qint64 Write(const void* Buffer, qint64 Count) override;
     // Only the position can be asked for (the count of bytes taken); anything else raises.
     qint64 Seek(qint64 Offset, TKestrelSeekOrigin Origin) override;
-    qint64 GetSize() override;
+    // -1: the size is not known.
+    qint64 GetSize() override { return -1; }
     void SetSize(qint64 NewSize) override;
 
     // Flushes the compressor and writes the trailer; the stream takes nothing afterwards.
@@ -55,8 +56,8 @@ public:
     qint64 Write(const void* Buffer, qint64 Count) override;
     // Forward moves only (by reading), from the current position or the beginning.
     qint64 Seek(qint64 Offset, TKestrelSeekOrigin Origin) override;
-    // Raises EKestrelZLibError: the size is not known before the end.
-    qint64 GetSize() override;
+    // -1: the size is not known before the end, so readers grow their memory with what arrives.
+    qint64 GetSize() override { return -1; }
     void SetSize(qint64 NewSize) override;
 
     // True once the compressed data has ended.

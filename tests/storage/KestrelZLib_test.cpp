@@ -89,7 +89,7 @@ TEST(KestrelZLib, CompressionNeedsFinish) {
         Z.WriteBuffer("abc", 3);
         EXPECT_EQ(Z.GetPosition(), 3);
         EXPECT_THROW(Z.Read(nullptr, 1), EKestrelZLibError);
-        EXPECT_THROW(Z.GetSize(), EKestrelZLibError);
+        EXPECT_EQ(Z.GetSize(), -1);
     }
     // Without Finish the trailer is missing, so the output is no complete stream.
     TKestrelMemoryStream In(Out.Bytes());
@@ -136,7 +136,7 @@ TEST(KestrelZLib, ReadsOfABombStayWithinTheBuffer) {
     EXPECT_EQ(std::string(Buffer + 16, 4), "xxxx");
     EXPECT_EQ(Z.Seek(10 * 1024 * 1024, TKestrelSeekOrigin::soBeginning), 10 * 1024 * 1024);
     EXPECT_THROW(Z.Seek(0, TKestrelSeekOrigin::soBeginning), EKestrelZLibError);
-    EXPECT_THROW(Z.GetSize(), EKestrelZLibError);
+    EXPECT_EQ(Z.GetSize(), -1);
     EXPECT_FALSE(Z.AtEnd());
 }
 
