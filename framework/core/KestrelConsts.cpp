@@ -74,6 +74,8 @@ std::span<const TKestrelResString* const> All() {
         &SIllegalCall,
         &SInitialCapacityError,
         &SLoadFactorError,
+        &SInvalidInteger,
+        &SInvalidCast,
         &SInvalidKeySize,
         &SCipherNotInitialized,
         &SHashDigestError,

@@ -54,6 +54,9 @@ inline constexpr TKestrelResString SInitialCapacityError{
     "SInitialCapacityError", "InitialCapacity muss größer oder gleich 0 sein.", true};
 inline constexpr TKestrelResString SLoadFactorError{"SLoadFactorError", "LoadFactor muss größer 0 sein.",
                                                     true};
+inline constexpr TKestrelResString SInvalidInteger{"SInvalidInteger", "'%s' ist kein gültiger Integerwert",
+                                                   true};
+inline constexpr TKestrelResString SInvalidCast{"SInvalidCast", "Ungültige Typumwandlung", true};
 
 // AES cipher
 inline constexpr TKestrelResString SInvalidKeySize{"SInvalidKeySize", "Invalid key size", false};
