@@ -26,6 +26,9 @@ inline constexpr TKestrelResString SFileAccessDenied{
     "oder auf die Datei wird durch einen anderen Prozess zugegriffen.",
     true};
 inline constexpr TKestrelResString SErrorCaption{"SErrorCaption", "Fehler", true};
+inline constexpr TKestrelResString SLoadIncomplete{
+    "SLoadIncomplete",
+    "Die Datei \"%s\" wurde nicht vollständig gelesen; die Daten werden nicht gespeichert.", true};
 
 // Compressed streams
 inline constexpr TKestrelResString SZCompressionError{

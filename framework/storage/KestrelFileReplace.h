@@ -8,7 +8,7 @@
 // Replaces a file's content so that the old content stays whole until the new one is complete on
 // disk: the bytes go to a new file beside the target, which is flushed and then renamed over the
 // target in one step. A replacement that is not committed removes its new file again, leaving the
-// target untouched. Failing system calls raise EKestrelWin32Error with the system's code.
+// target untouched. Failing system calls raise EKestrelFileHandleError with the system's code.
 //
 // The target's folder must exist. A symbolic link as target is followed, so the link stays and the
 // file it names is replaced; an existing target's permissions pass to the new file.

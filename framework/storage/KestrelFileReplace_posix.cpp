@@ -1,6 +1,6 @@
 #include "KestrelFileReplace.h"
 
-#include "KestrelExceptions.h"
+#include "KestrelFileStreams.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ namespace {
 constexpr int MaxNameAttempts = 100;
 
 [[noreturn]] void RaiseLastError(const QString& Path) {
-    throw EKestrelWin32Error(KestrelLastSystemError(Path));
+    throw EKestrelFileHandleError(KestrelLastSystemError(Path));
 }
 
 QByteArray NativeName(const QString& Path) {

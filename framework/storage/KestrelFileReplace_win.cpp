@@ -1,6 +1,6 @@
 #include "KestrelFileReplace.h"
 
-#include "KestrelExceptions.h"
+#include "KestrelFileStreams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@ namespace {
 constexpr int MaxNameAttempts = 100;
 
 [[noreturn]] void RaiseLastError(const QString& Path) {
-    throw EKestrelWin32Error(KestrelLastSystemError(Path));
+    throw EKestrelFileHandleError(KestrelLastSystemError(Path));
 }
 
 const wchar_t* NativeName(const QString& Path) {
