@@ -16,16 +16,19 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_set>
 
 // The value types of the stored kinds (KestrelDateTime, KestrelExtended, KestrelGraphics).
 class TKestrelTimeSpan;
-class TKestrelExtended;
-class TKestrelColor;
-class TKestrelBrush;
-class TKestrelFont;
-class TKestrelPen;
+struct TKestrelExtended;
+using TKestrelComp = int64_t;
+struct TKestrelCurrency;
+struct TKestrelColor;
+struct TKestrelBrush;
+struct TKestrelFont;
+struct TKestrelPen;
 class TKestrelGraphic;
 class TKestrelStreamWriter;
 class TKestrelStreamReader;
@@ -324,6 +327,19 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Registries and observer
+
+class TKestrelDataClassRegistryEntry : public TKestrelObject {
+    KESTREL_CLASS(TKestrelDataClassRegistryEntry, TKestrelObject)
+
+public:
+    explicit TKestrelDataClassRegistryEntry(TKestrelDataClass ADataClass = nullptr)
+        : FDataClass(ADataClass) {}
+
+    TKestrelDataClass DataClass() const { return FDataClass; }
+
+private:
+    TKestrelDataClass FDataClass;
+};
 
 // The process-wide map from "<storage class>.<stored class name>" to data classes.
 class TKestrelDataClassRegistry : public TKestrelObject {
@@ -647,8 +663,7 @@ void SetFileErrorHandler(TKestrelFileErrorHandler AHandler);
 // Serializer protocol
 
 // Writes a tree's fields, each under a field name. One writer serves one save of one storage.
-// Value types: Comp and Currency are 64-bit integers (Currency as the value times 10000); DateTime,
-// Date and Time are days since 30 December 1899.
+// DateTime, Date and Time are days since 30 December 1899.
 class TKestrelDataObjectWriter {
 public:
     explicit TKestrelDataObjectWriter(TKestrelDataStorage* AStorage) : FStorage(AStorage) {}
@@ -664,10 +679,11 @@ public:
     virtual void WriteByte(QAnyStringView TagName, uint8_t Value, uint8_t DefaultValue) = 0;
     virtual void WriteChar(QAnyStringView TagName, char16_t Value) = 0;
     virtual void WriteChar(QAnyStringView TagName, char16_t Value, char16_t DefaultValue) = 0;
-    virtual void WriteComp(QAnyStringView TagName, int64_t Value) = 0;
-    virtual void WriteComp(QAnyStringView TagName, int64_t Value, int64_t DefaultValue) = 0;
-    virtual void WriteCurrency(QAnyStringView TagName, int64_t Value) = 0;
-    virtual void WriteCurrency(QAnyStringView TagName, int64_t Value, int64_t DefaultValue) = 0;
+    virtual void WriteComp(QAnyStringView TagName, TKestrelComp Value) = 0;
+    virtual void WriteComp(QAnyStringView TagName, TKestrelComp Value, TKestrelComp DefaultValue) = 0;
+    virtual void WriteCurrency(QAnyStringView TagName, const TKestrelCurrency& Value) = 0;
+    virtual void WriteCurrency(QAnyStringView TagName, const TKestrelCurrency& Value,
+                               const TKestrelCurrency& DefaultValue) = 0;
     virtual void WriteDateTime(QAnyStringView TagName, double Value) = 0;
     virtual void WriteDateTime(QAnyStringView TagName, double Value, double DefaultValue) = 0;
     virtual void WriteDate(QAnyStringView TagName, double Value) = 0;
@@ -715,8 +731,8 @@ public:
     virtual void WriteVCLColor(QAnyStringView TagName, const TKestrelColor& Value,
                                const TKestrelColor& DefaultValue) = 0;
     virtual void WriteVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) = 0;
-    // An empty graphic stands for no graphic.
-    virtual void WriteVCLGraphic(QAnyStringView TagName, const TKestrelGraphic& AGraphic) = 0;
+    // None stands for no graphic.
+    virtual void WriteVCLGraphic(QAnyStringView TagName, const std::optional<TKestrelGraphic>& AGraphic) = 0;
     virtual void WriteVCLPen(QAnyStringView TagName, const TKestrelPen& APen) = 0;
     virtual void WriteWord(QAnyStringView TagName, uint16_t Value) = 0;
     virtual void WriteWord(QAnyStringView TagName, uint16_t Value, uint16_t DefaultValue) = 0;
@@ -745,10 +761,10 @@ public:
     virtual uint8_t ReadByte(QAnyStringView TagName, uint8_t DefaultValue) = 0;
     virtual char16_t ReadChar(QAnyStringView TagName) = 0;
     virtual char16_t ReadChar(QAnyStringView TagName, char16_t DefaultValue) = 0;
-    virtual int64_t ReadComp(QAnyStringView TagName) = 0;
-    virtual int64_t ReadComp(QAnyStringView TagName, int64_t DefaultValue) = 0;
-    virtual int64_t ReadCurrency(QAnyStringView TagName) = 0;
-    virtual int64_t ReadCurrency(QAnyStringView TagName, int64_t DefaultValue) = 0;
+    virtual TKestrelComp ReadComp(QAnyStringView TagName) = 0;
+    virtual TKestrelComp ReadComp(QAnyStringView TagName, TKestrelComp DefaultValue) = 0;
+    virtual TKestrelCurrency ReadCurrency(QAnyStringView TagName) = 0;
+    virtual TKestrelCurrency ReadCurrency(QAnyStringView TagName, const TKestrelCurrency& DefaultValue) = 0;
     // Clears AList, reads its own fields and then its items, and returns AList. Items must be of
     // the list's GetItemClass.
     virtual TKestrelDataList* ReadDataList(QAnyStringView TagName, TKestrelDataList* AList) = 0;
@@ -804,10 +820,10 @@ public:
     virtual TKestrelColor ReadVCLColor(QAnyStringView TagName) = 0;
     virtual TKestrelColor ReadVCLColor(QAnyStringView TagName, const TKestrelColor& DefaultValue) = 0;
     virtual TKestrelFont ReadVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) = 0;
-    // A graphic of the class AGraphicClass loaded from the stored bytes; an empty graphic when
-    // none is stored.
-    virtual TKestrelGraphic ReadVCLGraphic(QAnyStringView TagName, const QString& AGraphicClass,
-                                           const TKestrelGraphic& AGraphic) = 0;
+    // A graphic of the class AGraphicClass with the stored bytes; none when none is stored.
+    virtual std::optional<TKestrelGraphic> ReadVCLGraphic(QAnyStringView TagName,
+                                                          const QString& AGraphicClass,
+                                                          const std::optional<TKestrelGraphic>& AGraphic) = 0;
     virtual TKestrelPen ReadVCLPen(QAnyStringView TagName, const TKestrelPen& APen) = 0;
 
     // ReadDataObject and ReadDataObjectRef typed by the field: the stored object must be a T.
@@ -895,10 +911,11 @@ public:
     void WriteByte(QAnyStringView TagName, uint8_t Value, uint8_t DefaultValue) override;
     void WriteChar(QAnyStringView TagName, char16_t Value) override;
     void WriteChar(QAnyStringView TagName, char16_t Value, char16_t DefaultValue) override;
-    void WriteComp(QAnyStringView TagName, int64_t Value) override;
-    void WriteComp(QAnyStringView TagName, int64_t Value, int64_t DefaultValue) override;
-    void WriteCurrency(QAnyStringView TagName, int64_t Value) override;
-    void WriteCurrency(QAnyStringView TagName, int64_t Value, int64_t DefaultValue) override;
+    void WriteComp(QAnyStringView TagName, TKestrelComp Value) override;
+    void WriteComp(QAnyStringView TagName, TKestrelComp Value, TKestrelComp DefaultValue) override;
+    void WriteCurrency(QAnyStringView TagName, const TKestrelCurrency& Value) override;
+    void WriteCurrency(QAnyStringView TagName, const TKestrelCurrency& Value,
+                       const TKestrelCurrency& DefaultValue) override;
     void WriteDateTime(QAnyStringView TagName, double Value) override;
     void WriteDateTime(QAnyStringView TagName, double Value, double DefaultValue) override;
     void WriteDate(QAnyStringView TagName, double Value) override;
@@ -941,7 +958,7 @@ public:
     void WriteVCLColor(QAnyStringView TagName, const TKestrelColor& Value,
                        const TKestrelColor& DefaultValue) override;
     void WriteVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) override;
-    void WriteVCLGraphic(QAnyStringView TagName, const TKestrelGraphic& AGraphic) override;
+    void WriteVCLGraphic(QAnyStringView TagName, const std::optional<TKestrelGraphic>& AGraphic) override;
     void WriteVCLPen(QAnyStringView TagName, const TKestrelPen& APen) override;
     void WriteWord(QAnyStringView TagName, uint16_t Value) override;
     void WriteWord(QAnyStringView TagName, uint16_t Value, uint16_t DefaultValue) override;
@@ -966,10 +983,10 @@ public:
     uint8_t ReadByte(QAnyStringView TagName, uint8_t DefaultValue) override;
     char16_t ReadChar(QAnyStringView TagName) override;
     char16_t ReadChar(QAnyStringView TagName, char16_t DefaultValue) override;
-    int64_t ReadComp(QAnyStringView TagName) override;
-    int64_t ReadComp(QAnyStringView TagName, int64_t DefaultValue) override;
-    int64_t ReadCurrency(QAnyStringView TagName) override;
-    int64_t ReadCurrency(QAnyStringView TagName, int64_t DefaultValue) override;
+    TKestrelComp ReadComp(QAnyStringView TagName) override;
+    TKestrelComp ReadComp(QAnyStringView TagName, TKestrelComp DefaultValue) override;
+    TKestrelCurrency ReadCurrency(QAnyStringView TagName) override;
+    TKestrelCurrency ReadCurrency(QAnyStringView TagName, const TKestrelCurrency& DefaultValue) override;
     TKestrelDataList* ReadDataList(QAnyStringView TagName, TKestrelDataList* AList) override;
     TKestrelDataObject* ReadDataObject(QAnyStringView TagName, TKestrelDataObject* AnObject,
                                        const TKestrelClassInfo& AFieldClass) override;
@@ -1012,8 +1029,8 @@ public:
     TKestrelColor ReadVCLColor(QAnyStringView TagName) override;
     TKestrelColor ReadVCLColor(QAnyStringView TagName, const TKestrelColor& DefaultValue) override;
     TKestrelFont ReadVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) override;
-    TKestrelGraphic ReadVCLGraphic(QAnyStringView TagName, const QString& AGraphicClass,
-                                   const TKestrelGraphic& AGraphic) override;
+    std::optional<TKestrelGraphic> ReadVCLGraphic(QAnyStringView TagName, const QString& AGraphicClass,
+                                                  const std::optional<TKestrelGraphic>& AGraphic) override;
     TKestrelPen ReadVCLPen(QAnyStringView TagName, const TKestrelPen& APen) override;
 
 private:

@@ -4,10 +4,11 @@ namespace KestrelDataStorageConsts {
 
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
-        &SObjectInstanceNil, &SNoClassName,          &SClassNotRegistered, &SNotXmlData,
-        &SXmlTagExpected,    &SXmlAttributeExpected, &SFileNotExists,      &SPathInvalid,
-        &SFileAccessDenied,  &SErrorCaption,         &SLoadIncomplete,     &SZCompressionError,
-        &SZDataCorrupt,      &SZDataIncomplete,      &SZInvalidOperation,
+        &SObjectInstanceNil, &SNoClassName,       &SClassNotRegistered, &SObjectClassMismatch,
+        &SObjectOwnedTwice,  &SNotXmlData,        &SXmlTagExpected,     &SXmlAttributeExpected,
+        &SFileNotExists,     &SPathInvalid,       &SFileAccessDenied,   &SErrorCaption,
+        &SLoadIncomplete,    &SZCompressionError, &SZDataCorrupt,       &SZDataIncomplete,
+        &SZInvalidOperation,
     };
     return Entries;
 }

@@ -11,6 +11,10 @@ inline constexpr TKestrelResString SObjectInstanceNil{"SObjectInstanceNil",
 inline constexpr TKestrelResString SNoClassName{"SNoClassName", "Kein Klassenname gefunden.", true};
 inline constexpr TKestrelResString SClassNotRegistered{"SClassNotRegistered",
                                                        "Klasse \"%s\" wurde nicht registriert.", true};
+inline constexpr TKestrelResString SObjectClassMismatch{
+    "SObjectClassMismatch", "Das Objekt %s ist nicht von der Klasse \"%s\".", true};
+inline constexpr TKestrelResString SObjectOwnedTwice{"SObjectOwnedTwice",
+                                                     "Das Objekt %s ist mehrfach gespeichert.", true};
 inline constexpr TKestrelResString SNotXmlData{"SNotXmlData", "Daten liegen nicht im XML-Format vor", true};
 inline constexpr TKestrelResString SXmlTagExpected{
     "SXmlTagExpected", "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.", true};

@@ -103,12 +103,12 @@ public:
 
     // Calls the listeners in the order they were added, over the number present at the start. A
     // listener that removes others may shorten the list meanwhile: the walk then ends early
-    // instead of reading past the end. Every entry must be of the signature TSignature.
-    template <class TSignature, class... TArgs>
+    // instead of reading past the end. Every entry must be a TMethod (a KestrelMethod type).
+    template <class TMethod, class... TArgs>
     void Notify(TArgs&&... Args) const {
         const int Total = Count();
         for (int Index = 0; Index < Total && Index < Count(); ++Index) {
-            KestrelMethod<TSignature>::FromRef(GetItem(Index))(Args...);
+            TMethod::FromRef(GetItem(Index))(Args...);
         }
     }
 
