@@ -100,6 +100,11 @@ std::span<const TKestrelResString* const> All() {
         &SSeconds,
         &SMillisecond,
         &SMilliseconds,
+        &SInvalidFloat,
+        &SXmlInvalidChar,
+        &SXmlInvalidName,
+        &SXmlParseError,
+        &SXmlDoctypeRefused,
     };
     return Entries;
 }

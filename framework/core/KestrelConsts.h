@@ -99,6 +99,19 @@ inline constexpr TKestrelResString SSeconds{"SSeconds", "Sekunden", true};
 inline constexpr TKestrelResString SMillisecond{"SMillisecond", "Millisekunde", true};
 inline constexpr TKestrelResString SMilliseconds{"SMilliseconds", "Millisekunden", true};
 
+// Text forms and the XML emitter
+inline constexpr TKestrelResString SInvalidFloat{"SInvalidFloat", "'%s' ist kein gültiger Gleitkommawert",
+                                                 true};
+inline constexpr TKestrelResString SXmlInvalidChar{
+    "SXmlInvalidChar", "Das XML-Element \"%s\" enthält ein in XML nicht erlaubtes Zeichen (#%d).", true};
+inline constexpr TKestrelResString SXmlInvalidName{"SXmlInvalidName", "\"%s\" ist kein gültiger XML-Name.",
+                                                   true};
+inline constexpr TKestrelResString SXmlParseError{"SXmlParseError",
+                                                  "Die XML-Daten sind fehlerhaft (Position %d): %s", true};
+inline constexpr TKestrelResString SXmlDoctypeRefused{
+    "SXmlDoctypeRefused", "XML-Daten mit DOCTYPE- oder Entitätsdeklarationen werden nicht unterstützt.",
+    true};
+
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "KestrelExceptions.h"
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <pugixml.hpp>
+
+KESTREL_DECLARE_EXCEPTION(EKestrelXmlParseError, EKestrelException);
+
+// A parsed XML document as the framework reads its XML files: the encoding comes from the
+// byte-order mark or the declaration (UTF-8, UTF-16, UTF-32, Latin-1), the predefined and numeric
+// character references are expanded, text of white space only is dropped, and reading ends with
+// the root's end tag, so bytes after it do not matter. A document with a DOCTYPE (and with it any
+// entity declaration) is refused: entities could make a small file expand without bound.
+class TKestrelXmlDocument {
+public:
+    // Raises EKestrelXmlParseError for a malformed document or one with a DOCTYPE. Bytes without
+    // any element give a document without root.
+    explicit TKestrelXmlDocument(const QByteArray& Bytes);
+    TKestrelXmlDocument(const TKestrelXmlDocument&) = delete;
+    TKestrelXmlDocument& operator=(const TKestrelXmlDocument&) = delete;
+
+    // The root element, or an empty node.
+    pugi::xml_node Root() const { return FDocument.document_element(); }
+
+private:
+    bool Parse(const char* Bytes, size_t Size);
+    bool ParseUpToRootEnd(const QByteArray& Bytes, const pugi::xml_parse_result& Failure);
+
+    pugi::xml_document FDocument;
+};
+
+namespace KestrelXml {
+
+// Whether an element's UTF-8 name equals Name, without converting either.
+bool NameEquals(const char* Utf8Name, QAnyStringView Name);
+
+// The first child element of Parent named Name (case-sensitive), or an empty node.
+pugi::xml_node FirstChildElement(pugi::xml_node Parent, QAnyStringView Name);
+
+// All text inside Node in document order, every line break (CR LF, CR, LF) as CR LF.
+QString Text(pugi::xml_node Node);
+
+// A UTF-8 value as a string, every line break as CR LF.
+QString TextFromUtf8(const char* Utf8);
+
+}  // namespace KestrelXml
