@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The system's ANSI code page: the system's own conversion on Windows, Windows-1252 elsewhere.
+// Characters the code page cannot represent become "?".
+QByteArray KestrelToAnsi(QStringView Text);
+QString KestrelFromAnsi(QByteArrayView Bytes);
+
+// Windows-1252 on every platform. The five bytes the code page leaves undefined (81, 8D, 8F, 90,
+// 9D) stand for the control characters of the same number, both ways, as on Windows.
+QByteArray KestrelToWindows1252(QStringView Text);
+QString KestrelFromWindows1252(QByteArrayView Bytes);
