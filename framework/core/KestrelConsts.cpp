@@ -100,6 +100,7 @@ std::span<const TKestrelResString* const> All() {
         &SSeconds,
         &SMillisecond,
         &SMilliseconds,
+        &SInvalidDateTime,
         &SInvalidFloat,
         &SXmlInvalidChar,
         &SXmlInvalidName,

@@ -88,6 +88,8 @@ inline constexpr TKestrelResString SArgumentOutOfRange{"SArgumentOutOfRange", "A
 inline constexpr TKestrelResString SGuidVersionError{"SGuidVersionError", "Version must be either 3 or 5.",
                                                      false};
 inline constexpr TKestrelResString SInvalidGuid{"SInvalidGuid", "'%s' ist kein gültiger GUID-Wert", true};
+inline constexpr TKestrelResString SInvalidDateTime{"SInvalidDateTime", "'%s' ist kein gültiger Datums- und Zeitwert",
+                                                    true};
 inline constexpr TKestrelResString SDay{"SDay", "Tag", true};
 inline constexpr TKestrelResString SDays{"SDays", "Tage", true};
 inline constexpr TKestrelResString SHour{"SHour", "Stunde", true};
