@@ -23,10 +23,11 @@ public:
     void WriteByte(QAnyStringView TagName, uint8_t Value, uint8_t DefaultValue) override;
     void WriteChar(QAnyStringView TagName, char16_t Value) override;
     void WriteChar(QAnyStringView TagName, char16_t Value, char16_t DefaultValue) override;
-    void WriteComp(QAnyStringView TagName, int64_t Value) override;
-    void WriteComp(QAnyStringView TagName, int64_t Value, int64_t DefaultValue) override;
-    void WriteCurrency(QAnyStringView TagName, int64_t Value) override;
-    void WriteCurrency(QAnyStringView TagName, int64_t Value, int64_t DefaultValue) override;
+    void WriteComp(QAnyStringView TagName, TKestrelComp Value) override;
+    void WriteComp(QAnyStringView TagName, TKestrelComp Value, TKestrelComp DefaultValue) override;
+    void WriteCurrency(QAnyStringView TagName, const TKestrelCurrency& Value) override;
+    void WriteCurrency(QAnyStringView TagName, const TKestrelCurrency& Value,
+                       const TKestrelCurrency& DefaultValue) override;
     void WriteDateTime(QAnyStringView TagName, double Value) override;
     void WriteDateTime(QAnyStringView TagName, double Value, double DefaultValue) override;
     void WriteDate(QAnyStringView TagName, double Value) override;
@@ -69,7 +70,7 @@ public:
     void WriteVCLColor(QAnyStringView TagName, const TKestrelColor& Value,
                        const TKestrelColor& DefaultValue) override;
     void WriteVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) override;
-    void WriteVCLGraphic(QAnyStringView TagName, const TKestrelGraphic& AGraphic) override;
+    void WriteVCLGraphic(QAnyStringView TagName, const std::optional<TKestrelGraphic>& AGraphic) override;
     void WriteVCLPen(QAnyStringView TagName, const TKestrelPen& APen) override;
     void WriteWord(QAnyStringView TagName, uint16_t Value) override;
     void WriteWord(QAnyStringView TagName, uint16_t Value, uint16_t DefaultValue) override;
@@ -103,10 +104,10 @@ public:
     uint8_t ReadByte(QAnyStringView TagName, uint8_t DefaultValue) override;
     char16_t ReadChar(QAnyStringView TagName) override;
     char16_t ReadChar(QAnyStringView TagName, char16_t DefaultValue) override;
-    int64_t ReadComp(QAnyStringView TagName) override;
-    int64_t ReadComp(QAnyStringView TagName, int64_t DefaultValue) override;
-    int64_t ReadCurrency(QAnyStringView TagName) override;
-    int64_t ReadCurrency(QAnyStringView TagName, int64_t DefaultValue) override;
+    TKestrelComp ReadComp(QAnyStringView TagName) override;
+    TKestrelComp ReadComp(QAnyStringView TagName, TKestrelComp DefaultValue) override;
+    TKestrelCurrency ReadCurrency(QAnyStringView TagName) override;
+    TKestrelCurrency ReadCurrency(QAnyStringView TagName, const TKestrelCurrency& DefaultValue) override;
     TKestrelDataList* ReadDataList(QAnyStringView TagName, TKestrelDataList* AList) override;
     TKestrelDataObject* ReadDataObject(QAnyStringView TagName, TKestrelDataObject* AnObject,
                                        const TKestrelClassInfo& AFieldClass) override;
@@ -149,8 +150,8 @@ public:
     TKestrelColor ReadVCLColor(QAnyStringView TagName) override;
     TKestrelColor ReadVCLColor(QAnyStringView TagName, const TKestrelColor& DefaultValue) override;
     TKestrelFont ReadVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) override;
-    TKestrelGraphic ReadVCLGraphic(QAnyStringView TagName, const QString& AGraphicClass,
-                                   const TKestrelGraphic& AGraphic) override;
+    std::optional<TKestrelGraphic> ReadVCLGraphic(QAnyStringView TagName, const QString& AGraphicClass,
+                                                  const std::optional<TKestrelGraphic>& AGraphic) override;
     TKestrelPen ReadVCLPen(QAnyStringView TagName, const TKestrelPen& APen) override;
 
 private:

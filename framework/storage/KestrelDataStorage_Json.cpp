@@ -52,8 +52,11 @@ QString ExtendedText(const TKestrelExtended& Value) {
 QString GuidText(const TKestrelGuid& Value) {
     return Value.ToString();
 }
+QString CurrencyText(const TKestrelCurrency& Value) {
+    return CurrencyToText(Value.Value);
+}
 QString TimeSpanText(const TKestrelTimeSpan& Value) {
-    return QString::number(Value.TotalMilliseconds());
+    return QString::number(Value.Value());
 }
 QString ColorText(const TKestrelColor& Value) {
     return QString::number(Value.Value);
@@ -73,8 +76,11 @@ TKestrelExtended TextToExtended(QStringView Text) {
 TKestrelGuid TextToGuid(QStringView Text) {
     return TKestrelGuid::FromString(Text.toString());
 }
+TKestrelCurrency TextToCurrencyValue(QStringView Text) {
+    return TKestrelCurrency{TextToCurrency(Text)};
+}
 TKestrelTimeSpan TextToTimeSpan(QStringView Text) {
-    return TKestrelTimeSpan::FromMilliseconds(static_cast<uint64_t>(TextToInt64(Text)));
+    return TKestrelTimeSpan::Create(static_cast<uint64_t>(TextToInt64(Text)));
 }
 TKestrelColor TextToColor(QStringView Text) {
     return TKestrelColor{TextToInt(Text)};
@@ -163,8 +169,8 @@ void TKestrelDataObjectJsonWriter::AddObject(QAnyStringView TagName, TWriteMembe
 KESTREL_JSON_WRITE(Boolean, bool, BooleanText)
 KESTREL_JSON_WRITE(Byte, uint8_t, IntegerText)
 KESTREL_JSON_WRITE(Char, char16_t, CharText)
-KESTREL_JSON_WRITE(Comp, int64_t, CompToText)
-KESTREL_JSON_WRITE(Currency, int64_t, CurrencyToText)
+KESTREL_JSON_WRITE(Comp, TKestrelComp, CompToText)
+KESTREL_JSON_WRITE(Currency, const TKestrelCurrency&, CurrencyText)
 KESTREL_JSON_WRITE(DateTime, double, DateTimeToText)
 KESTREL_JSON_WRITE(Date, double, DateToText)
 KESTREL_JSON_WRITE(Double, double, DoubleToText)
@@ -264,13 +270,17 @@ void TKestrelDataObjectJsonWriter::WriteVCLFont(QAnyStringView TagName, const TK
     });
 }
 
-void TKestrelDataObjectJsonWriter::WriteVCLGraphic(QAnyStringView TagName, const TKestrelGraphic& AGraphic) {
-    if (AGraphic.Empty()) {
+void TKestrelDataObjectJsonWriter::WriteVCLGraphic(QAnyStringView TagName,
+                                                   const std::optional<TKestrelGraphic>& AGraphic) {
+    if (!AGraphic) {
         return;
     }
     AddObject(TagName, [&] {
-        AddText(SizeMember, QString::number(AGraphic.Data().size()));
-        AddText(DataMember, QString::fromLatin1(KestrelBase64Encode(AGraphic.Data())));
+        const QByteArray& Data = AGraphic->Data();
+        AddText(SizeMember, QString::number(Data.size()));
+        if (!Data.isEmpty()) {
+            AddText(DataMember, QString::fromLatin1(KestrelBase64Encode(Data)));
+        }
     });
 }
 
@@ -353,8 +363,8 @@ auto TKestrelDataObjectJsonReader::WithCursor(const TKestrelJsonValue& AValue, c
 
 KESTREL_JSON_READ(Boolean, bool, bool, TextToBoolean)
 KESTREL_JSON_READ(Byte, uint8_t, uint8_t, TextToLowBits<uint8_t>)
-KESTREL_JSON_READ(Comp, int64_t, int64_t, TextToComp)
-KESTREL_JSON_READ(Currency, int64_t, int64_t, TextToCurrency)
+KESTREL_JSON_READ(Comp, TKestrelComp, TKestrelComp, TextToComp)
+KESTREL_JSON_READ(Currency, TKestrelCurrency, const TKestrelCurrency&, TextToCurrencyValue)
 KESTREL_JSON_READ(Date, double, double, TextToDate)
 KESTREL_JSON_READ(DateTime, double, double, TextToDateTime)
 KESTREL_JSON_READ(Double, double, double, TextToDouble)
@@ -446,21 +456,20 @@ TKestrelPen TKestrelDataObjectJsonReader::ReadVCLPen(QAnyStringView TagName, con
     });
 }
 
-TKestrelGraphic TKestrelDataObjectJsonReader::ReadVCLGraphic(QAnyStringView TagName,
-                                                             const QString& AGraphicClass,
-                                                             const TKestrelGraphic& AGraphic) {
+std::optional<TKestrelGraphic> TKestrelDataObjectJsonReader::ReadVCLGraphic(
+    QAnyStringView TagName, const QString& AGraphicClass, const std::optional<TKestrelGraphic>& AGraphic) {
     const TKestrelJsonValue* Member = FindObject(TagName);
     if (!Member) {
         return AGraphic;
     }
-    return WithCursor(*Member, TagText(TagName), [&] {
+    return WithCursor(*Member, TagText(TagName), [&]() -> std::optional<TKestrelGraphic> {
         const QString* SizeText = FindText(SizeMember);
         if (!SizeText) {
             RaiseMissing(SXmlAttributeExpected, SizeMember);
         }
         const int64_t Size = TextToInt64(*SizeText);
         if (Size <= 0) {
-            return TKestrelGraphic(AGraphicClass);
+            return std::nullopt;
         }
         const QString* Data = FindText(DataMember);
         const QByteArray Bytes = Data ? KestrelBase64Decode(Data->toLatin1()) : QByteArray();
