@@ -688,10 +688,18 @@ TKestrelDataObject* TKestrelDataObjectReader::CreateObject(const TKestrelDataCla
     return AClass.Create(FStorage, AnID);
 }
 
-void TKestrelDataObjectReader::Adopted(TKestrelDataObject* AResult, TKestrelDataObject* AnObject) {
-    FStorage->RemovePlaceholder(AResult);
-    if (AnObject && AnObject != AResult) {
-        KestrelFree(AnObject);
+bool TKestrelDataObjectReader::TakePlaceholder(TKestrelDataObject* AnObject) {
+    if (!FStorage->IsPlaceholder(AnObject)) {
+        return false;
+    }
+    FStorage->RemovePlaceholder(AnObject);
+    return true;
+}
+
+void TKestrelDataObjectReader::Abandon(TKestrelDataObject* ACreated, TKestrelDataObject* APlaceholder) {
+    KestrelFree(ACreated);
+    if (APlaceholder && APlaceholder->Owner() == FStorage) {
+        FStorage->AddPlaceholder(APlaceholder);
     }
 }
 
@@ -712,7 +720,8 @@ void TKestrelDataObjectReader::AddListItem(TKestrelDataList& AList, TKestrelData
     try {
         AList.Add(AnItem);
     } catch (...) {
-        if (AnItem && AnItem->Owner() == FStorage) {
+        // An item just read for an owning list belongs to nobody else yet.
+        if (AList.ItemOwner() && AnItem && AnItem->Owner() == FStorage) {
             FStorage->AddPlaceholder(AnItem);
         }
         throw;

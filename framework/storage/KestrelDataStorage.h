@@ -2,7 +2,10 @@
 
 #include "KestrelClasses.h"
 #include "KestrelCollections.h"
+#include "KestrelDateTime.h"
+#include "KestrelExtended.h"
 #include "KestrelFileStreams.h"
+#include "KestrelGraphics.h"
 #include "KestrelGuid.h"
 #include "KestrelMethodList.h"
 #include "KestrelShortCut.h"
@@ -20,16 +23,6 @@
 #include <type_traits>
 #include <unordered_set>
 
-// The value types of the stored kinds (KestrelDateTime, KestrelExtended, KestrelGraphics).
-class TKestrelTimeSpan;
-struct TKestrelExtended;
-using TKestrelComp = int64_t;
-struct TKestrelCurrency;
-struct TKestrelColor;
-struct TKestrelBrush;
-struct TKestrelFont;
-struct TKestrelPen;
-class TKestrelGraphic;
 class TKestrelStreamWriter;
 class TKestrelStreamReader;
 class TKestrelArrayList;
@@ -857,16 +850,20 @@ protected:
                                           const TKestrelClassInfo& AFieldClass, TReadFields&& ReadFields) {
         TKestrelDataObject* Result = FindOwnedObject(AClassName, AnID, AnObject, AFieldClass);
         TKestrelDataObject* Created = nullptr;
+        // A placeholder is taken before its fields are read, so that none of them can claim it too.
+        const bool Adopting = Result && TakePlaceholder(Result);
         if (!Result) {
             Created = Result = CreateObject(AClass ? *AClass : *GetDataClass(AClassName), AnID, AFieldClass);
         }
         try {
             ReadFields(*Result);
         } catch (...) {
-            KestrelFree(Created);
+            Abandon(Created, Adopting ? Result : nullptr);
             throw;
         }
-        Adopted(Result, AnObject);
+        if (AnObject && AnObject != Result) {
+            KestrelFree(AnObject);
+        }
         return Result;
     }
 
@@ -890,7 +887,10 @@ private:
                                    const TKestrelClassInfo& AFieldClass) const;
     TKestrelDataObject* CreateObject(const TKestrelDataClassInfo& AClass, const TKestrelGuid& AnID,
                                      const TKestrelClassInfo& AFieldClass) const;
-    void Adopted(TKestrelDataObject* AResult, TKestrelDataObject* AnObject);
+    // Takes a placeholder out of the storage's care; false for any other object.
+    bool TakePlaceholder(TKestrelDataObject* AnObject);
+    // After a failed read: frees the object made for it and gives a taken placeholder back.
+    void Abandon(TKestrelDataObject* ACreated, TKestrelDataObject* APlaceholder);
 
     TKestrelDataStorage* FStorage;
     int FStorageVersion = 0;
