@@ -294,6 +294,14 @@ QString DoubleToText(double Value) {
     return FloatToText(static_cast<long double>(Value));
 }
 
+QString ExtendedToText(const TKestrelExtended& Value) {
+#if KESTREL_LONG_DOUBLE_IS_EXTENDED
+    return FloatToText(Value.ToLongDouble());
+#else
+    return FloatToText(Value.ToDouble());
+#endif
+}
+
 QString CompToText(int64_t Value) {
     return FloatToText(static_cast<long double>(Value));
 }
@@ -316,6 +324,14 @@ float TextToSingle(QStringView Text) {
         RaiseInvalidFloat(Text);
     }
     return static_cast<float>(Value);
+}
+
+TKestrelExtended TextToExtended(QStringView Text) {
+#if KESTREL_LONG_DOUBLE_IS_EXTENDED
+    return TKestrelExtended::FromLongDouble(ParseFloat<long double>(Text));
+#else
+    return TKestrelExtended::FromDouble(ParseFloat<double>(Text));
+#endif
 }
 
 int64_t TextToComp(QStringView Text) {

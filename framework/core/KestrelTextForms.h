@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestrelExtended.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,6 +19,7 @@ namespace KestrelTextForms {
 QString FloatToText(long double Value);
 QString SingleToText(float Value);
 QString DoubleToText(double Value);
+QString ExtendedToText(const TKestrelExtended& Value);
 // A Comp is a 64-bit integer, a Currency the amount times 10000.
 QString CompToText(int64_t Value);
 QString CurrencyToText(int64_t Value);
@@ -25,6 +28,7 @@ QString CurrencyToText(int64_t Value);
 long double TextToFloat(QStringView Text);
 double TextToDouble(QStringView Text);
 float TextToSingle(QStringView Text);
+TKestrelExtended TextToExtended(QStringView Text);
 // Read as Double, then rounded to the nearest integer, ties to even.
 int64_t TextToComp(QStringView Text);
 int64_t TextToCurrency(QStringView Text);

@@ -6,9 +6,9 @@ std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
         &SObjectInstanceNil, &SNoClassName,       &SClassNotRegistered, &SObjectClassMismatch,
         &SObjectOwnedTwice,  &SNotXmlData,        &SXmlTagExpected,     &SXmlAttributeExpected,
-        &SFileNotExists,     &SPathInvalid,       &SFileAccessDenied,   &SErrorCaption,
-        &SLoadIncomplete,    &SZCompressionError, &SZDataCorrupt,       &SZDataIncomplete,
-        &SZInvalidOperation,
+        &SXmlNestingTooDeep, &SFileNotExists,     &SPathInvalid,        &SFileAccessDenied,
+        &SErrorCaption,      &SLoadIncomplete,    &SZCompressionError,  &SZDataCorrupt,
+        &SZDataIncomplete,   &SZInvalidOperation,
     };
     return Entries;
 }

@@ -20,6 +20,9 @@ inline constexpr TKestrelResString SXmlTagExpected{
     "SXmlTagExpected", "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.", true};
 inline constexpr TKestrelResString SXmlAttributeExpected{
     "SXmlAttributeExpected", "Knoten %s konnte nicht gelesen werden: XML-Attribut \"%s\" erwartet.", true};
+inline constexpr TKestrelResString SXmlNestingTooDeep{
+    "SXmlNestingTooDeep", "Knoten %s konnte nicht gelesen werden: Die XML-Daten sind zu tief verschachtelt.",
+    true};
 inline constexpr TKestrelResString SFileNotExists{"SFileNotExists", "Die Datei \"%s\" existiert nicht.",
                                                   true};
 inline constexpr TKestrelResString SPathInvalid{"SPathInvalid", "Der Pfad \"%s\" ist ungültig.", true};

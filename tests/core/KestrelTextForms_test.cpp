@@ -55,6 +55,18 @@ TEST_F(KestrelTextFormsTest, FloatsInGeneralFormat) {
     EXPECT_EQ(SingleToText(0.5f), u"0.5");
 }
 
+TEST_F(KestrelTextFormsTest, ExtendedValuesKeepTheirPrecisionTo15Digits) {
+    EXPECT_EQ(ExtendedToText(TKestrelExtended::FromDouble(0.1)), u"0.1");
+    EXPECT_EQ(ExtendedToText(TKestrelExtended()), u"0");
+    const TKestrelExtended Third = TextToExtended(u"0,333333333333333333");
+    EXPECT_EQ(ExtendedToText(Third), u"0.333333333333333");
+#if KESTREL_LONG_DOUBLE_IS_EXTENDED
+    EXPECT_EQ(Third.ToLongDouble(), 0.333333333333333333L);
+    EXPECT_EQ(ExtendedToText(TKestrelExtended::FromLongDouble(1e4000L)), u"1E4000");
+#endif
+    EXPECT_THROW(TextToExtended(u"x"), EConvertError);
+}
+
 TEST_F(KestrelTextFormsTest, CompAndCurrencyAreAmounts) {
     EXPECT_EQ(CompToText(123456789012345678), u"1.23456789012346E17");
     EXPECT_EQ(CompToText(-42), u"-42");

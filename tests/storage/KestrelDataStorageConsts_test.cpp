@@ -12,5 +12,5 @@ TEST(KestrelDataStorageConsts, TextsAreExact) {
     EXPECT_EQ(QByteArray(SXmlTagExpected.Text),
               "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.");
     EXPECT_EQ(QByteArray(SPathInvalid.Text), "Der Pfad \"%s\" ist ung\xC3\xBCltig.");
-    EXPECT_EQ(All().size(), 17u);
+    EXPECT_EQ(All().size(), 18u);
 }
