@@ -65,21 +65,8 @@ QString UncDriveName(const QString& Path) {
     return Path;
 }
 
-// The short day names as the German regional settings of Windows write them.
-QString GermanShortDayName(const QDate& Date) {
-    static const char16_t* const Names[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
-    return QString::fromUtf16(Names[Date.dayOfWeek() - 1]);
-}
-
-QString DateStamp(const QDate& Date) {
-    return QString::asprintf("-%04d-%02d-%02d", Date.year(), Date.month(), Date.day());
-}
-
-QString TimeStamp(const QDateTime& T) {
-    const QTime Time = T.time();
-    return DateStamp(T.date()) + u'-' + GermanShortDayName(T.date()) +
-           QString::asprintf("-%02d-%02d-%02d", Time.hour(), Time.minute(), Time.second());
-}
+const QString TimeStampPattern = QStringLiteral("-yyyyy-mm-dd-ddd-hh-nn-ss");
+const QString DateStampPattern = QStringLiteral("-yyyyy-mm-dd");
 
 EKestrelFileSystemError FileSystemError(const EKestrelWin32Error& E) {
     return EKestrelFileSystemError(TKestrelSystemError{E.ErrorCode(), E.ErrorMsg()});
@@ -264,21 +251,21 @@ QString TKestrelFilePath::StampedFileName(const QString& Path, const QString& St
 }
 
 QString TKestrelFilePath::GetTimeStampedFileName(const QString& Path, TStyle Style) {
-    return GetTimeStampedFileName(Path, QDateTime::currentDateTime(), Style);
+    return GetTimeStampedFileName(Path, KestrelNow(), KestrelUserFormatSettings(), Style);
 }
 
-QString TKestrelFilePath::GetTimeStampedFileName(const QString& Path, const QDateTime& TimeStamp,
-                                                 TStyle Style) {
-    return StampedFileName(Path, ::TimeStamp(TimeStamp), Style);
+QString TKestrelFilePath::GetTimeStampedFileName(const QString& Path, double TimeStamp,
+                                                 const TKestrelFormatSettings& Settings, TStyle Style) {
+    return StampedFileName(Path, KestrelFormatDateTime(TimeStampPattern, TimeStamp, Settings), Style);
 }
 
 QString TKestrelFilePath::GetDateStampedFileName(const QString& Path, TStyle Style) {
-    return GetDateStampedFileName(Path, QDateTime::currentDateTime(), Style);
+    return GetDateStampedFileName(Path, KestrelNow(), KestrelUserFormatSettings(), Style);
 }
 
-QString TKestrelFilePath::GetDateStampedFileName(const QString& Path, const QDateTime& DateStamp,
-                                                 TStyle Style) {
-    return StampedFileName(Path, ::DateStamp(DateStamp.date()), Style);
+QString TKestrelFilePath::GetDateStampedFileName(const QString& Path, double DateStamp,
+                                                 const TKestrelFormatSettings& Settings, TStyle Style) {
+    return StampedFileName(Path, KestrelFormatDateTime(DateStampPattern, DateStamp, Settings), Style);
 }
 
 QString TKestrelFilePath::GetGuidFileName(const TKestrelGuid& Guid, const QString& Prefix,
@@ -375,7 +362,9 @@ void TKestrelFileSystem::CreateDirectory(const QString& Path) {
 
 void TKestrelFileSystem::ForceDirectory(const QString& Path) {
     const QString Directory = TKestrelFilePath::RemoveTrailingPathDelimiter(Path);
-    if (Directory.size() <= 2 || IsDirectory(Directory)) {
+    // Two characters are at most a drive ("C:") on Windows; on POSIX systems "/a" is a directory.
+    const qsizetype MinimumSize = KestrelNativePathStyle == TKestrelPathStyle::psWindows ? 3 : 1;
+    if (Directory.size() < MinimumSize || IsDirectory(Directory)) {
         return;
     }
     const QString Parent = TKestrelFilePath::GetDirectoryName(Directory);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KestrelClasses.h"
+#include "KestrelDateTime.h"
 #include "KestrelExceptions.h"
 #include "KestrelGuid.h"
 
@@ -339,14 +340,17 @@ public:
     // Whether the text looks like an absolute path rather than a name.
     static bool IsPath(const QString& S, TStyle Style = Native);
     static QString GetDisplayName(const QString& Path);
-    // "name-yyyy-mm-dd-ddd-hh-nn-ss.ext" with the German short day name; by default the local time now.
+    // "name-yyyy-mm-dd-ddd-hh-nn-ss.ext" (ddd: the short day name of the settings, "Mo" in German),
+    // by default with the local time now and the user's settings.
     static QString GetTimeStampedFileName(const QString& Path, TStyle Style = Native);
-    static QString GetTimeStampedFileName(const QString& Path, const QDateTime& TimeStamp,
-                                          TStyle Style = Native);
-    // "name-yyyy-mm-dd.ext"; by default today.
+    static QString GetTimeStampedFileName(
+        const QString& Path, double TimeStamp,
+        const TKestrelFormatSettings& Settings = KestrelUserFormatSettings(), TStyle Style = Native);
+    // "name-yyyy-mm-dd.ext", by default with today.
     static QString GetDateStampedFileName(const QString& Path, TStyle Style = Native);
-    static QString GetDateStampedFileName(const QString& Path, const QDateTime& DateStamp,
-                                          TStyle Style = Native);
+    static QString GetDateStampedFileName(
+        const QString& Path, double DateStamp,
+        const TKestrelFormatSettings& Settings = KestrelUserFormatSettings(), TStyle Style = Native);
     // "Prefix-XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX.Extension" (no dot without an extension).
     static QString GetGuidFileName(const TKestrelGuid& Guid, const QString& Prefix, const QString& Extension);
     static QString GetUniqueFileName(const QString& Prefix, const QString& Extension);

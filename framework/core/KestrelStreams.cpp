@@ -53,6 +53,9 @@ TKestrelMemoryStream::TKestrelMemoryStream(qint64 ASize, qint64 ACapacity) {
 TKestrelMemoryStream::TKestrelMemoryStream(QByteArray AData) : FData(std::move(AData)), FSize(FData.size()) {}
 
 qint64 TKestrelMemoryStream::Read(void* Buffer, qint64 Count) {
+    if (FPosition < 0) {
+        return 0;  // a position before the start has nothing to read
+    }
     const qint64 N = std::clamp<qint64>(FSize - FPosition, 0, std::max<qint64>(Count, 0));
     if (N > 0) {
         std::memcpy(Buffer, FData.constData() + FPosition, static_cast<size_t>(N));

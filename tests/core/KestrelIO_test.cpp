@@ -447,3 +447,10 @@ TEST(KestrelStreamReader, UnbufferedReaderPassesEveryCallToTheStream) {
     EXPECT_EQ(Stream.Reads, std::vector<qint64>{4});
     EXPECT_EQ(Stream.GetPosition(), 4);
 }
+
+TEST(KestrelMemoryStream, PositionBeforeTheStartReadsNothing) {
+    TKestrelMemoryStream Stream(Hex("01020304"));
+    Stream.Seek(-2, TKestrelSeekOrigin::soBeginning);
+    char Buffer[4] = {};
+    EXPECT_EQ(Stream.Read(Buffer, 4), 0);
+}
