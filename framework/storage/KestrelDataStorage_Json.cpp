@@ -46,8 +46,11 @@ QString IntegerText(T Value) {
 QString CharText(char16_t Value) {
     return QString(QChar(Value));
 }
-QString ExtendedText(const TKestrelExtended& Value) {
-    return FloatToText(Value.ToLongDouble());
+QString DateTimeText(double Value) {
+    return KestrelDateTimeToISO8601(Value);
+}
+QString TimeText(double Value) {
+    return KestrelTimeToISO8601(Value);
 }
 QString GuidText(const TKestrelGuid& Value) {
     return Value.ToString();
@@ -70,8 +73,14 @@ template <class T>
 T TextToLowBits(QStringView Text) {
     return static_cast<T>(TextToInt(Text));
 }
-TKestrelExtended TextToExtended(QStringView Text) {
-    return TKestrelExtended::FromLongDouble(TextToFloat(Text));
+double TextToDateTime(QStringView Text) {
+    return KestrelISO8601ToDateTime(Text.toString());
+}
+double TextToDate(QStringView Text) {
+    return KestrelISO8601ToDate(Text.toString());
+}
+double TextToTime(QStringView Text) {
+    return KestrelISO8601ToTime(Text.toString());
 }
 TKestrelGuid TextToGuid(QStringView Text) {
     return TKestrelGuid::FromString(Text.toString());
@@ -171,10 +180,10 @@ KESTREL_JSON_WRITE(Byte, uint8_t, IntegerText)
 KESTREL_JSON_WRITE(Char, char16_t, CharText)
 KESTREL_JSON_WRITE(Comp, TKestrelComp, CompToText)
 KESTREL_JSON_WRITE(Currency, const TKestrelCurrency&, CurrencyText)
-KESTREL_JSON_WRITE(DateTime, double, DateTimeToText)
-KESTREL_JSON_WRITE(Date, double, DateToText)
+KESTREL_JSON_WRITE(DateTime, double, DateTimeText)
+KESTREL_JSON_WRITE(Date, double, KestrelDateToISO8601)
 KESTREL_JSON_WRITE(Double, double, DoubleToText)
-KESTREL_JSON_WRITE(Extended, const TKestrelExtended&, ExtendedText)
+KESTREL_JSON_WRITE(Extended, const TKestrelExtended&, ExtendedToText)
 KESTREL_JSON_WRITE(Guid, const TKestrelGuid&, GuidText)
 KESTREL_JSON_WRITE(Int64, int64_t, IntegerText)
 KESTREL_JSON_WRITE(LongInt, int32_t, IntegerText)
@@ -183,7 +192,7 @@ KESTREL_JSON_WRITE(ShortInt, int8_t, IntegerText)
 KESTREL_JSON_WRITE(Single, float, SingleToText)
 KESTREL_JSON_WRITE(SmallInt, int16_t, IntegerText)
 KESTREL_JSON_WRITE(String, const QString&, QString)
-KESTREL_JSON_WRITE(Time, double, TimeToText)
+KESTREL_JSON_WRITE(Time, double, TimeText)
 KESTREL_JSON_WRITE(TimeSpan, const TKestrelTimeSpan&, TimeSpanText)
 KESTREL_JSON_WRITE(VCLColor, const TKestrelColor&, ColorText)
 KESTREL_JSON_WRITE(Word, uint16_t, IntegerText)
