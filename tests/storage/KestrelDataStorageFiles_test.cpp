@@ -1,6 +1,7 @@
 #include "KestrelDataStorage.h"
 
 #include "KestrelStorageTestClasses.h"
+#include "KestrelZLib.h"
 
 #include <gtest/gtest.h>
 
@@ -183,12 +184,68 @@ TEST_F(DataStorageFilesTest, AFailedLoadFromFileLeavesAnEmptyDocumentAndReportsT
     EXPECT_EQ(Shown, QStringList({"Fehler", "read failed"}));
 }
 
-TEST_F(DataStorageFilesTest, TheAlternativeFileIsReadWhenTheFileIsMissing) {
-    FStorage->FAlternativeFileName = FDir.filePath("missing-too.json");
+// An older file under another name is read in the XML form, and the document then has the new name.
+TEST_F(DataStorageFilesTest, TheAlternativeFileIsReadAsXmlWhenTheFileIsMissing) {
     const QString Name = FDir.filePath("data.json");
+    FStorage->FAlternativeFileName = FDir.filePath("missing-too.xml");
     FStorage->LoadFromFile(Name, Json);
     EXPECT_EQ(FEvents.Take(), QStringList());
     EXPECT_EQ(FStorage->FileName(), "Katalog.qvb");
+
+    TKestrelOwned<TCatalogStorage> Old = KestrelMakeOwned<TCatalogStorage>();
+    Old->AddCatalog("old");
+    FStorage->FAlternativeFileName = FDir.filePath("old.xml");
+    Old->SaveToFile(FStorage->FAlternativeFileName, TKestrelDataStorageFormat::dsfXml);
+    FStorage->LoadFromFile(Name, Json);
+    EXPECT_EQ(Tokens(), QStringList{"old"});
+    EXPECT_EQ(FStorage->FileName(), Name);
+    EXPECT_FALSE(QFile::exists(Name));
+    const QStringList Log = FEvents.Take();
+    EXPECT_EQ(Log.first(), "BeforeOpenFile");
+    EXPECT_EQ(Log.last(), "AfterOpenFile");
+}
+
+TEST_F(DataStorageFilesTest, EveryFormatRoundTripsThroughAFile) {
+    for (const auto Format : {TKestrelDataStorageFormat::dsfBinary, TKestrelDataStorageFormat::dsfXml,
+                              TKestrelDataStorageFormat::dsfJson}) {
+        SCOPED_TRACE(static_cast<int>(Format));
+        FStorage->NewFile();
+        FStorage->AddCatalog("A");
+        FStorage->AddCatalog("B");
+        TKestrelMemoryStream Expected;
+        FStorage->SaveToStream(Expected, Format);
+        const QString Name = FDir.filePath(QStringLiteral("data.%1").arg(static_cast<int>(Format)));
+        FStorage->SaveToFile(Name, Format);
+        EXPECT_EQ(ReadFile(Name), Expected.Bytes());
+        FStorage->NewFile();
+        FStorage->OpenFile(Name, Format);
+        EXPECT_EQ(Tokens(), QStringList({"A", "B"}));
+    }
+}
+
+TEST_F(DataStorageFilesTest, TheZipFormIsTheBinaryFormInAZlibStream) {
+    FStorage->AddCatalog("A");
+    FStorage->AddCatalog("B");
+    TKestrelMemoryStream Binary;
+    FStorage->SaveToBinStream(Binary);
+    TKestrelMemoryStream Zip;
+    FStorage->SaveToZipStream(Zip);
+    const QByteArray Packed = Zip.Bytes();
+    ASSERT_GE(Packed.size(), 2);
+    EXPECT_EQ(Packed.left(2), QByteArray("\x78\xDA"));
+    TKestrelMemoryStream In(Packed);
+    TKestrelZDecompressionStream Unpacked(In);
+    QByteArray Plain(Binary.GetSize() + 1, Qt::Uninitialized);
+    EXPECT_EQ(Unpacked.Read(Plain.data(), Plain.size()), Binary.GetSize());
+    EXPECT_EQ(Plain.left(Binary.GetSize()), Binary.Bytes());
+
+    FStorage->NewFile();
+    Zip.SetPosition(0);
+    FStorage->LoadFromZipStream(Zip);
+    EXPECT_EQ(Tokens(), QStringList({"A", "B"}));
+
+    TKestrelMemoryStream Truncated(Packed.left(Packed.size() / 2));
+    EXPECT_THROW(FStorage->LoadFromZipStream(Truncated), EKestrelException);
 }
 
 TEST_F(DataStorageFilesTest, OpenFileHoldsTheFileAgainstOtherWriters) {
