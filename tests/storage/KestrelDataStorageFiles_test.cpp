@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #ifndef _WIN32
@@ -273,6 +274,26 @@ TEST_F(DataStorageFilesTest, OpenFileFallsBackToReadOnlyWhileAnotherHandleWrites
     const QByteArray Before = ReadFile(Name);
     EXPECT_EQ(FileErrorOf([&] { FStorage->StoreFile(Json); }), KestrelErrorCodes::AccessDenied);
     EXPECT_EQ(ReadFile(Name), Before);
+}
+
+// Another program writing the file: the storage holds it read-only, and that program can go on writing.
+TEST_F(DataStorageFilesTest, OpenFileFallsBackToReadOnlyWhileAnotherProgramWrites) {
+    const QString Name = MakeFile("data.json", {"A"});
+    QProcess Other;
+    Other.start(QStringLiteral(KESTREL_TEST_HELPER), {"hold", Name, "fomOpenReadWrite", "famShareDenyNone"});
+    QByteArray Output;
+    while (!Output.contains('\n') && Other.waitForReadyRead(10000)) {
+        Output += Other.readAllStandardOutput();
+    }
+    ASSERT_TRUE(Output.startsWith("ready")) << Output.constData();
+    FStorage->OpenFile(Name, Json);
+    EXPECT_TRUE(FStorage->FileIsReadOnly());
+    EXPECT_EQ(Tokens(), QStringList{"A"});
+    FStorage->CloseFile();
+    Other.closeWriteChannel();
+    Other.waitForFinished(10000);
+    FStorage->OpenFile(Name, Json);
+    EXPECT_FALSE(FStorage->FileIsReadOnly());
 }
 
 TEST_F(DataStorageFilesTest, OpenFileReadOnlyLetsOthersDoAnything) {
