@@ -627,6 +627,8 @@ private:
     void LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelFileAccessMode AAccessMode, bool WithFallback,
                       const QString& AFileName, TKestrelDataStorageFormat AFormat);
     void CheckComplete() const;
+    // A file held read-only is not written through.
+    void CheckHeldWritable() const;
     QByteArray Render(TKestrelDataStorageFormat AFormat);
     // Replaces the held file's content and holds it again with AAccessMode.
     void ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode);

@@ -175,6 +175,12 @@ QByteArray TKestrelDataStorage::Render(TKestrelDataStorageFormat AFormat) {
     return Content.Extract();
 }
 
+void TKestrelDataStorage::CheckHeldWritable() const {
+    if (FileIsReadOnly()) {
+        RaiseReadOnly();
+    }
+}
+
 void TKestrelDataStorage::CheckComplete() const {
     if (FLoadFailed) {
         throw EKestrelDataStorageError(FormatResString(SLoadIncomplete, {FFileName}));
@@ -262,9 +268,6 @@ void TKestrelDataStorage::OpenFileExclusive(const QString& AFileName, TKestrelDa
 void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
     const QString Name = FFileStream->Name();
     const TOpenMode OpenMode = HoldAgainMode(FFileStream->OpenMode());
-    if (OpenMode == TOpenMode::fomOpenRead) {
-        RaiseReadOnly();
-    }
     TKestrelFileReplacement Replacement(Name);
     Replacement.Write(AContent);
     // The own handle goes first: on Windows it would keep the file from being replaced.
@@ -292,6 +295,7 @@ void TKestrelDataStorage::SaveToFile(const QString& AFileName, TKestrelDataStora
     if (!FFileStream) {
         FFileName = AFileName;
     }
+    CheckHeldWritable();
     CreateFolderOf(FFileName);
     const QByteArray Content = Render(AFormat);
     if (FFileStream) {
@@ -320,6 +324,7 @@ void TKestrelDataStorage::StoreFile(TKestrelDataStorageFormat AFormat) {
     }
     CheckComplete();
     BeforeSaveFile();
+    CheckHeldWritable();
     ReplaceHeldFile(Render(AFormat), FFileStream->AccessMode());
     FModified = false;
     AfterSaveFile();
@@ -330,7 +335,8 @@ void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorag
         return;
     }
     CheckComplete();
-    const bool SameFile = HoldsFile(AFileName);
+    // A read-only hold is given up like any other, as opening the file anew would.
+    const bool SameFile = HoldsFile(AFileName) && !FileIsReadOnly();
     if (!SameFile) {
         CloseFile();
     }

@@ -301,6 +301,15 @@ TEST_F(DataStorageFilesTest, OpenFileReadOnlyLetsOthersDoAnything) {
     FStorage->OpenFileReadOnly(Name, Json);
     EXPECT_TRUE(FStorage->FileIsReadOnly());
     EXPECT_TRUE(CanOpen(Name, fomOpenReadWrite, famShareDenyNone));
+    FEvents.Take();
+    // Saving through the read-only hold is refused before anything is written.
+    EXPECT_EQ(FileErrorOf([&] { FStorage->SaveToFile(Json); }), KestrelErrorCodes::AccessDenied);
+    EXPECT_EQ(FEvents.Take(), QStringList{"BeforeSaveFile"});
+    // Stored under its name it is held anew, for writing.
+    FStorage->AddCatalog("B");
+    FStorage->StoreFile(Name, Json);
+    EXPECT_FALSE(FStorage->FileIsReadOnly());
+    EXPECT_EQ(ReadFile(Name), Rendered());
 }
 
 TEST_F(DataStorageFilesTest, OpenFileExclusiveOnAFileHeldElsewhereRaisesAfterReleasingTheOldOne) {
