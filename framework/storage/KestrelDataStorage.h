@@ -4,6 +4,7 @@
 #include "KestrelCollections.h"
 #include "KestrelDateTime.h"
 #include "KestrelExtended.h"
+#include "KestrelFileStreams.h"
 #include "KestrelGraphics.h"
 #include "KestrelGuid.h"
 #include "KestrelMethodList.h"
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -35,6 +38,8 @@ class TKestrelDataObjectReader;
 
 KESTREL_DECLARE_EXCEPTION(EKestrelDataObjectWriterError, EKestrelException);
 KESTREL_DECLARE_EXCEPTION(EKestrelDataObjectReaderError, EKestrelException);
+// A file operation the storage refuses, such as saving a tree that was not read completely.
+KESTREL_DECLARE_EXCEPTION(EKestrelDataStorageError, EKestrelException);
 
 enum class TKestrelDataStorageFormat { dsfBinary, dsfXml, dsfJson };
 
@@ -551,6 +556,51 @@ public:
     void LoadFromReader(TKestrelDataObjectReader& AReader);
     void SaveToWriter(TKestrelDataObjectWriter& AWriter);
 
+    // Files (KestrelDataStorage_Files.cpp). The forms without a file name use FileName. A format
+    // outside the three does nothing. Every save renders the whole document first, writes it to a
+    // new file beside the target and puts that in the target's place, so a failed save leaves the
+    // old file as it was and Modified unchanged. A load that fails part-way marks the tree as
+    // incomplete (LoadFailed); such a tree is never saved to a file, until NewFile or a load succeeds.
+
+    // Closes the file and makes an empty, unnamed document.
+    void NewFile();
+    // Releases the held file; nothing else changes.
+    void CloseFile();
+    // Reads a file without keeping it open; a failed load empties the document and passes on.
+    void LoadFromFile(TKestrelDataStorageFormat AFormat) { LoadFromFile(FFileName, AFormat); }
+    virtual void LoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    // LoadFromFile, showing an error through ShowFileError and returning false instead of raising.
+    bool TryLoadFromFile(TKestrelDataStorageFormat AFormat) { return TryLoadFromFile(FFileName, AFormat); }
+    bool TryLoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    // Read a file and hold it: writable by the storage and readable by others (read-only, fully
+    // shared when that fails); read-only and fully shared; for the storage alone. A failed load
+    // releases the file and passes on.
+    void OpenFile(TKestrelDataStorageFormat AFormat) { OpenFile(FFileName, AFormat); }
+    void OpenFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    void OpenFileReadOnly(TKestrelDataStorageFormat AFormat) { OpenFileReadOnly(FFileName, AFormat); }
+    void OpenFileReadOnly(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    void OpenFileExclusive(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    // Writes the tree to a file that is not kept open (to the held file's name while one is held).
+    void SaveToFile(TKestrelDataStorageFormat AFormat) { SaveToFile(FFileName, AFormat); }
+    virtual void SaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    bool TrySaveToFile(TKestrelDataStorageFormat AFormat) { return TrySaveToFile(FFileName, AFormat); }
+    bool TrySaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    // Replaces the content of the held file and holds it again as before; nothing without one.
+    void StoreFile(TKestrelDataStorageFormat AFormat);
+    // Writes the tree to the named file and holds it, readable by others.
+    void StoreFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+
+    // The binary form inside a zlib stream (best compression, 32 KiB window).
+    void LoadFromZipStream(TKestrelStream& AStream);
+    void SaveToZipStream(TKestrelStream& AStream);
+    // The stream load or save of a format.
+    void LoadFromStream(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
+    void SaveToStream(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
+
+    bool FileIsOpen() const { return FFileStream != nullptr; }
+    bool FileIsReadOnly() const;
+    bool LoadFailed() const { return FLoadFailed; }
+
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
     bool Modified() const { return FModified; }
@@ -572,13 +622,37 @@ private:
     void RemovePlaceholder(const TKestrelDataObject* AnObject);
     void FreePlaceholders();
 
+    // A stream load that marks the tree incomplete when it fails.
+    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
+    void LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelFileAccessMode AAccessMode, bool WithFallback,
+                      const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    void CheckComplete() const;
+    // A file held read-only is not written through.
+    void CheckHeldWritable() const;
+    QByteArray Render(TKestrelDataStorageFormat AFormat);
+    // Replaces the held file's content and holds it again with AAccessMode.
+    void ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode);
+    bool HoldsFile(const QString& AFileName) const;
+
     QString FFileName;
+    std::unique_ptr<TKestrelFileStream> FFileStream;
+    bool FLoadFailed = false;
     bool FModified = false;
     std::unique_ptr<TKestrelDataObjectRegistry> FObjectRegistry;
     std::unique_ptr<TKestrelDataObserver> FObserver;
     TKestrelDataStorageState FState = TKestrelDataStorageState::dssNormal;
     std::unordered_set<const TKestrelDataObject*> FPlaceholders;
 };
+
+// Shows a failed file operation of AStorage to the user: the caption "Fehler" and, for a missing
+// file, a missing path or denied access, the storage's message naming its FileName, otherwise the
+// error's own message. It goes to the handler the application installs, else to stderr.
+void ShowFileError(const TKestrelDataStorage& AStorage, const std::exception& AnError);
+// The message ShowFileError shows.
+QString FileErrorMessage(const TKestrelDataStorage& AStorage, const std::exception& AnError);
+using TKestrelFileErrorHandler = std::function<void(const QString& ACaption, const QString& AMessage)>;
+// Installs the handler; an empty one restores stderr.
+void SetFileErrorHandler(TKestrelFileErrorHandler AHandler);
 
 // ---------------------------------------------------------------------------------------------
 // Serializer protocol

@@ -18,6 +18,11 @@ std::span<const TKestrelResString* const> All() {
         &SFileAccessDenied,
         &SNestingTooDeep,
         &SErrorCaption,
+        &SLoadIncomplete,
+        &SZCompressionError,
+        &SZDataCorrupt,
+        &SZDataIncomplete,
+        &SZInvalidOperation,
     };
     return Entries;
 }

@@ -1,4 +1,5 @@
 #include "KestrelConsts.h"
+#include "../golden/KestrelGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +34,8 @@ TEST(KestrelConsts, OnlyResourceStringsPassTheTranslationHook) {
     EXPECT_EQ(LoadResString(KestrelConsts::SCipherNotInitialized), u"Cipher not initialized");
     SetResStringHook(nullptr);
     EXPECT_EQ(LoadResString(KestrelConsts::SUntitled), u"Unbenannt");
+}
+
+TEST(KestrelConsts, EveryTextMatchesTheGoldenFile) {
+    ExpectTextsMatchGolden(KestrelConsts::All(), QStringLiteral(KESTREL_GOLDEN_DIR "/core_texts.txt"));
 }

@@ -1,5 +1,7 @@
 #include "KestrelDataStorageConsts.h"
 
+#include "../golden/KestrelGolden.h"
+
 #include <gtest/gtest.h>
 
 // The texts the storage shows, byte for byte.
@@ -12,5 +14,9 @@ TEST(KestrelDataStorageConsts, TextsAreExact) {
     EXPECT_EQ(QByteArray(SXmlTagExpected.Text),
               "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.");
     EXPECT_EQ(QByteArray(SPathInvalid.Text), "Der Pfad \"%s\" ist ung\xC3\xBCltig.");
-    EXPECT_EQ(All().size(), 14u);
+}
+
+TEST(KestrelDataStorageConsts, EveryTextMatchesTheGoldenFile) {
+    ExpectTextsMatchGolden(KestrelDataStorageConsts::All(),
+                           QStringLiteral(KESTREL_GOLDEN_DIR "/storage_texts.txt"));
 }

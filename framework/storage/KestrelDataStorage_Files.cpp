@@ -1,0 +1,400 @@
+// The storage's file side: new, load, open, save and store, and the compressed stream form.
+#include "KestrelDataStorage.h"
+
+#include "KestrelDataStorageConsts.h"
+#include "KestrelFileReplace.h"
+#include "KestrelZLib.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using TOpenMode = TKestrelFileOpenMode;
+using TAccessMode = TKestrelFileAccessMode;
+
+namespace {
+
+using namespace KestrelDataStorageConsts;
+
+// Modes and fallback of the file operations.
+struct TFileModes {
+    TOpenMode OpenMode;
+    TAccessMode AccessMode;
+    bool WithFallback;
+};
+
+constexpr TFileModes LoadModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyWrite, true};
+constexpr TFileModes FallbackModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyNone, false};
+constexpr TFileModes OpenModes{TOpenMode::fomOpenReadWrite, TAccessMode::famShareDenyWrite, true};
+constexpr TFileModes ReadOnlyModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyNone, false};
+constexpr TFileModes ExclusiveModes{TOpenMode::fomOpenReadWrite, TAccessMode::famShareExclusive, false};
+// The saves create the file; StoreFile then holds it for reading and writing.
+constexpr TAccessMode SaveAccess = TAccessMode::famShareExclusive;
+constexpr TAccessMode StoreAccess = TAccessMode::famShareDenyWrite;
+
+std::unique_ptr<TKestrelFileStream> OpenStream(const QString& AFileName, const TFileModes& Modes) {
+    if (Modes.WithFallback) {
+        return std::make_unique<TKestrelFileStream>(AFileName, Modes.OpenMode, Modes.AccessMode,
+                                                    FallbackModes.OpenMode, FallbackModes.AccessMode);
+    }
+    return std::make_unique<TKestrelFileStream>(AFileName, Modes.OpenMode, Modes.AccessMode);
+}
+
+// The whole file in one read, so decoding never waits on the disk.
+QByteArray ReadWhole(TKestrelStream& AStream) {
+    AStream.SetPosition(0);
+    QByteArray Content(static_cast<qsizetype>(AStream.GetSize()), Qt::Uninitialized);
+    qsizetype Filled = 0;
+    while (Filled < Content.size()) {
+        const qint64 N = AStream.Read(Content.data() + Filled, Content.size() - Filled);
+        if (N <= 0) {
+            break;
+        }
+        Filled += N;
+    }
+    Content.truncate(Filled);
+    return Content;
+}
+
+// A held file is held again for reading and writing: opening it to create would empty it.
+TOpenMode HoldAgainMode(TOpenMode AOpenMode) {
+    return AOpenMode == TOpenMode::fomOpenRead ? AOpenMode : TOpenMode::fomOpenReadWrite;
+}
+
+// Raises the file stream's error when another handle forbids writing the existing file with
+// AAccessMode, as creating it in place would have.
+void CheckWritable(const QString& AFileName, TAccessMode AAccessMode) {
+    if (QFileInfo::exists(AFileName)) {
+        TKestrelFileStream Probe(AFileName, TOpenMode::fomOpenWrite, AAccessMode);
+    }
+}
+
+void ReplaceFile(const QString& AFileName, const QByteArray& AContent, TAccessMode AAccessMode) {
+    TKestrelFileReplacement Replacement(AFileName);
+    Replacement.Write(AContent);
+    CheckWritable(Replacement.TargetName(), AAccessMode);
+    Replacement.Commit();
+}
+
+void CreateFolderOf(const QString& AFileName) {
+    // A folder that cannot be made shows as the missing path when the file is created.
+    QDir().mkpath(QFileInfo(AFileName).absolutePath());
+}
+
+// What writing through a read-only handle gives.
+[[noreturn]] void RaiseReadOnly() {
+    throw EKestrelFileHandleError(TKestrelSystemError{
+        KestrelErrorCodes::AccessDenied, KestrelSystemErrorText(KestrelErrorCodes::AccessDenied)});
+}
+
+TKestrelFileErrorHandler& FileErrorHandler() {
+    static TKestrelFileErrorHandler Handler;
+    return Handler;
+}
+
+}  // namespace
+
+bool TKestrelDataStorage::FileIsReadOnly() const {
+    return FFileStream && FFileStream->OpenMode() == TOpenMode::fomOpenRead;
+}
+
+bool TKestrelDataStorage::HoldsFile(const QString& AFileName) const {
+    return FFileStream && QFileInfo(FFileStream->Name()) == QFileInfo(AFileName);
+}
+
+void TKestrelDataStorage::NewFile() {
+    BeforeNewFile();
+    CloseFile();
+    Clear();
+    FFileName.clear();
+    FModified = false;
+    FLoadFailed = false;
+    AfterNewFile();
+}
+
+void TKestrelDataStorage::CloseFile() {
+    FFileStream.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Streams
+
+void TKestrelDataStorage::LoadFromStream(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat) {
+    switch (AFormat) {
+        case TKestrelDataStorageFormat::dsfBinary:
+            LoadFromBinStream(AStream);
+            break;
+        case TKestrelDataStorageFormat::dsfXml:
+            LoadFromXmlStream(AStream);
+            break;
+        case TKestrelDataStorageFormat::dsfJson:
+            LoadFromJsonStream(AStream);
+            break;
+    }
+}
+
+void TKestrelDataStorage::SaveToStream(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat) {
+    switch (AFormat) {
+        case TKestrelDataStorageFormat::dsfBinary:
+            SaveToBinStream(AStream);
+            break;
+        case TKestrelDataStorageFormat::dsfXml:
+            SaveToXmlStream(AStream);
+            break;
+        case TKestrelDataStorageFormat::dsfJson:
+            SaveToJsonStream(AStream);
+            break;
+    }
+}
+
+void TKestrelDataStorage::LoadFromZipStream(TKestrelStream& AStream) {
+    TKestrelZDecompressionStream Unpacked(AStream);
+    LoadFromBinStream(Unpacked);
+}
+
+void TKestrelDataStorage::SaveToZipStream(TKestrelStream& AStream) {
+    TKestrelZCompressionStream Packed(AStream);
+    SaveToBinStream(Packed);
+    Packed.Finish();
+}
+
+void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat) {
+    try {
+        LoadFromStream(AStream, AFormat);
+    } catch (...) {
+        FLoadFailed = true;
+        throw;
+    }
+    FLoadFailed = false;
+}
+
+QByteArray TKestrelDataStorage::Render(TKestrelDataStorageFormat AFormat) {
+    TKestrelMemoryStream Content;
+    SaveToStream(Content, AFormat);
+    return Content.Extract();
+}
+
+void TKestrelDataStorage::CheckHeldWritable() const {
+    if (FileIsReadOnly()) {
+        RaiseReadOnly();
+    }
+}
+
+void TKestrelDataStorage::CheckComplete() const {
+    if (FLoadFailed) {
+        throw EKestrelDataStorageError(FormatResString(SLoadIncomplete, {FFileName}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void TKestrelDataStorage::LoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    if (AFileName.isEmpty()) {
+        return;
+    }
+    QString Name = AFileName;
+    if (!QFileInfo::exists(Name)) {
+        // An older file of another name is read in the XML form and then saved under the new name.
+        Name = GetAlternativeFileName();
+        AFormat = TKestrelDataStorageFormat::dsfXml;
+        if (Name.isEmpty() || !QFileInfo::exists(Name)) {
+            return;
+        }
+    }
+    BeforeOpenFile();
+    FFileName = Name;
+    try {
+        TKestrelMemoryStream Content(ReadWhole(*OpenStream(Name, LoadModes)));
+        LoadGuarded(Content, AFormat);
+    } catch (...) {
+        NewFile();
+        throw;
+    }
+    FFileName = AFileName;
+    AfterOpenFile();
+}
+
+bool TKestrelDataStorage::TryLoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    try {
+        LoadFromFile(AFileName, AFormat);
+        return true;
+    } catch (const std::exception& E) {
+        ShowFileError(*this, E);
+        return false;
+    }
+}
+
+void TKestrelDataStorage::LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelFileAccessMode AAccessMode,
+                                       bool WithFallback, const QString& AFileName,
+                                       TKestrelDataStorageFormat AFormat) {
+    if (AFileName.isEmpty() || !QFileInfo::exists(AFileName)) {
+        return;
+    }
+    CloseFile();
+    BeforeOpenFile();
+    FFileName = AFileName;
+    FFileStream = OpenStream(AFileName, {AOpenMode, AAccessMode, WithFallback});
+    try {
+        TKestrelMemoryStream Content(ReadWhole(*FFileStream));
+        LoadGuarded(Content, AFormat);
+    } catch (...) {
+        // The partly read tree stays marked, so it is never stored over the file.
+        CloseFile();
+        AfterOpenFile();
+        throw;
+    }
+    AfterOpenFile();
+}
+
+void TKestrelDataStorage::OpenFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    LoadHeldFile(OpenModes.OpenMode, OpenModes.AccessMode, OpenModes.WithFallback, AFileName, AFormat);
+}
+
+void TKestrelDataStorage::OpenFileReadOnly(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    LoadHeldFile(ReadOnlyModes.OpenMode, ReadOnlyModes.AccessMode, ReadOnlyModes.WithFallback, AFileName,
+                 AFormat);
+}
+
+void TKestrelDataStorage::OpenFileExclusive(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    LoadHeldFile(ExclusiveModes.OpenMode, ExclusiveModes.AccessMode, ExclusiveModes.WithFallback, AFileName,
+                 AFormat);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
+    const QString Name = FFileStream->Name();
+    const TOpenMode OpenMode = HoldAgainMode(FFileStream->OpenMode());
+    TKestrelFileReplacement Replacement(Name);
+    Replacement.Write(AContent);
+    // The own handle goes first: on Windows it would keep the file from being replaced.
+    const TAccessMode OldAccess = FFileStream->AccessMode();
+    CloseFile();
+    try {
+        Replacement.Commit();
+    } catch (...) {
+        // The old file is whole; hold it again if nobody took it meanwhile, and report the failure.
+        try {
+            FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, OldAccess);
+        } catch (const EKestrelFileHandleError&) {
+        }
+        throw;
+    }
+    FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, AAccessMode);
+}
+
+void TKestrelDataStorage::SaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    if (AFileName.isEmpty()) {
+        return;
+    }
+    CheckComplete();
+    BeforeSaveFile();
+    if (!FFileStream) {
+        FFileName = AFileName;
+    }
+    CheckHeldWritable();
+    CreateFolderOf(FFileName);
+    const QByteArray Content = Render(AFormat);
+    if (FFileStream) {
+        ReplaceHeldFile(Content, FFileStream->AccessMode());
+    } else {
+        ReplaceFile(FFileName, Content, SaveAccess);
+    }
+    FModified = false;
+    FObserver->NotifyStorageSaveAs();
+    AfterSaveFile();
+}
+
+bool TKestrelDataStorage::TrySaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    try {
+        SaveToFile(AFileName, AFormat);
+        return true;
+    } catch (const std::exception& E) {
+        ShowFileError(*this, E);
+        return false;
+    }
+}
+
+void TKestrelDataStorage::StoreFile(TKestrelDataStorageFormat AFormat) {
+    if (!FFileStream) {
+        return;
+    }
+    CheckComplete();
+    BeforeSaveFile();
+    CheckHeldWritable();
+    ReplaceHeldFile(Render(AFormat), FFileStream->AccessMode());
+    FModified = false;
+    AfterSaveFile();
+}
+
+void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    if (AFileName.isEmpty()) {
+        return;
+    }
+    CheckComplete();
+    // A read-only hold is given up like any other, as opening the file anew would.
+    const bool SameFile = HoldsFile(AFileName) && !FileIsReadOnly();
+    if (!SameFile) {
+        CloseFile();
+    }
+    try {
+        BeforeSaveFile();
+        FFileName = AFileName;
+        CreateFolderOf(AFileName);
+        const QByteArray Content = Render(AFormat);
+        if (SameFile) {
+            ReplaceHeldFile(Content, StoreAccess);
+        } else {
+            ReplaceFile(AFileName, Content, StoreAccess);
+            FFileStream =
+                std::make_unique<TKestrelFileStream>(AFileName, TOpenMode::fomOpenReadWrite, StoreAccess);
+        }
+        FModified = false;
+        AfterSaveFile();
+    } catch (...) {
+        // The same file is still held as before; a new one is not.
+        if (!SameFile) {
+            CloseFile();
+        }
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors shown to the user
+
+QString FileErrorMessage(const TKestrelDataStorage& AStorage, const std::exception& AnError) {
+    if (const auto* SystemError = dynamic_cast<const EKestrelWin32Error*>(&AnError)) {
+        switch (SystemError->ErrorCode()) {
+            case KestrelErrorCodes::FileNotFound:
+                return FormatResString(SFileNotExists, {AStorage.FileName()});
+            case KestrelErrorCodes::PathNotFound:
+                return FormatResString(SPathInvalid, {AStorage.FileName()});
+            case KestrelErrorCodes::AccessDenied:
+                return FormatResString(SFileAccessDenied, {AStorage.FileName()});
+            default:
+                break;
+        }
+    }
+    if (const auto* Error = dynamic_cast<const EPlatformException*>(&AnError)) {
+        return Error->Message();
+    }
+    return QString::fromUtf8(AnError.what());
+}
+
+void ShowFileError(const TKestrelDataStorage& AStorage, const std::exception& AnError) {
+    const QString Caption = LoadResString(SErrorCaption);
+    const QString Message = FileErrorMessage(AStorage, AnError);
+    if (const TKestrelFileErrorHandler& Handler = FileErrorHandler()) {
+        Handler(Caption, Message);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", Caption.toUtf8().constData(), Message.toUtf8().constData());
+    }
+}
+
+void SetFileErrorHandler(TKestrelFileErrorHandler AHandler) {
+    FileErrorHandler() = std::move(AHandler);
+}

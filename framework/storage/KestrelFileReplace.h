@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Replaces a file's content so that the old content stays whole until the new one is complete on
+// disk: the bytes go to a new file beside the target, which is flushed and then renamed over the
+// target in one step. A replacement that is not committed removes its new file again, leaving the
+// target untouched. Failing system calls raise EKestrelFileHandleError with the system's code.
+//
+// The target's folder must exist. A symbolic link as target is followed, so the link stays and the
+// file it names is replaced; an existing target's permissions pass to the new file.
+class TKestrelFileReplacement {
+public:
+    // Creates the new file beside AFileName.
+    explicit TKestrelFileReplacement(const QString& AFileName);
+    // Removes the new file unless Commit succeeded; never raises.
+    ~TKestrelFileReplacement();
+    TKestrelFileReplacement(const TKestrelFileReplacement&) = delete;
+    TKestrelFileReplacement& operator=(const TKestrelFileReplacement&) = delete;
+
+    // Writes all of AData to the new file, flushes it through to the disk and closes it.
+    void Write(const QByteArray& AData);
+    // Puts the new file in the target's place and flushes the folder.
+    void Commit();
+
+    const QString& TargetName() const { return FTargetName; }
+    const QString& TempName() const { return FTempName; }
+
+private:
+    void CloseTemp() noexcept;
+
+    QString FTargetName;  // the file to replace, links resolved
+    QString FTempName;
+    intptr_t FHandle = -1;  // of the new file while it is written
+    bool FCommitted = false;
+};
