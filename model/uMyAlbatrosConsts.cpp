@@ -1,0 +1,12 @@
+#include "uMyAlbatrosConsts.h"
+
+namespace uMyAlbatrosConsts {
+
+std::span<const TKestrelResString* const> All() {
+    static const TKestrelResString* const Entries[] = {
+        &SUnsupportedFileKind,
+    };
+    return Entries;
+}
+
+}  // namespace uMyAlbatrosConsts
