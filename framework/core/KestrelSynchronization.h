@@ -13,3 +13,17 @@ public:
 private:
     std::recursive_mutex FSection;
 };
+
+// Holds a critical section for the life of a scope.
+class TKestrelCriticalSectionGuard {
+public:
+    explicit TKestrelCriticalSectionGuard(TKestrelCriticalSection& ASection) : FSection(ASection) {
+        FSection.Enter();
+    }
+    ~TKestrelCriticalSectionGuard() { FSection.Leave(); }
+    TKestrelCriticalSectionGuard(const TKestrelCriticalSectionGuard&) = delete;
+    TKestrelCriticalSectionGuard& operator=(const TKestrelCriticalSectionGuard&) = delete;
+
+private:
+    TKestrelCriticalSection& FSection;
+};

@@ -1,0 +1,428 @@
+#include "KestrelLogs.h"
+
+#include "KestrelConsts.h"
+#include "KestrelDateTime.h"
+#include "KestrelFileSystem.h"
+#include "KestrelText.h"
+#include "KestrelTextForms.h"
+#include "KestrelXmlDocument.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString LimitReachedLine = QStringLiteral("*** Log limit reached ***");
+
+// "dd.mm.yyyy", "hh:mm:ss" and "dd.mm.yyyy hh:mm.ss", whatever the user's regional settings.
+QString DateText(const TKestrelDateTimeParts& P) {
+    return QString::asprintf("%.2d.%.2d.%.4d", P.Day, P.Month, P.Year);
+}
+
+QString TimeText(const TKestrelDateTimeParts& P, char SecondsSeparator) {
+    return QString::asprintf("%.2d:%.2d%c%.2d", P.Hour, P.Minute, SecondsSeparator, P.Second);
+}
+
+QString LineText(TKestrelLogEventType EventType, const QString& EventText, const QString& Namespace,
+                 double TimeStamp, const QString& User) {
+    const TKestrelDateTimeParts P = KestrelDecodeDateTime(TimeStamp);
+    return DateText(P) + u' ' + TimeText(P, '.') + QStringLiteral(" - [") + User + QStringLiteral("] [") +
+           Namespace + QStringLiteral("] [") + KestrelLogEventTypeText(EventType) + QStringLiteral("] ") +
+           EventText;
+}
+
+// Opens the time-stamped form of the file name for appending, so that other programs may read it.
+std::unique_ptr<TKestrelFileStream> OpenLogFile(const QString& FileName) {
+    auto Stream = std::make_unique<TKestrelFileStream>(TKestrelFilePath::GetTimeStampedFileName(FileName),
+                                                       TKestrelFileOpenMode::fomOpenReadWriteOrCreate,
+                                                       TKestrelFileAccessMode::famShareDenyWrite);
+    Stream->Seek(0, TKestrelSeekOrigin::soEnd);
+    return Stream;
+}
+
+// --- Configuration ---------------------------------------------------------------------------------------
+
+// The values of the configuration file, read the way the XML preferences read them: keys are
+// elements below the root, values "Entry" elements with "Name" and "Value", names without regard
+// to case.
+class TLogConfigReader {
+public:
+    explicit TLogConfigReader(const QString& FileName) {
+        if (TKestrelFileSystem::Exists(FileName)) {
+            FDocument.emplace(ReadFile(FileName));
+        }
+    }
+
+    // The key's element, or an empty node when the key does not exist.
+    pugi::xml_node OpenKey(const QString& Key) const {
+        pugi::xml_node Node = FDocument ? FDocument->Root() : pugi::xml_node();
+        for (const QString& Part : QString(Key).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts)) {
+            Node = FindChild(Node, Part);
+        }
+        return Node;
+    }
+
+    static QStringList ValueNames(pugi::xml_node Key) {
+        QStringList Names;
+        for (pugi::xml_node Child : Key.children()) {
+            const pugi::xml_attribute Name = Child.attribute("Name");
+            if (IsEntry(Child) && Name) {
+                Names += QString::fromUtf8(Name.value());
+            }
+        }
+        return Names;
+    }
+
+    static QString ReadString(pugi::xml_node Key, const QString& Name, const QString& DefaultValue) {
+        const pugi::xml_attribute Value = FindEntry(Key, Name).attribute("Value");
+        return Value ? QString::fromUtf8(Value.value()) : DefaultValue;
+    }
+
+    static int ReadInteger(pugi::xml_node Key, const QString& Name, int DefaultValue) {
+        const QString Text = ReadString(Key, Name, QString());
+        return Text.isEmpty() ? DefaultValue : KestrelTextForms::TextToInt(Text);
+    }
+
+    static bool ReadBoolean(pugi::xml_node Key, const QString& Name, bool DefaultValue) {
+        const QString Text = ReadString(Key, Name, QString());
+        return Text.isEmpty() ? DefaultValue : (KestrelTextForms::TextToInt(Text) & 0xFF) != 0;
+    }
+
+private:
+    static QByteArray ReadFile(const QString& FileName) {
+        TKestrelFileStream Stream(FileName, TKestrelFileOpenMode::fomOpenRead,
+                                  TKestrelFileAccessMode::famShareDenyWrite);
+        QByteArray Bytes(Stream.GetSize(), Qt::Uninitialized);
+        Stream.ReadBuffer(Bytes.data(), Bytes.size());
+        return Bytes;
+    }
+
+    static bool IsEntry(pugi::xml_node Node) {
+        return Node.type() == pugi::node_element && NameIs(Node, u"Entry");
+    }
+
+    static bool NameIs(pugi::xml_node Node, QStringView Name) {
+        return QString::fromUtf8(Node.name()).compare(Name, Qt::CaseInsensitive) == 0;
+    }
+
+    static pugi::xml_node FindChild(pugi::xml_node Parent, const QString& Name) {
+        for (pugi::xml_node Child : Parent.children()) {
+            if (Child.type() == pugi::node_element && NameIs(Child, Name)) {
+                return Child;
+            }
+        }
+        return {};
+    }
+
+    static pugi::xml_node FindEntry(pugi::xml_node Key, const QString& Name) {
+        for (pugi::xml_node Child : Key.children()) {
+            if (IsEntry(Child) &&
+                QString::fromUtf8(Child.attribute("Name").value()).compare(Name, Qt::CaseInsensitive) == 0) {
+                return Child;
+            }
+        }
+        return {};
+    }
+
+    std::optional<TKestrelXmlDocument> FDocument;
+};
+
+}  // namespace
+
+// --- Event types and sinks -------------------------------------------------------------------------------
+
+QString KestrelLogEventTypeText(TKestrelLogEventType EventType) {
+    static constexpr std::array<const char*, 7> Texts{"SUCCESS",    "ERROR",         "WARNING",      "INFO",
+                                                      "DEBUG INFO", "AUDIT SUCCESS", "AUDIT FAILURE"};
+    return QString::fromLatin1(Texts.at(static_cast<size_t>(EventType)));
+}
+
+TKestrelAbstractLog::TKestrelAbstractLog(bool DoShowDebugInfo, int AnEntryLimit)
+    : FEntryLimit(AnEntryLimit), FShowDebugInfo(DoShowDebugInfo) {}
+
+bool TKestrelAbstractLog::Accepts(TKestrelLogEventType EventType) const {
+    return FEnabled && !LimitReached() && (EventType != TKestrelLogEventType::letDebugInfo || FShowDebugInfo);
+}
+
+QStringList TKestrelAbstractLog::EntryLines(TKestrelLogEventType EventType, const QString& EventText,
+                                            const QString& Namespace, double TimeStamp, const QString& User) {
+    if (!Accepts(EventType)) {
+        return {};
+    }
+    QStringList Lines{LineText(EventType, EventText, Namespace, TimeStamp, User)};
+    CountEntry();
+    if (LimitReached()) {
+        Lines += LimitReachedLine;
+    }
+    return Lines;
+}
+
+void TKestrelAbstractLog::ReportError(const std::exception& E) {
+    if (TKestrelLogManager::HasInstance()) {
+        TKestrelLogManager::Instance().HandleError(this, E);
+    }
+}
+
+void TKestrelDebuggerLog::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                                   const QString& Namespace, double TimeStamp, const QString& User) {
+    for (const QString& Line : EntryLines(EventType, EventText, Namespace, TimeStamp, User)) {
+        KestrelLogsPlatform::WriteDebugOutput(Line);
+    }
+}
+
+void TKestrelConsoleLog::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                                  const QString& Namespace, double TimeStamp, const QString& User) {
+    for (const QString& Line : EntryLines(EventType, EventText, Namespace, TimeStamp, User)) {
+        KestrelLogsPlatform::WriteConsoleLine(Line);
+    }
+}
+
+TKestrelTextLog::TKestrelTextLog(const QString& AFileName, int ABufferLimit, bool DoShowDebugInfo,
+                                 int AnEntryLimit)
+    : TKestrelAbstractLog(DoShowDebugInfo, AnEntryLimit), FFileName(AFileName), FBufferLimit(ABufferLimit) {
+    try {
+        FFileStream = OpenLogFile(FFileName);
+    } catch (const std::exception& E) {
+        ReportError(E);
+    }
+}
+
+TKestrelTextLog::~TKestrelTextLog() {
+    FlushBuffer();
+}
+
+void TKestrelTextLog::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                               const QString& Namespace, double TimeStamp, const QString& User) {
+    FBuffer += EntryLines(EventType, EventText, Namespace, TimeStamp, User);
+    if (FBuffer.size() >= FBufferLimit) {
+        FlushBuffer();
+    }
+}
+
+void TKestrelTextLog::FlushBuffer() {
+    if (FBuffer.isEmpty()) {
+        return;
+    }
+    QString Text;
+    for (const QString& Line : FBuffer) {
+        Text += Line + QStringLiteral("\r\n");
+    }
+    // The lines are gone whether they reach the file or not: a failing file must not make the
+    // buffer grow without end.
+    FBuffer.clear();
+    try {
+        if (!FFileStream) {
+            RaiseWriterError();  // the file could not be opened
+        }
+        const QByteArray Bytes = KestrelEncodeText(TKestrelTextEncoding::teAnsi, Text);
+        FFileStream->WriteBuffer(Bytes.constData(), Bytes.size());
+    } catch (const std::exception& E) {
+        ReportError(E);
+    }
+}
+
+TKestrelCSVLog::TKestrelCSVLog(const QString& AFileName, bool DoShowDebugInfo, int AnEntryLimit)
+    : TKestrelAbstractLog(DoShowDebugInfo, AnEntryLimit), FFileName(AFileName) {
+    try {
+        FFileStream = OpenLogFile(FFileName);
+        FCSVWriter = std::make_unique<TKestrelCSVWriter>(*FFileStream, 0, true, TKestrelTextEncoding::teAnsi);
+        // The writer puts a line break only between its own records; records of an earlier run
+        // in the same file must not run into the first new one.
+        if (FFileStream->GetSize() > 0) {
+            FCSVWriter->WriteLine();
+        }
+    } catch (const std::exception& E) {
+        FCSVWriter.reset();
+        FFileStream.reset();
+        ReportError(E);
+    }
+}
+
+// The writer goes before the stream it writes on.
+TKestrelCSVLog::~TKestrelCSVLog() {
+    FCSVWriter.reset();
+}
+
+void TKestrelCSVLog::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                              const QString& Namespace, double TimeStamp, const QString& User) {
+    if (!Accepts(EventType)) {
+        return;
+    }
+    const TKestrelDateTimeParts P = KestrelDecodeDateTime(TimeStamp);
+    try {
+        if (!FCSVWriter) {
+            RaiseWriterError();  // the file could not be opened
+        }
+        FCSVWriter->WriteLine(
+            {DateText(P), TimeText(P, ':'), User, Namespace, KestrelLogEventTypeText(EventType), EventText});
+    } catch (const std::exception& E) {
+        // A record cut short still ends here, so that the next one starts a line of its own.
+        if (FCSVWriter) {
+            FCSVWriter->WriteLine();
+        }
+        ReportError(E);
+    }
+    CountEntry();
+}
+
+// --- Manager ---------------------------------------------------------------------------------------------
+
+TKestrelLogManager::TKestrelLogManager() : TKestrelSingleton(this, "TKestrelLogManager") {}
+
+TKestrelLogManager::~TKestrelLogManager() {
+    // The file sinks write their buffers now and may still report to OnError.
+    ClearLogs();
+}
+
+void TKestrelLogManager::AddLog(TKestrelOwned<TKestrelAbstractLog> ALog) {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    FLogList.Add(ALog.get());
+    ALog.release();
+}
+
+void TKestrelLogManager::ClearLogs() {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    FLogList.Clear();
+}
+
+void TKestrelLogManager::AddNamespace(const QString& ANamespace) {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    FNamespaceList += ANamespace;
+}
+
+void TKestrelLogManager::ClearNamespaces() {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    FNamespaceList.clear();
+}
+
+bool TKestrelLogManager::IsNamespaceEnabled(const QString& Namespace) const {
+    return FNamespaceList.contains(Namespace, Qt::CaseInsensitive);
+}
+
+void TKestrelLogManager::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                                  const QString& Namespace, double TimeStamp, const QString& User) {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    if (FLogList.IsEmpty() || !IsNamespaceEnabled(Namespace)) {
+        return;
+    }
+    for (int I = 0; I < FLogList.GetCount(); ++I) {
+        static_cast<TKestrelAbstractLog*>(FLogList.GetItem(I))
+            ->AddEntry(EventType, EventText, Namespace, TimeStamp, User);
+    }
+}
+
+void TKestrelLogManager::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                                  const QString& Namespace, const QString& User) {
+    AddEntry(EventType, EventText, Namespace, KestrelNow(), User);
+}
+
+void TKestrelLogManager::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
+                                  const QString& Namespace) {
+    AddEntry(EventType, EventText, Namespace, KestrelLogsPlatform::LogonUserName());
+}
+
+QString TKestrelLogManager::ConfigFileName() {
+    return KestrelLogsPlatform::ProgramFileName() + QStringLiteral(".log.config");
+}
+
+void TKestrelLogManager::SelfConfiguration() {
+    SelfConfiguration(ConfigFileName());
+}
+
+void TKestrelLogManager::SelfConfiguration(const QString& AConfigFileName) {
+    // Every value is read before the first sink is made, so that a bad value leaves nothing half
+    // configured and no log file made.
+    struct TSinkConfig {
+        int EntryLimit = 0;
+        bool ShowDebugInfo = false;
+        int BufferLimit = 1024;
+        QString FileName;
+    };
+    const TLogConfigReader Config(AConfigFileName);
+    const auto ReadSink = [&Config](const char* Key, bool HasFile,
+                                    bool HasBuffer) -> std::optional<TSinkConfig> {
+        const pugi::xml_node Node = Config.OpenKey(QString::fromLatin1(Key));
+        if (!Node) {
+            return std::nullopt;
+        }
+        TSinkConfig Sink;
+        if (HasBuffer) {
+            Sink.BufferLimit = TLogConfigReader::ReadInteger(Node, QStringLiteral("BufferLimit"), 1024);
+        }
+        Sink.ShowDebugInfo = TLogConfigReader::ReadBoolean(Node, QStringLiteral("ShowDebugInfo"), false);
+        Sink.EntryLimit = TLogConfigReader::ReadInteger(Node, QStringLiteral("EntryLimit"), 0);
+        if (HasFile) {
+            Sink.FileName = TLogConfigReader::ReadString(Node, QStringLiteral("FileName"), QString());
+        }
+        return Sink;
+    };
+    const std::optional<TSinkConfig> Debugger = ReadSink("\\Logs\\DebuggerLog", false, false);
+    const std::optional<TSinkConfig> Console = ReadSink("\\Logs\\ConsoleLog", false, false);
+    const std::optional<TSinkConfig> Text = ReadSink("\\Logs\\TextLog", true, true);
+    const std::optional<TSinkConfig> CSV = ReadSink("\\Logs\\CSVLog", true, false);
+    QStringList Namespaces;
+    const pugi::xml_node NamespacesKey = Config.OpenKey(QStringLiteral("\\Namespaces"));
+    for (const QString& Name : TLogConfigReader::ValueNames(NamespacesKey)) {
+        if (TLogConfigReader::ReadBoolean(NamespacesKey, Name, false)) {
+            Namespaces += Name;
+        }
+    }
+
+    if (Debugger) {
+        AddLog(KestrelMakeOwned<TKestrelDebuggerLog>(Debugger->ShowDebugInfo, Debugger->EntryLimit));
+    }
+    if (Console) {
+        AddLog(KestrelMakeOwned<TKestrelConsoleLog>(Console->ShowDebugInfo, Console->EntryLimit));
+    }
+    if (Text) {
+        AddLog(KestrelMakeOwned<TKestrelTextLog>(Text->FileName, Text->BufferLimit, Text->ShowDebugInfo,
+                                                 Text->EntryLimit));
+    }
+    if (CSV) {
+        AddLog(KestrelMakeOwned<TKestrelCSVLog>(CSV->FileName, CSV->ShowDebugInfo, CSV->EntryLimit));
+    }
+    for (const QString& Name : Namespaces) {
+        AddNamespace(Name);
+    }
+}
+
+int TKestrelLogManager::LogCount() const {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    return FLogList.GetCount();
+}
+
+int TKestrelLogManager::NamespaceCount() const {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    return static_cast<int>(FNamespaceList.size());
+}
+
+TKestrelAbstractLog* TKestrelLogManager::GetLog(int Index) const {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    return static_cast<TKestrelAbstractLog*>(FLogList.GetItem(Index));
+}
+
+QString TKestrelLogManager::GetNamespace(int Index) const {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    if (Index < 0 || Index >= FNamespaceList.size()) {
+        throw EKestrelCollectionError(FormatResString(KestrelConsts::SListIndexError, {Index}));
+    }
+    return FNamespaceList[Index];
+}
+
+TKestrelLogManagerErrorEvent TKestrelLogManager::OnError() const {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    return FOnError;
+}
+
+void TKestrelLogManager::SetOnError(const TKestrelLogManagerErrorEvent& Value) {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    FOnError = Value;
+}
+
+void TKestrelLogManager::HandleError(TKestrelAbstractLog* Sender, const std::exception& E) {
+    const TKestrelCriticalSectionGuard Lock(FCriticalSection);
+    if (FOnError) {
+        FOnError(Sender, E);
+    }
+}
