@@ -128,6 +128,44 @@ private:
     std::optional<TKestrelXmlDocument> FDocument;
 };
 
+struct TSinkConfig {
+    int EntryLimit = 0;
+    bool ShowDebugInfo = false;
+    int BufferLimit = 1024;
+    QString FileName;
+};
+
+// The values of one sink's key, or none when the key does not exist.
+std::optional<TSinkConfig> ReadSinkConfig(const TLogConfigReader& Config, const char* Key, bool HasFile,
+                                          bool HasBuffer) {
+    const pugi::xml_node Node = Config.OpenKey(QString::fromLatin1(Key));
+    if (!Node) {
+        return std::nullopt;
+    }
+    TSinkConfig Sink;
+    if (HasBuffer) {
+        Sink.BufferLimit =
+            TLogConfigReader::ReadInteger(Node, QStringLiteral("BufferLimit"), Sink.BufferLimit);
+    }
+    Sink.ShowDebugInfo = TLogConfigReader::ReadBoolean(Node, QStringLiteral("ShowDebugInfo"), false);
+    Sink.EntryLimit = TLogConfigReader::ReadInteger(Node, QStringLiteral("EntryLimit"), 0);
+    if (HasFile) {
+        Sink.FileName = TLogConfigReader::ReadString(Node, QStringLiteral("FileName"), QString());
+    }
+    return Sink;
+}
+
+QStringList ReadEnabledNamespaces(const TLogConfigReader& Config) {
+    QStringList Namespaces;
+    const pugi::xml_node Key = Config.OpenKey(QStringLiteral("\\Namespaces"));
+    for (const QString& Name : TLogConfigReader::ValueNames(Key)) {
+        if (TLogConfigReader::ReadBoolean(Key, Name, false)) {
+            Namespaces += Name;
+        }
+    }
+    return Namespaces;
+}
+
 }  // namespace
 
 // --- Event types and sinks -------------------------------------------------------------------------------
@@ -189,7 +227,11 @@ TKestrelTextLog::TKestrelTextLog(const QString& AFileName, int ABufferLimit, boo
 }
 
 TKestrelTextLog::~TKestrelTextLog() {
-    FlushBuffer();
+    try {
+        FlushBuffer();
+    } catch (...) {
+        // Only an OnError handler can raise here, and a destructor must not.
+    }
 }
 
 void TKestrelTextLog::AddEntry(TKestrelLogEventType EventType, const QString& EventText,
@@ -333,41 +375,12 @@ void TKestrelLogManager::SelfConfiguration() {
 void TKestrelLogManager::SelfConfiguration(const QString& AConfigFileName) {
     // Every value is read before the first sink is made, so that a bad value leaves nothing half
     // configured and no log file made.
-    struct TSinkConfig {
-        int EntryLimit = 0;
-        bool ShowDebugInfo = false;
-        int BufferLimit = 1024;
-        QString FileName;
-    };
     const TLogConfigReader Config(AConfigFileName);
-    const auto ReadSink = [&Config](const char* Key, bool HasFile,
-                                    bool HasBuffer) -> std::optional<TSinkConfig> {
-        const pugi::xml_node Node = Config.OpenKey(QString::fromLatin1(Key));
-        if (!Node) {
-            return std::nullopt;
-        }
-        TSinkConfig Sink;
-        if (HasBuffer) {
-            Sink.BufferLimit = TLogConfigReader::ReadInteger(Node, QStringLiteral("BufferLimit"), 1024);
-        }
-        Sink.ShowDebugInfo = TLogConfigReader::ReadBoolean(Node, QStringLiteral("ShowDebugInfo"), false);
-        Sink.EntryLimit = TLogConfigReader::ReadInteger(Node, QStringLiteral("EntryLimit"), 0);
-        if (HasFile) {
-            Sink.FileName = TLogConfigReader::ReadString(Node, QStringLiteral("FileName"), QString());
-        }
-        return Sink;
-    };
-    const std::optional<TSinkConfig> Debugger = ReadSink("\\Logs\\DebuggerLog", false, false);
-    const std::optional<TSinkConfig> Console = ReadSink("\\Logs\\ConsoleLog", false, false);
-    const std::optional<TSinkConfig> Text = ReadSink("\\Logs\\TextLog", true, true);
-    const std::optional<TSinkConfig> CSV = ReadSink("\\Logs\\CSVLog", true, false);
-    QStringList Namespaces;
-    const pugi::xml_node NamespacesKey = Config.OpenKey(QStringLiteral("\\Namespaces"));
-    for (const QString& Name : TLogConfigReader::ValueNames(NamespacesKey)) {
-        if (TLogConfigReader::ReadBoolean(NamespacesKey, Name, false)) {
-            Namespaces += Name;
-        }
-    }
+    const std::optional<TSinkConfig> Debugger = ReadSinkConfig(Config, "\\Logs\\DebuggerLog", false, false);
+    const std::optional<TSinkConfig> Console = ReadSinkConfig(Config, "\\Logs\\ConsoleLog", false, false);
+    const std::optional<TSinkConfig> Text = ReadSinkConfig(Config, "\\Logs\\TextLog", true, true);
+    const std::optional<TSinkConfig> CSV = ReadSinkConfig(Config, "\\Logs\\CSVLog", true, false);
+    const QStringList Namespaces = ReadEnabledNamespaces(Config);
 
     if (Debugger) {
         AddLog(KestrelMakeOwned<TKestrelDebuggerLog>(Debugger->ShowDebugInfo, Debugger->EntryLimit));

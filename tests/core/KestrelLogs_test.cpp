@@ -268,6 +268,28 @@ TEST_F(KestrelLogs, LineSinksFollowTheEntryRules) {
     }
 }
 
+TEST_F(KestrelLogs, ConsoleAndDebuggerSinksWriteOneLinePerEntry) {
+    FManager.AddLog(KestrelMakeOwned<TKestrelConsoleLog>(false, 1));
+    FManager.AddLog(KestrelMakeOwned<TKestrelDebuggerLog>(true, 0));
+    FManager.AddNamespace(QStringLiteral("App"));
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    FManager.AddEntry(letDebugInfo, QStringLiteral("Größe"), QStringLiteral("App"), Stamp,
+                      QStringLiteral("u"));
+    FManager.AddEntry(letInfo, QStringLiteral("zwei"), QStringLiteral("App"), Stamp, QStringLiteral("u"));
+    FManager.AddEntry(letInfo, QStringLiteral("drei"), QStringLiteral("App"), Stamp, QStringLiteral("u"));
+    const std::string Console = ::testing::internal::GetCapturedStdout();
+    const std::string Debugger = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Console,
+              "03.05.2021 14:05.09 - [u] [App] [INFO] zwei\n"
+              "*** Log limit reached ***\n");
+    EXPECT_EQ(Debugger,
+              "03.05.2021 14:05.09 - [u] [App] [DEBUG INFO] Gr\xC3\xB6\xC3\x9F"
+              "e\n"
+              "03.05.2021 14:05.09 - [u] [App] [INFO] zwei\n"
+              "03.05.2021 14:05.09 - [u] [App] [INFO] drei\n");
+}
+
 TEST_F(KestrelLogs, TextLogWritesItsLimitLineAndNothingAfterIt) {
     {
         TKestrelTextLog Log(Path(QStringLiteral("t.log")), 1, false, 2);
