@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
+#include <iterator>
 #include <vector>
 
 namespace KestrelLogsPlatform {

@@ -223,6 +223,12 @@ TEST_F(KestrelLogs, DispatchNeedsASinkAndAnEnabledNamespace) {
     EXPECT_EQ(First, Expected);
     EXPECT_EQ(Second, Expected);
 
+    // Without a user: the one logged on to the system.
+    FManager.AddEntry(letSuccess, QStringLiteral("logon user"), QStringLiteral("App"));
+    EXPECT_TRUE(First.last().endsWith(
+        QStringLiteral(" - [%1] [App] [SUCCESS] logon user").arg(KestrelLogsPlatform::LogonUserName())));
+    First.removeLast();
+
     FManager.ClearNamespaces();
     FManager.AddEntry(letSuccess, QStringLiteral("cleared"), QStringLiteral("app"), Stamp,
                       QStringLiteral("u"));
