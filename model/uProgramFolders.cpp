@@ -96,11 +96,16 @@ const TProgramFolders& ProgramFolders() {
         if (BinFolder.isEmpty()) {
             BinFolder = ProgramFoldersDetail::ProgramFolder();
         }
-        return TProgramFolders::Determine(
-            MachineSetting(QString::fromUtf16(MyAlbatrosKey), QStringLiteral("ProductVersion")), BinFolder,
-            ProgramFoldersDetail::SharedDataFolder());
+        return TProgramFolders::Determine(InstalledProductVersion(), BinFolder,
+                                          ProgramFoldersDetail::SharedDataFolder());
     }();
     return Folders;
+}
+
+const QString& InstalledProductVersion() {
+    static const QString Version =
+        MachineSetting(QString::fromUtf16(MyAlbatrosKey), QStringLiteral("ProductVersion"));
+    return Version;
 }
 
 QString MachineSetting(const QString& Key, const QString& Name) {

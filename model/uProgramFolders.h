@@ -34,6 +34,10 @@ inline constexpr char16_t AlbatrosKey[] = u"Software\\Norvane\\Albatros 7";
 // ("Name=Value" lines); "" when none has it.
 QString MachineSetting(const QString& Key, const QString& Name);
 
+// The installed program's version ("ProductVersion" of the installation, read once; "" when missing),
+// which new projects record.
+const QString& InstalledProductVersion();
+
 // The pass phrase of the encrypted teacher data files: MYALBATROS_XML_PASSPHRASE, else the machine
 // setting "EncryptedXmlPassPhrase". Raises EMyAlbatrosError when none is configured. Never log it.
 QString EncryptedXmlPassPhrase();
