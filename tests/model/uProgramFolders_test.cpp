@@ -1,6 +1,7 @@
 #include "uProgramFolders.h"
 
 #include "uMyAlbatrosError.h"
+#include "uProjectTestData.h"
 #include "uTools.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +18,7 @@ void WriteFile(const QString& Name, const QByteArray& Content) {
     File.write(Content);
 }
 
-// Sets an environment variable for one test and restores it.
-class TEnvironment {
-public:
-    TEnvironment(const char* Name, const QByteArray& Value)
-        : FName(Name), FOld(qgetenv(Name)), FHadOld(qEnvironmentVariableIsSet(Name)) {
-        if (Value.isNull()) {
-            qunsetenv(Name);
-        } else {
-            qputenv(Name, Value);
-        }
-    }
-    ~TEnvironment() {
-        if (FHadOld) {
-            qputenv(FName, FOld);
-        } else {
-            qunsetenv(FName);
-        }
-    }
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FHadOld;
-};
+using ProjectTest::TEnvironment;
 
 }  // namespace
 
