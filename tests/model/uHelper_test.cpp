@@ -93,3 +93,33 @@ TEST(MyAlbatrosVarEquals, NullEqualsOnlyNullAndNumbersCompareByValue) {
             << Case.A.toString().toStdString() << " / " << Case.B.toString().toStdString();
     }
 }
+
+TEST(FieldRecords, StartClearedAndKeepWhatTheyAreGiven) {
+    const TVisibleField Visible;
+    EXPECT_TRUE(Visible.Visible);
+    EXPECT_EQ(Visible.VisibleIndex, -1);
+    TSortField Sort;
+    EXPECT_EQ(Sort.SortOrder, TdxSortOrder::soNone);
+    EXPECT_EQ(Sort.SortIndex, -1);
+
+    TSortFields Sorts;
+    Sorts.AddField(QStringLiteral("col_student_course_Note1"), 4, 0, TdxSortOrder::soDescending);
+    ASSERT_EQ(Sorts.Count(), 1);
+    EXPECT_EQ(Sorts[0].Name, "col_student_course_Note1");
+    EXPECT_EQ(Sorts[0].SortIndex, 0);
+    EXPECT_EQ(Sorts[0].SortOrder, TdxSortOrder::soDescending);
+    Sorts[0].Clear();
+    EXPECT_EQ(Sorts[0].Name, "");
+    EXPECT_EQ(Sorts[0].SortIndex, -1);
+
+    TVisibleFields Visibles;
+    Visibles.AddField(QStringLiteral("Tutor"), 1, 3, false);
+    EXPECT_FALSE(Visibles[0].Visible);
+    EXPECT_EQ(Visibles[0].VisibleIndex, 3);
+    Visibles[0].Values(QStringLiteral("Faktor"), 2, 5, true, true);
+    EXPECT_EQ(Visibles[0].Name, "Faktor");
+    EXPECT_TRUE(Visibles[0].Visible);
+
+    TGroupFields Groups;
+    EXPECT_EQ(Groups.AddField(QStringLiteral("Klasse"), 0, 1).GroupIndex, 1);
+}
