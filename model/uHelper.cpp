@@ -140,6 +140,51 @@ QString TMyAlbatrosDateTime::ToString(const TKestrelFormatSettings& Settings) co
 
 // ---------------------------------------------------------------------------------------------------------
 
+void TSortField::Clear() {
+    Name.clear();
+    SortIndex = -1;
+    SortOrder = TdxSortOrder::soNone;
+}
+
+void TSortField::Values(const QString& AName, int, int ASortIndex, TdxSortOrder ASortOrder, bool ClearFirst) {
+    if (ClearFirst) {
+        Clear();
+    }
+    Name = AName;
+    SortIndex = ASortIndex;
+    SortOrder = ASortOrder;
+}
+
+void TVisibleField::Clear() {
+    Name.clear();
+    Visible = true;
+    VisibleIndex = -1;
+}
+
+void TVisibleField::Values(const QString& AName, int, int AVisibleIndex, bool AVisible, bool ClearFirst) {
+    if (ClearFirst) {
+        Clear();
+    }
+    Name = AName;
+    VisibleIndex = AVisibleIndex;
+    Visible = AVisible;
+}
+
+void TGroupField::Clear() {
+    Name.clear();
+    GroupIndex = -1;
+}
+
+void TGroupField::Values(const QString& AName, int, int AGroupIndex, bool ClearFirst) {
+    if (ClearFirst) {
+        Clear();
+    }
+    Name = AName;
+    GroupIndex = AGroupIndex;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
 bool MyAlbatrosVarEquals(const QVariant& A, const QVariant& B) {
     const bool ANull = IsNullVariant(A);
     const bool BNull = IsNullVariant(B);

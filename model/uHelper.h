@@ -8,6 +8,8 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TKestrelDataObjectWriter;
 class TKestrelDataObjectReader;
@@ -85,6 +87,81 @@ private:
     double FValue = 0.0;
     bool FIsNull = true;
 };
+
+// The sort order of a grid column.
+enum class TdxSortOrder : uint8_t { soNone, soAscending, soDescending };
+
+// How the user left a grid's columns before the grid is rebuilt: sorting, visibility and position,
+// grouping. The column index passed to the constructors and Values matches the grid's items and is
+// not kept.
+
+class TSortField : public TKestrelObject {
+    KESTREL_CLASS(TSortField, TKestrelObject)
+
+public:
+    TSortField() = default;
+    TSortField(const QString& AName, int AIndex, int ASortIndex, TdxSortOrder ASortOrder) {
+        Values(AName, AIndex, ASortIndex, ASortOrder, false);
+    }
+    void Clear();
+    void Values(const QString& AName, int AIndex, int ASortIndex, TdxSortOrder ASortOrder, bool ClearFirst);
+
+    QString Name;
+    int SortIndex = -1;
+    TdxSortOrder SortOrder = TdxSortOrder::soNone;
+};
+
+class TVisibleField : public TKestrelObject {
+    KESTREL_CLASS(TVisibleField, TKestrelObject)
+
+public:
+    TVisibleField() = default;
+    TVisibleField(const QString& AName, int AIndex, int AVisibleIndex, bool AVisible) {
+        Values(AName, AIndex, AVisibleIndex, AVisible, false);
+    }
+    void Clear();
+    void Values(const QString& AName, int AIndex, int AVisibleIndex, bool AVisible, bool ClearFirst);
+
+    QString Name;
+    bool Visible = true;
+    int VisibleIndex = -1;
+};
+
+class TGroupField : public TKestrelObject {
+    KESTREL_CLASS(TGroupField, TKestrelObject)
+
+public:
+    TGroupField() = default;
+    TGroupField(const QString& AName, int AIndex, int AGroupIndex) {
+        Values(AName, AIndex, AGroupIndex, false);
+    }
+    void Clear();
+    void Values(const QString& AName, int AIndex, int AGroupIndex, bool ClearFirst);
+
+    QString Name;
+    int GroupIndex = -1;
+};
+
+// A list that owns its field records, in the order they were added.
+template <class TField>
+class TMyAlbatrosFieldList {
+public:
+    template <class... TArgs>
+    TField& AddField(const TArgs&... Args) {
+        FItems.push_back(std::make_unique<TField>(Args...));
+        return *FItems.back();
+    }
+    void Clear() { FItems.clear(); }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TField& operator[](int Index) const { return *FItems.at(static_cast<size_t>(Index)); }
+
+private:
+    std::vector<std::unique_ptr<TField>> FItems;
+};
+
+using TSortFields = TMyAlbatrosFieldList<TSortField>;
+using TVisibleFields = TMyAlbatrosFieldList<TVisibleField>;
+using TGroupFields = TMyAlbatrosFieldList<TGroupField>;
 
 // Variant equality as the model's lookups use it: null equals only null, numbers compare by value
 // (3 equals 3.0), a numeric text equals its number, other values compare as texts.
