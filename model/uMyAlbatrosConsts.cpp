@@ -5,6 +5,9 @@ namespace uMyAlbatrosConsts {
 std::span<const TKestrelResString* const> All() {
     static const TKestrelResString* const Entries[] = {
         &SUnsupportedFileKind,
+        &SPassPhraseMissing,
+        &SWrongPassPhrase,
+        &SPasswordIncorrect,
     };
     return Entries;
 }

@@ -609,6 +609,12 @@ public:
     TKestrelDataObjectRegistry& ObjectRegistry() const { return *FObjectRegistry; }
     TKestrelDataObserver& Observer() const { return *FObserver; }
 
+protected:
+    // For storages that read and write a file of their own: a stream load that marks the tree
+    // incomplete when it fails, and the refusal to save such a tree.
+    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
+    void CheckComplete() const;
+
 private:
     friend class TKestrelDataObjectReader;
     friend class TKestrelDataObject;
@@ -622,11 +628,8 @@ private:
     void RemovePlaceholder(const TKestrelDataObject* AnObject);
     void FreePlaceholders();
 
-    // A stream load that marks the tree incomplete when it fails.
-    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelFileAccessMode AAccessMode, bool WithFallback,
                       const QString& AFileName, TKestrelDataStorageFormat AFormat);
-    void CheckComplete() const;
     // A file held read-only is not written through.
     void CheckHeldWritable() const;
     QByteArray Render(TKestrelDataStorageFormat AFormat);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "uCatalogs.h"
+#include "uHelper.h"
+#include "uStudents.h"
+
+#include <QList>
+#include <QVariant>
+
+// One student's enrolment in one subject of the file's teacher, with everything the teacher records
+// for it. Grades are numbers of grade catalog entries.
+class TCourse : public TKestrelDataObject {
+    KESTREL_DATA_CLASS(TCourse, TKestrelDataObject)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, AlbatrosId)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, SubjectId)
+    MYALBATROS_FIELD(QString, SubjectToken)
+
+public:
+    // Not owned; the student list owns it. None only in a damaged file.
+    TStudent* Student() const { return FStudent; }
+    void SetStudent(TStudent* Value) { FStudent = Value; }
+
+private:
+    TStudent* FStudent = nullptr;
+
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Note1Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Note2Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Note3Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Note4Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Note5Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Endnote1Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Endnote2Id)
+    MYALBATROS_FIELD(QString, Fachstatus)
+    MYALBATROS_FIELD(QString, Schwerpunkt)
+    MYALBATROS_FIELD(QString, Unterrichtsart)
+    MYALBATROS_FIELD(QString, Niveau)
+    MYALBATROS_FIELD(QString, Merkmal)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Mahnung)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, KursNr)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, Position)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosFloat, Faktor)
+    MYALBATROS_FIELD(QString, Beurteilung)
+    MYALBATROS_FIELD(QString, Fachlehrer)
+    MYALBATROS_FIELD(QString, Tutor)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote1Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote2Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote3Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote4Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote5Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote6Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote7Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote8Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ZusatzNote9Id)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, VornoteId)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, VergesseneHA)
+    MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, VergesseneAM)
+
+public:
+    void ClearData() override;
+    void CreateData() override;
+    void ReadData(TKestrelDataObjectReader& AReader) override;
+    void WriteData(TKestrelDataObjectWriter& AWriter) const override;
+
+    // The subject token followed by the course number: lower case for "GK", upper case for "LK".
+    QString Name() const;
+    // The student's number as a variant; null for a course without student, which a crafted or
+    // damaged file can hold.
+    QVariant StudentAlbatrosId() const;
+};
+
+// One distinct subject of the courses: its number and the token of its first course.
+struct TSubjectRow {
+    QVariant ID;
+    QString Token;
+};
+
+class TCourses : public TMyAlbatrosList<TCourse> {
+    KESTREL_CLASS(TCourses, TKestrelDataList)
+
+public:
+    using TMyAlbatrosList::TMyAlbatrosList;
+
+    // The first course whose number (-1 when null) equals the argument, or none.
+    TCourse* Find(int32_t AlbatrosId) const;
+    bool Exists(const TCourse& Course) const { return Find(Course.AlbatrosId().AsInt()) != nullptr; }
+    // Appends the course, or frees it when a course with the same number is in the list: the caller
+    // must not use it afterwards. True when it was added.
+    bool AddCourse(TCourse* Course);
+    // One row per distinct subject number, in order of first appearance.
+    QList<TSubjectRow> Subjects() const;
+};

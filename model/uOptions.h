@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KestrelDataStorage.h"
+
+// The user's options of the program (the spell-check settings), in their own small XML file.
+class TMyAlbatrosOptions : public TKestrelDataStorage {
+    KESTREL_CLASS(TMyAlbatrosOptions, TKestrelDataStorage)
+
+public:
+    int GetStorageVersion() const override { return 700; }
+    // The bare name; the process-wide instance lies in the options folder.
+    QString GetDefaultFileName() const override { return QStringLiteral("MyAlbatros.opt"); }
+
+    // The defaults, so that a file that lacks an option, or a failed load, leaves the default.
+    void ClearData() override;
+    void ReadData(TKestrelDataObjectReader& AReader) override;
+    void WriteData(TKestrelDataObjectWriter& AWriter) const override;
+
+    bool RechtschreibungAktiv() const { return FRechtschreibungAktiv; }
+    void SetRechtschreibungAktiv(bool Value) { FRechtschreibungAktiv = Value; }
+    bool RechtschreibungEingabe() const { return FRechtschreibungEingabe; }
+    void SetRechtschreibungEingabe(bool Value) { FRechtschreibungEingabe = Value; }
+    bool RechtschreibungGross() const { return FRechtschreibungGross; }
+    void SetRechtschreibungGross(bool Value) { FRechtschreibungGross = Value; }
+    bool RechtschreibungZahl() const { return FRechtschreibungZahl; }
+    void SetRechtschreibungZahl(bool Value) { FRechtschreibungZahl = Value; }
+    bool RechtschreibungEmail() const { return FRechtschreibungEmail; }
+    void SetRechtschreibungEmail(bool Value) { FRechtschreibungEmail = Value; }
+    bool RechtschreibungMischfaelle() const { return FRechtschreibungMischfaelle; }
+    void SetRechtschreibungMischfaelle(bool Value) { FRechtschreibungMischfaelle = Value; }
+    bool RechtschreibungWiederholt() const { return FRechtschreibungWiederholt; }
+    void SetRechtschreibungWiederholt(bool Value) { FRechtschreibungWiederholt = Value; }
+    bool RechtschreibungURL() const { return FRechtschreibungURL; }
+    void SetRechtschreibungURL(bool Value) { FRechtschreibungURL = Value; }
+
+private:
+    bool FRechtschreibungAktiv = true;
+    bool FRechtschreibungEingabe = true;
+    bool FRechtschreibungGross = true;
+    bool FRechtschreibungZahl = true;
+    bool FRechtschreibungEmail = true;
+    bool FRechtschreibungMischfaelle = true;
+    bool FRechtschreibungWiederholt = false;
+    bool FRechtschreibungURL = true;
+};
+
+// The options of this run, made on first use with the options folder's "MyAlbatros.opt" as file
+// name; freed at exit.
+TMyAlbatrosOptions& MyAlbatrosOptions();

@@ -1,0 +1,132 @@
+#include "uProgramFolders.h"
+
+#include "KestrelFileSystem.h"
+#include "KestrelXmlDocument.h"
+#include "uMachineString.h"
+#include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr char16_t ConfigFileName[] = u"MyAlbatros.conf";
+constexpr char16_t PathsFileName[] = u"Albatros.paths";
+
+QString Combine(const QString& Folder, const QString& Name) {
+    return TKestrelFilePath::Combine(Folder, Name);
+}
+
+// The value of Name in a "Name=Value" configuration file; lines starting with "#" are comments and
+// the value is taken as written, so pass phrases need no quoting.
+QString ConfigValue(const QString& FileName, const QString& Name) {
+    QFile File(FileName);
+    if (FileName.isEmpty() || !File.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    while (!File.atEnd()) {
+        const QString Line = QString::fromUtf8(File.readLine()).remove(u'\r').remove(u'\n');
+        if (Line.startsWith(u'#')) {
+            continue;
+        }
+        const qsizetype Equals = Line.indexOf(u'=');
+        if (Equals > 0 && Line.left(Equals).trimmed() == Name) {
+            return Line.mid(Equals + 1);
+        }
+    }
+    return QString();
+}
+
+// "Entry" elements of "Albatros.paths" that move a folder; a missing or unreadable file moves none.
+void ApplyPathsFile(const QString& FileName, TProgramFolders& Folders) {
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    try {
+        const TKestrelXmlDocument Document(File.readAll());
+        for (const pugi::xml_node Entry : Document.Root().children("Entry")) {
+            const QString Name = QString::fromUtf8(Entry.attribute("Name").value());
+            const QString Value = QString::fromUtf8(Entry.attribute("Value").value());
+            if (Value.isEmpty()) {
+                continue;
+            }
+            if (Name == u"AlbatrosEnvironmentFolder") {
+                Folders.EnvironmentFolder = Value;
+            } else if (Name == u"AlbatrosOptionsFolder") {
+                Folders.OptionsFolder = Value;
+            }
+        }
+    } catch (const EKestrelXmlParseError&) {
+        // A broken paths file leaves the default folders.
+    }
+}
+
+}  // namespace
+
+QString TProgramFolders::OptionsFileName() const {
+    return Combine(OptionsFolder, QStringLiteral("MyAlbatros.opt"));
+}
+
+QString TProgramFolders::DictionaryFileName() const {
+    return Combine(EnvironmentFolder, QStringLiteral("de_DE_frami.dic"));
+}
+
+QString TProgramFolders::AffixFileName() const {
+    return Combine(EnvironmentFolder, QStringLiteral("de_DE_frami.aff"));
+}
+
+QString TProgramFolders::UserDictionaryFileName() const {
+    return Combine(EnvironmentFolder, QStringLiteral("User.dic"));
+}
+
+TProgramFolders TProgramFolders::Determine(const QString& AProductVersion, const QString& ABinFolder,
+                                           const QString& ASharedDataFolder) {
+    TProgramFolders Folders{AProductVersion, ABinFolder, ASharedDataFolder, ASharedDataFolder,
+                            ASharedDataFolder};
+    if (!ABinFolder.isEmpty()) {
+        ApplyPathsFile(Combine(ABinFolder, QString::fromUtf16(PathsFileName)), Folders);
+    }
+    return Folders;
+}
+
+const TProgramFolders& ProgramFolders() {
+    static const TProgramFolders Folders = [] {
+        QString BinFolder = MachineSetting(QString::fromUtf16(AlbatrosKey), QStringLiteral("BinFolder"));
+        if (BinFolder.isEmpty()) {
+            BinFolder = ProgramFoldersDetail::ProgramFolder();
+        }
+        return TProgramFolders::Determine(InstalledProductVersion(), BinFolder,
+                                          ProgramFoldersDetail::SharedDataFolder());
+    }();
+    return Folders;
+}
+
+const QString& InstalledProductVersion() {
+    static const QString Version =
+        MachineSetting(QString::fromUtf16(MyAlbatrosKey), QStringLiteral("ProductVersion"));
+    return Version;
+}
+
+QString MachineSetting(const QString& Key, const QString& Name) {
+    QString Value = KestrelReadMachineString(Key, Name);
+    if (Value.isEmpty()) {
+        Value = ConfigValue(ProgramFoldersDetail::MachineConfigFile(), Name);
+    }
+    if (Value.isEmpty()) {
+        Value = ConfigValue(
+            Combine(ProgramFoldersDetail::ProgramFolder(), QString::fromUtf16(ConfigFileName)), Name);
+    }
+    return Value;
+}
+
+QString EncryptedXmlPassPhrase() {
+    QString Value = qEnvironmentVariable("MYALBATROS_XML_PASSPHRASE");
+    if (Value.isEmpty()) {
+        Value = MachineSetting(QString::fromUtf16(MyAlbatrosKey), QStringLiteral("EncryptedXmlPassPhrase"));
+    }
+    if (Value.isEmpty()) {
+        throw EMyAlbatrosError(LoadResString(uMyAlbatrosConsts::SPassPhraseMissing));
+    }
+    return Value;
+}

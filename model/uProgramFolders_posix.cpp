@@ -1,0 +1,30 @@
+#include "uProgramFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ProgramFoldersDetail {
+
+QString ProgramFolder() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+// There is no writable machine-wide data folder: the user's data folder stands in for it.
+QString SharedDataFolder() {
+    QString Folder = qEnvironmentVariable("MYALBATROS_DATA_DIR");
+    if (Folder.isEmpty()) {
+        QString DataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        if (DataHome.isEmpty()) {
+            DataHome = QDir::homePath() + QStringLiteral("/.local/share");
+        }
+        Folder = DataHome + QStringLiteral("/Norvane/Albatros 7");
+    }
+    QDir().mkpath(Folder);
+    return Folder;
+}
+
+QString MachineConfigFile() {
+    return QStringLiteral("/etc/xdg/Norvane/MyAlbatros.conf");
+}
+
+}  // namespace ProgramFoldersDetail

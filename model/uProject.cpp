@@ -1,0 +1,453 @@
+#include "uProject.h"
+
+#include "KestrelAesCipher.h"
+#include "KestrelDataStorageConsts.h"
+#include "KestrelFileReplace.h"
+#include "KestrelStrUtils.h"
+#include "uMyAlbatrosClasses.h"
+#include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
+#include "uProgramFolders.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char16_t StudentColumnPrefix[] = u"col_student_course_";
+constexpr char16_t SubjectColumnPrefix[] = u"col_subject_course_";
+
+// The classes a teacher data file may hold, registered before the first project reads or writes.
+void RegisterProjectClasses() {
+    static const bool Registered = [] {
+        RegisterMyAlbatrosClasses(TMyAlbatrosProject::StaticClassInfo(), &TDataOptions::StaticDataClass());
+        return true;
+    }();
+    (void)Registered;
+}
+
+template <class T>
+T* CreateList(TKestrelAbstractDataObject* AnOwner) {
+    return KestrelCreate<T>(AnOwner, true);
+}
+
+template <class T>
+void FreeAndNil(T*& AnObject) {
+    KestrelFree(AnObject);
+    AnObject = nullptr;
+}
+
+QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
+    TKestrelAesCipher Cipher;
+    Cipher.Init(EncryptedXmlPassPhrase());
+    QByteArray Output(Input.size(), Qt::Uninitialized);
+    if (Encrypting) {
+        Cipher.Encrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+    } else {
+        Cipher.Decrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+    }
+    Cipher.Burn();
+    return Output;
+}
+
+// The cipher has no integrity check: a wrong key yields noise, which is told apart from XML by its
+// first character after a byte-order mark and blanks.
+bool LooksLikeXml(const QByteArray& Bytes) {
+    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (At < Bytes.size() &&
+           (Bytes[At] == ' ' || Bytes[At] == '\t' || Bytes[At] == '\r' || Bytes[At] == '\n')) {
+        ++At;
+    }
+    return At < Bytes.size() && Bytes[At] == '<';
+}
+
+QByteArray ReadWholeFile(const QString& Name) {
+    TKestrelFileStream File(Name, TKestrelFileOpenMode::fomOpenRead,
+                            TKestrelFileAccessMode::famShareDenyWrite);
+    QByteArray Content(static_cast<qsizetype>(File.GetSize()), Qt::Uninitialized);
+    File.ReadBuffer(Content.data(), Content.size());
+    return Content;
+}
+
+// Writes beside the file and replaces it in one step, after checking that no other process holds it.
+void ReplaceFileContent(const QString& Name, const QByteArray& Content) {
+    TKestrelFileReplacement Replacement(Name);
+    Replacement.Write(Content);
+    if (QFileInfo::exists(Replacement.TargetName())) {
+        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
+                                       TKestrelFileAccessMode::famShareExclusive);
+    }
+    Replacement.Commit();
+}
+
+// The extension as the kind test reads it, for the message about an unsupported kind.
+QString ExtensionOf(const QString& FileName) {
+    const qsizetype Start =
+        std::max({FileName.lastIndexOf(u'\\'), FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u':')}) + 1;
+    const qsizetype Dot = FileName.lastIndexOf(u'.');
+    return Dot >= Start ? FileName.mid(Dot + 1) : QString();
+}
+
+bool IsHeldByStorage(TProjectFileKind Kind) {
+    return Kind == TProjectFileKind::pfkBinary || Kind == TProjectFileKind::pfkPlainXml;
+}
+
+TKestrelDataStorageFormat StorageFormat(TProjectFileKind Kind) {
+    return Kind == TProjectFileKind::pfkBinary ? TKestrelDataStorageFormat::dsfBinary
+                                               : TKestrelDataStorageFormat::dsfXml;
+}
+
+}  // namespace
+
+QByteArray EncryptProjectXml(const QByteArray& Xml) {
+    return Crypt(Xml, true);
+}
+
+QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName) {
+    QByteArray Xml = Crypt(Encrypted, false);
+    if (!LooksLikeXml(Xml)) {
+        throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {AFileName}));
+    }
+    return Xml;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataOptions
+
+void TDataOptions::ClearData() {
+    inherited::ClearData();
+    FAbsenceBehaviour = TAbsenceBehaviour::abNone;
+    FColumns->Clear();
+}
+
+void TDataOptions::DestroyData() {
+    FreeAndNil(FColumns);
+    inherited::DestroyData();
+}
+
+void TDataOptions::CreateData() {
+    inherited::CreateData();
+    FColumns = CreateList<TColumns>(this);
+    ClearData();
+}
+
+void TDataOptions::ReadData(TKestrelDataObjectReader& AReader) {
+    inherited::ReadData(AReader);
+    FAbsenceBehaviour = static_cast<TAbsenceBehaviour>(
+        AReader.ReadByte(u"AbsenceBehaviour", static_cast<uint8_t>(FAbsenceBehaviour)));
+    AReader.ReadDataList(u"Columns", FColumns);
+}
+
+void TDataOptions::WriteData(TKestrelDataObjectWriter& AWriter) const {
+    inherited::WriteData(AWriter);
+    AWriter.WriteByte(u"AbsenceBehaviour", static_cast<uint8_t>(FAbsenceBehaviour));
+    AWriter.WriteDataList(u"Columns", FColumns);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyAlbatrosProject: data
+
+void TMyAlbatrosProject::ClearData() {
+    inherited::ClearData();
+    FPasswordProtected = false;
+    FPassword.clear();
+    FTenantId.SetNull();
+    FTeacherId.SetNull();
+    FTermId.SetNull();
+    FTeacherToken.clear();
+    FTeacherName.clear();
+    FTermName.clear();
+    FDescription.clear();
+    // Courses refer to students: they go first.
+    const std::initializer_list<TKestrelDataList*> Lists = {FCourses,
+                                                            FStudents,
+                                                            FClasses,
+                                                            FCertificateComments,
+                                                            FZeugnisbeurteilungen,
+                                                            FVersetzungsarten,
+                                                            FUnterrichtsarten,
+                                                            FNoten,
+                                                            FNiveaus,
+                                                            FFachstati,
+                                                            FEmpfehlungen,
+                                                            FAbschlussarten,
+                                                            FAbschluesse};
+    for (TKestrelDataList* List : Lists) {
+        List->Clear();
+    }
+    FOptions->ClearData();
+}
+
+void TMyAlbatrosProject::DestroyData() {
+    // Courses refer to students: they go first.
+    FreeAndNil(FCourses);
+    FreeAndNil(FStudents);
+    FreeAndNil(FClasses);
+    FreeAndNil(FCertificateComments);
+    FreeAndNil(FZeugnisbeurteilungen);
+    FreeAndNil(FVersetzungsarten);
+    FreeAndNil(FUnterrichtsarten);
+    FreeAndNil(FNoten);
+    FreeAndNil(FNiveaus);
+    FreeAndNil(FFachstati);
+    FreeAndNil(FEmpfehlungen);
+    FreeAndNil(FAbschlussarten);
+    FreeAndNil(FAbschluesse);
+    FreeAndNil(FOptions);
+    FExclusiveFileStream.reset();
+    inherited::DestroyData();
+}
+
+void TMyAlbatrosProject::CreateData() {
+    RegisterProjectClasses();
+    inherited::CreateData();
+    FProductVersion = InstalledProductVersion();
+    FAbschluesse = CreateList<TCatalogs>(this);
+    FAbschlussarten = CreateList<TCatalogs>(this);
+    FEmpfehlungen = CreateList<TCatalogs>(this);
+    FFachstati = CreateList<TCatalogs>(this);
+    FNiveaus = CreateList<TCatalogs>(this);
+    FNoten = CreateList<TGrades>(this);
+    FUnterrichtsarten = CreateList<TCatalogs>(this);
+    FVersetzungsarten = CreateList<TCatalogs>(this);
+    FZeugnisbeurteilungen = CreateList<TCatalogs>(this);
+    FCertificateComments = CreateList<TCertificateComments>(this);
+    FClasses = CreateList<TClasses>(this);
+    FCourses = CreateList<TCourses>(this);
+    FStudents = CreateList<TStudents>(this);
+    FOptions = KestrelCreate<TDataOptions>(this);
+    ClearData();
+}
+
+void TMyAlbatrosProject::ReadData(TKestrelDataObjectReader& AReader) {
+    inherited::ReadData(AReader);
+    FProductVersion = AReader.ReadString(u"ProductVersion", FProductVersion);
+    FPasswordProtected = AReader.ReadBoolean(u"PasswordProtected", FPasswordProtected);
+    FPassword = AReader.ReadString(u"Password", FPassword);
+    ReadNullableLongInt(AReader, u"TenantId", FTenantId);
+    ReadNullableLongInt(AReader, u"TeacherId", FTeacherId);
+    ReadNullableLongInt(AReader, u"TermId", FTermId);
+    FTeacherToken = AReader.ReadString(u"TeacherToken", FTeacherToken);
+    FTeacherName = AReader.ReadString(u"TeacherName", FTeacherName);
+    FTermName = AReader.ReadString(u"TermName", FTermName);
+    FDescription = AReader.ReadString(u"Description", FDescription);
+    AReader.ReadDataList(u"Abschluesse", FAbschluesse);
+    AReader.ReadDataList(u"Abschlussarten", FAbschlussarten);
+    AReader.ReadDataList(u"Empfehlungen", FEmpfehlungen);
+    AReader.ReadDataList(u"Fachstati", FFachstati);
+    AReader.ReadDataList(u"Niveaus", FNiveaus);
+    AReader.ReadDataList(u"Noten", FNoten);
+    AReader.ReadDataList(u"Unterrichtsarten", FUnterrichtsarten);
+    AReader.ReadDataList(u"Versetzungsarten", FVersetzungsarten);
+    AReader.ReadDataList(u"Zeugnisbeurteilungen", FZeugnisbeurteilungen);
+    AReader.ReadDataList(u"CertificateComments", FCertificateComments);
+    AReader.ReadDataList(u"Classes", FClasses);
+    AReader.ReadDataList(u"Courses", FCourses);
+    AReader.ReadDataList(u"Students", FStudents);
+    FOptions = AReader.ReadDataObject<TDataOptions>(u"DataOptions", FOptions);
+}
+
+void TMyAlbatrosProject::WriteData(TKestrelDataObjectWriter& AWriter) const {
+    inherited::WriteData(AWriter);
+    AWriter.WriteString(u"ProductVersion", FProductVersion);
+    AWriter.WriteBoolean(u"PasswordProtected", FPasswordProtected);
+    AWriter.WriteString(u"Password", FPassword);
+    WriteNullableLongInt(AWriter, u"TenantId", FTenantId);
+    WriteNullableLongInt(AWriter, u"TeacherId", FTeacherId);
+    WriteNullableLongInt(AWriter, u"TermId", FTermId);
+    AWriter.WriteString(u"TeacherToken", FTeacherToken);
+    AWriter.WriteString(u"TeacherName", FTeacherName);
+    AWriter.WriteString(u"TermName", FTermName);
+    AWriter.WriteString(u"Description", FDescription);
+    AWriter.WriteDataList(u"Abschluesse", FAbschluesse);
+    AWriter.WriteDataList(u"Abschlussarten", FAbschlussarten);
+    AWriter.WriteDataList(u"Empfehlungen", FEmpfehlungen);
+    AWriter.WriteDataList(u"Fachstati", FFachstati);
+    AWriter.WriteDataList(u"Niveaus", FNiveaus);
+    AWriter.WriteDataList(u"Noten", FNoten);
+    AWriter.WriteDataList(u"Unterrichtsarten", FUnterrichtsarten);
+    AWriter.WriteDataList(u"Versetzungsarten", FVersetzungsarten);
+    AWriter.WriteDataList(u"Zeugnisbeurteilungen", FZeugnisbeurteilungen);
+    AWriter.WriteDataList(u"CertificateComments", FCertificateComments);
+    AWriter.WriteDataList(u"Classes", FClasses);
+    AWriter.WriteDataList(u"Courses", FCourses);
+    AWriter.WriteDataList(u"Students", FStudents);
+    AWriter.WriteDataObject(u"DataOptions", FOptions);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyAlbatrosProject: files
+
+void TMyAlbatrosProject::AfterOpenFile() {
+    inherited::AfterOpenFile();
+    TakeExclusiveLock();
+    FireLoadFile(TFileLoadTimeType::lfAfter);
+}
+
+void TMyAlbatrosProject::AfterSaveFile() {
+    inherited::AfterSaveFile();
+    TakeExclusiveLock();
+}
+
+void TMyAlbatrosProject::BeforeOpenFile() {
+    inherited::BeforeOpenFile();
+    FExclusiveFileStream.reset();
+    FireLoadFile(TFileLoadTimeType::lfBefore);
+}
+
+void TMyAlbatrosProject::BeforeSaveFile() {
+    inherited::BeforeSaveFile();
+    FExclusiveFileStream.reset();
+}
+
+void TMyAlbatrosProject::TakeExclusiveLock() {
+    FExclusiveFileStream.reset();
+    if (ProjectFileKind(FileName()) == TProjectFileKind::pfkEncryptedXml && QFileInfo::exists(FileName())) {
+        FExclusiveFileStream = std::make_unique<TKestrelFileStream>(
+            FileName(), TKestrelFileOpenMode::fomOpenRead, TKestrelFileAccessMode::famShareExclusive);
+    }
+}
+
+void TMyAlbatrosProject::FireLoadFile(TFileLoadTimeType FiredOn) {
+    if (FOnLoadFile) {
+        FOnLoadFile(this, FiredOn);
+    }
+}
+
+void TMyAlbatrosProject::LoadFile(const QString& AFilename) {
+    const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
+    const TProjectFileKind Kind = ProjectFileKind(Name);
+    if (Kind != TProjectFileKind::pfkNone && !QFileInfo::exists(Name)) {
+        throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
+    }
+    if (IsHeldByStorage(Kind)) {
+        OpenFileExclusive(Name, StorageFormat(Kind));
+    } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
+        LoadEncryptedFile(Name);
+    }
+    SetModified(false);
+}
+
+void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
+    BeforeOpenFile();
+    try {
+        // Nothing of the project changes before the content has been decrypted.
+        TKestrelMemoryStream Xml(DecryptProjectXml(ReadWholeFile(Name), Name));
+        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml);
+        // The project now stands for this file alone.
+        CloseFile();
+        SetFileName(Name);
+    } catch (...) {
+        try {
+            AfterOpenFile();
+        } catch (...) {
+            // The load's own failure is the one to report.
+        }
+        throw;
+    }
+    AfterOpenFile();
+}
+
+void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
+    const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
+    const TProjectFileKind Kind = ProjectFileKind(Name);
+    if (Kind == TProjectFileKind::pfkNone) {
+        throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ExtensionOf(Name)}));
+    }
+    if (IsHeldByStorage(Kind)) {
+        StoreFile(Name, StorageFormat(Kind));
+    } else {
+        SaveEncryptedFile(Name);
+    }
+    SetModified(false);
+}
+
+void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
+    CheckComplete();
+    TKestrelMemoryStream Xml;
+    SaveToXmlStream(Xml);
+    const QByteArray Content = EncryptProjectXml(Xml.Extract());
+    BeforeSaveFile();
+    try {
+        ReplaceFileContent(Name, Content);
+    } catch (...) {
+        try {
+            AfterSaveFile();
+        } catch (...) {
+            // The save's own failure is the one to report.
+        }
+        throw;
+    }
+    // A binary or XML file held so far is not this project's file any more.
+    if (Name == FileName()) {
+        CloseFile();
+    }
+    AfterSaveFile();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMyAlbatrosProject: password, modification, queries
+
+bool TMyAlbatrosProject::CheckPassword(const QString& EnteredPassword) const {
+    if (EnteredPassword.isEmpty() || FPassword.isEmpty() || EnteredPassword.size() != FPassword.size()) {
+        return false;
+    }
+    const QString Entered = ComplementString(EnteredPassword);
+    char16_t Difference = 0;
+    for (qsizetype I = 0; I < Entered.size(); ++I) {
+        Difference |= Entered[I].unicode() ^ FPassword[I].unicode();
+    }
+    return Difference == 0;
+}
+
+void TMyAlbatrosProject::SetPassword(const QString& Value) {
+    if (Value != FPassword) {
+        FPassword = Value;
+    }
+}
+
+void TMyAlbatrosProject::SetModified(bool IsModified) {
+    inherited::SetModified(IsModified);
+    if (FOnModified) {
+        FOnModified();
+    }
+}
+
+void TMyAlbatrosProject::AddCourse(TCourse* Course) {
+    FCourses->AddCourse(Course);
+}
+
+TKestrelOwned<TCourses> TMyAlbatrosProject::CoursesWhere(
+    const std::function<bool(const TCourse&)>& Matches) const {
+    TKestrelOwned<TCourses> Result = KestrelMakeOwned<TCourses>(false);
+    for (int I = 0; I < FCourses->Count(); ++I) {
+        TCourse* Course = FCourses->Item(I);
+        if (Matches(*Course)) {
+            Result->Add(Course);
+        }
+    }
+    return Result;
+}
+
+TKestrelOwned<TCourses> TMyAlbatrosProject::CoursesByStudent(const QVariant& StudentId) const {
+    return CoursesWhere(
+        [&](const TCourse& Course) { return MyAlbatrosVarEquals(Course.StudentAlbatrosId(), StudentId); });
+}
+
+TKestrelOwned<TCourses> TMyAlbatrosProject::CoursesBySubject(const QVariant& SubjectId) const {
+    return CoursesWhere(
+        [&](const TCourse& Course) { return MyAlbatrosVarEquals(Course.SubjectId().Value(), SubjectId); });
+}
+
+bool TMyAlbatrosProject::EditableColumn(const QString& Columnname) const {
+    QString Name = Columnname;
+    for (const QStringView Prefix : {QStringView(StudentColumnPrefix), QStringView(SubjectColumnPrefix)}) {
+        if (Name.startsWith(Prefix, Qt::CaseInsensitive)) {
+            Name.remove(0, Prefix.size());
+            break;
+        }
+    }
+    const TColumn* Column = FOptions->Columns()->Find(Name);
+    return Column != nullptr && Column->Editable();
+}

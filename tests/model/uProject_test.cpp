@@ -1,0 +1,285 @@
+#include "uProject.h"
+
+#include "KestrelDataStorageConsts.h"
+#include "KestrelStrUtils.h"
+#include "uMyAlbatrosConsts.h"
+#include "uProjectTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace ProjectTest;
+
+namespace {
+
+QByteArray XmlOf(TMyAlbatrosProject& Project) {
+    TKestrelMemoryStream Stream;
+    Project.SaveToXmlStream(Stream);
+    return Stream.Extract();
+}
+
+class ProjectTest : public ::testing::Test {
+protected:
+    QString Path(const QString& Name) const { return FDir.filePath(Name); }
+
+    // A project saved to Name and the file's bytes.
+    QByteArray Saved(const QString& Name) {
+        TProject Project = MakeProject();
+        Project->SaveFile(Path(Name));
+        return FileBytes(Path(Name));
+    }
+
+    TProject Loaded(const QString& Name) {
+        TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Path(Name));
+        return Project;
+    }
+
+    QTemporaryDir FDir;
+    TEnvironment FPassPhrase{"MYALBATROS_XML_PASSPHRASE", "Prüf-Schlüssel für Tests"};
+};
+
+const char* const Kinds[] = {"qvb", "qvb7", "qvbx", "qvbxr"};
+
+}  // namespace
+
+TEST_F(ProjectTest, EveryKindSavesAndLoadsTheSameDataAndBytes) {
+    for (const char* Ext : Kinds) {
+        const QString First = QStringLiteral("erste.") + Ext;
+        const QString Second = QStringLiteral("zweite.") + Ext;
+        const QByteArray Bytes = Saved(First);
+        ASSERT_FALSE(Bytes.isEmpty()) << Ext;
+        {
+            TProject Project = Loaded(First);
+            EXPECT_EQ(Project->FileName(), Path(First)) << Ext;
+            EXPECT_FALSE(Project->Modified()) << Ext;
+            EXPECT_TRUE(Project->TenantId().IsNull()) << Ext;
+            EXPECT_EQ(Project->TeacherId().AsInt(), 4711) << Ext;
+            EXPECT_EQ(Project->TeacherName(), u"Müller, Jörg") << Ext;
+            ASSERT_EQ(Project->Courses()->Count(), 3) << Ext;
+            // A course refers to a student that the file holds after it.
+            EXPECT_EQ(Project->Courses()->Item(2)->Student(), Project->Students()->Item(1)) << Ext;
+            EXPECT_EQ(Project->Options()->Columns()->Count(), 2) << Ext;
+            Project->SetFileName(Path(Second));
+            Project->SaveFile(QString());
+        }
+        EXPECT_EQ(FileBytes(Path(Second)), Bytes) << Ext;
+    }
+}
+
+TEST_F(ProjectTest, TheTwoBinaryExtensionsAreOneFormat) {
+    TProject Project = MakeProject();
+    Project->SaveFile(Path("a.qvb"));
+    Project->SaveFile(Path("a.qvb7"));
+    EXPECT_EQ(FileBytes(Path("a.qvb")), FileBytes(Path("a.qvb7")));
+    EXPECT_FALSE(FileBytes(Path("a.qvb")).isEmpty());
+}
+
+TEST_F(ProjectTest, TheEncryptedFileIsTheCipherOutputOfTheXmlFormAlone) {
+    TProject Project = MakeProject();
+    const QByteArray Xml = XmlOf(*Project);
+    Project->SaveFile(Path("a.qvbx"));
+    const QByteArray File = FileBytes(Path("a.qvbx"));
+    EXPECT_EQ(File.size(), Xml.size());
+    EXPECT_EQ(File, EncryptProjectXml(Xml));
+    EXPECT_EQ(DecryptProjectXml(File, "a.qvbx"), Xml);
+    EXPECT_TRUE(Xml.contains("700"));
+}
+
+TEST_F(ProjectTest, ANullTenantIsStoredAsMinusOneAndMinusOneLoadsAsNull) {
+    TProject Project = MakeProject();
+    EXPECT_TRUE(XmlOf(*Project).contains("<TenantId>-1</TenantId>")) << XmlOf(*Project).left(600).constData();
+    Project->TenantId().SetAsInt(-1);
+    EXPECT_TRUE(Project->TenantId().IsNull());
+}
+
+TEST_F(ProjectTest, CapitalsInTheExtensionLoadNothingAndSaveNothing) {
+    const QByteArray Bytes = Saved("a.qvb7");
+    QFile::copy(Path("a.qvb7"), Path("A.QVB7"));
+    TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    Project->SetModified(true);
+    EXPECT_NO_THROW(Project->LoadFile(Path("A.QVB7")));
+    EXPECT_EQ(Project->Students()->Count(), 0);
+    EXPECT_FALSE(Project->Modified());
+
+    TProject Editing = Loaded("a.qvb7");
+    Editing->SetModified(true);
+    try {
+        Editing->SaveFile(Path("B.QVBX"));
+        FAIL() << "saved an unknown kind";
+    } catch (const EPlatformException& E) {
+        EXPECT_EQ(E.Message(), FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"QVBX"}));
+    }
+    EXPECT_TRUE(Editing->Modified());
+    EXPECT_EQ(Editing->FileName(), Path("a.qvb7"));
+    EXPECT_FALSE(QFile::exists(Path("B.QVBX")));
+    EXPECT_EQ(FileBytes(Path("a.qvb7")), Bytes);
+}
+
+TEST_F(ProjectTest, AMissingFileOfAKnownKindRaises) {
+    for (const char* Ext : Kinds) {
+        const QString Name = Path(QStringLiteral("fehlt.") + Ext);
+        TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        try {
+            Project->LoadFile(Name);
+            FAIL() << Ext;
+        } catch (const EPlatformException& E) {
+            EXPECT_EQ(E.Message(), FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
+        }
+        EXPECT_TRUE(Project->FileName().isEmpty()) << Ext;
+    }
+}
+
+TEST_F(ProjectTest, AnotherPassPhraseFailsClearlyAndChangesNothing) {
+    const QByteArray Bytes = Saved("fremd.qvbx");
+    const QByteArray Own = Saved("eigen.qvb7");
+    TProject Project = Loaded("eigen.qvb7");
+    const QByteArray Before = XmlOf(*Project);
+    const TEnvironment Other("MYALBATROS_XML_PASSPHRASE", "ein anderer Schlüssel");
+    try {
+        Project->LoadFile(Path("fremd.qvbx"));
+        FAIL() << "decrypted with the wrong key";
+    } catch (const EPlatformException& E) {
+        EXPECT_EQ(E.Message(), FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {Path("fremd.qvbx")}));
+    }
+    EXPECT_EQ(Project->FileName(), Path("eigen.qvb7"));
+    EXPECT_EQ(XmlOf(*Project), Before);
+    EXPECT_FALSE(Project->LoadFailed());
+    EXPECT_EQ(FileBytes(Path("fremd.qvbx")), Bytes);
+    EXPECT_EQ(FileBytes(Path("eigen.qvb7")), Own);
+}
+
+TEST_F(ProjectTest, DamagedFilesOfEveryKindGiveAGermanErrorAndAreNeverSavedOver) {
+    for (const char* Ext : Kinds) {
+        const QString Name = QStringLiteral("kaputt.") + Ext;
+        const QByteArray Good = Saved(Name);
+        std::vector<QByteArray> Damaged = {Good.left(Good.size() / 2), Good.left(Good.size() - 1),
+                                           QByteArray()};
+        for (qsizetype At = 0; At < Good.size(); At += std::max<qsizetype>(1, Good.size() / 97)) {
+            QByteArray Flipped = Good;
+            Flipped[At] = static_cast<char>(Flipped[At] ^ (1 << (At % 8)));
+            Damaged.push_back(Flipped);
+        }
+        for (size_t Index = 0; Index < Damaged.size(); ++Index) {
+            WriteBytes(Path(Name), Damaged[Index]);
+            TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+            bool Failed = false;
+            try {
+                Project->LoadFile(Path(Name));
+            } catch (const EPlatformException& E) {
+                Failed = true;
+                EXPECT_FALSE(E.Message().isEmpty()) << Ext << " " << Index;
+                // Whatever was read is never saved over the file.
+                EXPECT_ANY_THROW(Project->SaveFile(QString())) << Ext << " " << Index;
+            }
+            // Cutting a file always shows; a flipped bit may land in a text.
+            if (Index < 3) {
+                EXPECT_TRUE(Failed) << Ext << " " << Index;
+            }
+            Project.reset();
+            EXPECT_EQ(FileBytes(Path(Name)), Damaged[Index]) << Ext << " " << Index;
+        }
+    }
+}
+
+TEST_F(ProjectTest, AnOpenFileIsLockedAgainstOtherProcessesAndProjects) {
+    for (const char* Ext : {"qvb7", "qvbx", "qvbxr"}) {
+        const QString Name = QStringLiteral("gesperrt.") + Ext;
+        Saved(Name);
+        TProject Holder = Loaded(Name);
+        QProcess Other;
+        Other.start(QStringLiteral(KESTREL_TEST_HELPER),
+                    {"open", Path(Name), "fomOpenRead", "famShareDenyNone"});
+        ASSERT_TRUE(Other.waitForFinished(10000));
+        EXPECT_TRUE(Other.readAllStandardOutput().startsWith("error 32")) << Ext;
+
+        TProject Second = KestrelMakeOwned<TMyAlbatrosProject>();
+        EXPECT_ANY_THROW(Second->LoadFile(Path(Name))) << Ext;
+        // Saving holds the file again.
+        Holder->SaveFile(QString());
+        EXPECT_ANY_THROW(Second->LoadFile(Path(Name))) << Ext;
+        Holder.reset();
+        EXPECT_NO_THROW(Second->LoadFile(Path(Name))) << Ext;
+    }
+}
+
+TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
+    Saved("alt.qvb7");
+    TProject Project = Loaded("alt.qvb7");
+    Project->SetFileName(Path("neu.qvbx"));
+    Project->SaveFile(QString());
+    EXPECT_TRUE(Project->HoldsExclusiveLock());
+    EXPECT_FALSE(Project->FileIsOpen());
+    EXPECT_NO_THROW(Loaded("alt.qvb7"));
+}
+
+TEST_F(ProjectTest, LoadingFiresTheLoadEventsAndModifiedTheModifiedEvent) {
+    Saved("a.qvbx");
+    TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    std::vector<TFileLoadTimeType> Fired;
+    int ModifiedCalls = 0;
+    Project->SetOnLoadFile([&](TMyAlbatrosProject* P, TFileLoadTimeType When) {
+        EXPECT_EQ(P, Project.get());
+        Fired.push_back(When);
+    });
+    Project->SetOnModified([&] { ++ModifiedCalls; });
+    Project->LoadFile(Path("a.qvbx"));
+    EXPECT_EQ(Fired, (std::vector{TFileLoadTimeType::lfBefore, TFileLoadTimeType::lfAfter}));
+    EXPECT_EQ(ModifiedCalls, 1);
+    Project->SetModified(true);
+    EXPECT_TRUE(Project->Modified());
+    EXPECT_EQ(ModifiedCalls, 2);
+}
+
+TEST(uProject, CheckPasswordComparesTheComplementedForm) {
+    TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    EXPECT_FALSE(Project->CheckPassword(""));
+    EXPECT_FALSE(Project->CheckPassword("abc"));
+    Project->SetPassword(ComplementString("abc"));
+    EXPECT_EQ(Project->Password(), ComplementString("abc"));
+    EXPECT_FALSE(Project->PasswordProtected());
+    EXPECT_FALSE(Project->CheckPassword(""));
+    EXPECT_TRUE(Project->CheckPassword("abc"));
+    EXPECT_FALSE(Project->CheckPassword("ABC"));
+    EXPECT_FALSE(Project->CheckPassword("abcd"));
+    EXPECT_FALSE(Project->CheckPassword("ab"));
+}
+
+TEST(uProject, EditableColumnIgnoresTheGridPrefixes) {
+    TProject Project = MakeProject();
+    const struct {
+        const char* Name;
+        bool Editable;
+    } Cases[] = {
+        {"col_student_course_Note1", true},   {"COL_STUDENT_COURSE_Note1", true},
+        {"col_subject_course_Note1", true},   {"Note1", true},
+        {"col_student_course_Faktor", false}, {"col_student_course_Fehlt", false},
+        {"col_other_Note1", false},
+    };
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(Project->EditableColumn(Case.Name), Case.Editable) << Case.Name;
+    }
+}
+
+TEST(uProject, CoursesByStudentAndSubjectKeepFileOrderAndDoNotOwn) {
+    TProject Project = MakeProject();
+    const TKestrelOwned<TCourses> Anna = Project->CoursesByStudent(100);
+    ASSERT_EQ(Anna->Count(), 2);
+    EXPECT_FALSE(Anna->ItemOwner());
+    EXPECT_EQ(Anna->Item(0), Project->Courses()->Item(0));
+    EXPECT_EQ(Anna->Item(1), Project->Courses()->Item(1));
+    const TKestrelOwned<TCourses> German = Project->CoursesBySubject(QVariant(30.0));
+    ASSERT_EQ(German->Count(), 2);
+    EXPECT_EQ(German->Item(1), Project->Courses()->Item(2));
+    EXPECT_EQ(Project->CoursesByStudent(QVariant())->Count(), 0);
+}
+
+TEST(uProject, AddCourseRefusesASecondCourseOfTheSameNumber) {
+    TProject Project = MakeProject();
+    auto* Duplicate = KestrelCreate<TCourse>(Project.get());
+    Duplicate->AlbatrosId().SetAsInt(1);
+    Project->AddCourse(Duplicate);
+    EXPECT_EQ(Project->Courses()->Count(), 3);
+}
