@@ -101,7 +101,8 @@ public:
     bool ReadDword(const QString& Name, uint32_t& Value);
     bool ReadString(const QString& Name, QString& Value);
     bool ReadBinary(const QString& Name, QByteArray& Value);
-    // False when no key is open or the store cannot be written.
+    // False when no key is open or the store is read-only; a write the system refuses raises
+    // EKestrelWin32Error (EKestrelFileHandleError for the stand-in file).
     bool WriteDword(const QString& Name, uint32_t Value);
     bool WriteString(const QString& Name, const QString& Value);
     bool WriteBinary(const QString& Name, const QByteArray& Value);
