@@ -410,7 +410,7 @@ pugi::xml_node TKestrelXMLPreferences::FindOrCreateEntry(const QString& Name) {
 
 QString TKestrelXMLPreferences::ReadText(const QString& Name, const QString& DefaultValue) const {
     const pugi::xml_attribute Value = FindEntry(Name).attribute(ValueAttribute);
-    return Value ? Utf8(Value.value()) : DefaultValue;
+    return Value ? KestrelXml::TextFromUtf8(Value.value()) : DefaultValue;
 }
 
 void TKestrelXMLPreferences::WriteText(const QString& Name, const QString& Value) {

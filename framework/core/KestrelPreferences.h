@@ -167,8 +167,9 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // An XML file: the root element "Preferences", a key is an element (A\B is B inside A), a value an
 // element "Entry" with the attributes "Name" and "Value"; binary values keep their Base64 text as the
-// entry's content. Key and value names ignore case. The whole document is kept in memory and written
-// in FlushBuffer (and on destruction) through a safe replacement of the file.
+// entry's content. Key and value names ignore case; a line break in a value text reads as CR LF. The whole
+// document is kept in memory and written in FlushBuffer (and on destruction) through a safe replacement of
+// the file.
 class TKestrelXMLPreferences : public TKestrelAbstractPreferences {
 public:
     // Loads the file unless NewFile is set or the file does not exist. A file that is not well

@@ -21,13 +21,51 @@
 //       <Value Name="Left" Type="REG_BINARY" Data="AAAAAAAA8D8="/>
 //     </Key>
 //   </Registry>
-// A DWORD is written as an unsigned decimal number, a binary value as Base64.
+// A DWORD is written as an unsigned decimal number, a binary value as Base64. A string that XML would
+// not keep exactly (line breaks, control characters, unpaired surrogates) is written as the Base64 of
+// its UTF-16LE code units with Encoding="base64".
 
 namespace {
 
 const QString DwordType = QStringLiteral("REG_DWORD");
 const QString StringType = QStringLiteral("REG_SZ");
 const QString BinaryType = QStringLiteral("REG_BINARY");
+const QString Base64Encoding = QStringLiteral("base64");
+
+bool KeptExactlyByXml(const QString& Text) {
+    for (qsizetype Index = 0; Index < Text.size(); ++Index) {
+        const QChar C = Text[Index];
+        if (C.unicode() < 0x20 && C != u'\t') {
+            return false;
+        }
+        if (C.isHighSurrogate() && Index + 1 < Text.size() && Text[Index + 1].isLowSurrogate()) {
+            ++Index;
+        } else if (C.isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray Utf16Bytes(const QString& Text) {
+    QByteArray Bytes;
+    Bytes.reserve(Text.size() * 2);
+    for (const QChar C : Text) {
+        Bytes.append(static_cast<char>(C.unicode() & 0xFF));
+        Bytes.append(static_cast<char>(C.unicode() >> 8));
+    }
+    return Bytes;
+}
+
+QString TextFromUtf16Bytes(const QByteArray& Bytes) {
+    QString Text;
+    Text.reserve(Bytes.size() / 2);
+    for (qsizetype Index = 0; Index + 1 < Bytes.size(); Index += 2) {
+        Text.append(QChar(static_cast<char16_t>(static_cast<uint8_t>(Bytes[Index]) |
+                                                (static_cast<uint8_t>(Bytes[Index + 1]) << 8))));
+    }
+    return Text;
+}
 
 enum class TValueType { vtDword, vtString, vtBinary };
 
@@ -96,7 +134,9 @@ void LoadValue(const pugi::xml_node& Node, TRegKey& Key) {
         Value.Type = TValueType::vtBinary;
         Value.Bytes = KestrelBase64Decode(Data.toLatin1());
     } else if (Type == StringType) {
-        Value.Text = Data;
+        Value.Text = Attribute(Node, "Encoding") == Base64Encoding
+                         ? TextFromUtf16Bytes(KestrelBase64Decode(Data.toLatin1()))
+                         : Data;
     } else {
         return;
     }
@@ -131,7 +171,13 @@ void SaveKey(TKestrelXmlWriter& Writer, const TRegKey& Key) {
                 break;
             case TValueType::vtString:
                 Writer.AddAttribute("Type", StringType);
-                Writer.AddAttribute("Data", Value.Text);
+                if (KeptExactlyByXml(Value.Text)) {
+                    Writer.AddAttribute("Data", Value.Text);
+                } else {
+                    Writer.AddAttribute("Encoding", Base64Encoding);
+                    Writer.AddAttribute("Data",
+                                        QString::fromLatin1(KestrelBase64Encode(Utf16Bytes(Value.Text))));
+                }
                 break;
             case TValueType::vtBinary:
                 Writer.AddAttribute("Type", BinaryType);
