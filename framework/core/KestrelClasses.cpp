@@ -1,6 +1,9 @@
 #include "KestrelClasses.h"
 
 #include "KestrelConsts.h"
+#include "KestrelIO.h"
+#include "KestrelPersistence.h"
+#include "KestrelZLib.h"
 
 #include <cstdint>
 
@@ -56,6 +59,58 @@ int TKestrelObject::GetHashCode() const {
 TKestrelObject* TKestrelObject::NewInstance() const {
     const auto Create = ClassInfo().Create;
     return Create ? Create() : nullptr;
+}
+
+void TKestrelPersistent::ReadProperties(TKestrelObjectReader& Reader) {
+    Reader.ReadPublishedProperties(*this);
+}
+
+void TKestrelPersistent::WriteProperties(TKestrelObjectWriter& Writer) {
+    Writer.WritePublishedProperties(*this);
+}
+
+TKestrelOwned<TKestrelPersistent> TKestrelPersistent::Clone() {
+    TKestrelMemoryStream Stream;
+    {
+        TKestrelStreamWriter Writer(Stream, 0);
+        TKestrelObjectWriter(Writer).WriteObject(this);
+    }
+    Stream.SetPosition(0);
+    TKestrelStreamReader Reader(Stream, 0);
+    return TKestrelOwned<TKestrelPersistent>(TKestrelObjectReader(Reader).ReadObject());
+}
+
+namespace {
+
+constexpr qint64 PersistentBufferSize = 4096;
+
+}  // namespace
+
+void TKestrelPersistent::SaveToStream(TKestrelStream& AStream) {
+    TKestrelStreamWriter Writer(AStream, PersistentBufferSize);
+    TKestrelObjectWriter(Writer).WriteObjectProperties(this);
+    // Explicitly, so that a failed write is reported rather than lost in the destructor.
+    Writer.FlushBuffer();
+}
+
+void TKestrelPersistent::LoadFromStream(TKestrelStream& AStream) {
+    TKestrelStreamReader Reader(AStream, PersistentBufferSize);
+    TKestrelObjectReader(Reader).ReadObjectProperties(this);
+}
+
+void TKestrelPersistent::SaveToZipStream(TKestrelStream& AStream) {
+    TKestrelZCompressionStream Zip(AStream, TKestrelZCompressionStream::DefaultCompression);
+    {
+        TKestrelStreamWriter Writer(Zip, 0);
+        TKestrelObjectWriter(Writer).WriteObjectProperties(this);
+    }
+    Zip.Finish();
+}
+
+void TKestrelPersistent::LoadFromZipStream(TKestrelStream& AStream) {
+    TKestrelZDecompressionStream Zip(AStream);
+    TKestrelStreamReader Reader(Zip, 0);
+    TKestrelObjectReader(Reader).ReadObjectProperties(this);
 }
 
 TKestrelStaticClass::TKestrelStaticClass(const char* AClassName) {
