@@ -88,21 +88,21 @@ constexpr qint64 PersistentBufferSize = 4096;
 
 void TKestrelPersistent::SaveToStream(TKestrelStream& AStream) {
     TKestrelStreamWriter Writer(AStream, PersistentBufferSize);
-    TKestrelObjectWriter(Writer).WriteObjectProperties(this);
+    TKestrelObjectWriter(Writer).WriteRootProperties(*this);
     // Explicitly, so that a failed write is reported rather than lost in the destructor.
     Writer.FlushBuffer();
 }
 
 void TKestrelPersistent::LoadFromStream(TKestrelStream& AStream) {
     TKestrelStreamReader Reader(AStream, PersistentBufferSize);
-    TKestrelObjectReader(Reader).ReadObjectProperties(this);
+    TKestrelObjectReader(Reader).ReadRootProperties(*this);
 }
 
 void TKestrelPersistent::SaveToZipStream(TKestrelStream& AStream) {
     TKestrelZCompressionStream Zip(AStream, TKestrelZCompressionStream::DefaultCompression);
     {
         TKestrelStreamWriter Writer(Zip, 0);
-        TKestrelObjectWriter(Writer).WriteObjectProperties(this);
+        TKestrelObjectWriter(Writer).WriteRootProperties(*this);
     }
     Zip.Finish();
 }
@@ -110,7 +110,7 @@ void TKestrelPersistent::SaveToZipStream(TKestrelStream& AStream) {
 void TKestrelPersistent::LoadFromZipStream(TKestrelStream& AStream) {
     TKestrelZDecompressionStream Zip(AStream);
     TKestrelStreamReader Reader(Zip, 0);
-    TKestrelObjectReader(Reader).ReadObjectProperties(this);
+    TKestrelObjectReader(Reader).ReadRootProperties(*this);
 }
 
 TKestrelStaticClass::TKestrelStaticClass(const char* AClassName) {

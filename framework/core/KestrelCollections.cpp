@@ -149,10 +149,19 @@ void TKestrelAbstractCollection::ReadProperties(TKestrelObjectReader& Reader) {
     const int32_t Count = Reader.ReadLongInt();
     for (int32_t I = 0; I < Count; ++I) {
         TKestrelPersistent* const AnItem = Reader.ReadObject();
-        if (FItemOwner) {
-            Reader.TakeOwnership(AnItem);
+        if (!FItemOwner) {
+            Add(AnItem);
+            continue;
         }
-        Add(AnItem);
+        Reader.TakeOwnership(AnItem);
+        try {
+            if (!Add(AnItem)) {
+                Reader.ReleaseOwnership(AnItem);  // dropped: a dupIgnore list keeps no equal item
+            }
+        } catch (...) {
+            Reader.ReleaseOwnership(AnItem);
+            throw;
+        }
     }
 }
 

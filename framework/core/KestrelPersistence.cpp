@@ -71,6 +71,11 @@ void TKestrelObjectWriter::WriteObjectProperties(TKestrelPersistent* AnObject) {
     AnObject->WriteProperties(*this);
 }
 
+void TKestrelObjectWriter::WriteRootProperties(TKestrelPersistent& AnObject) {
+    FObjectTokens.try_emplace(&AnObject, static_cast<int32_t>(FObjectTokens.size() + 1));
+    AnObject.WriteProperties(*this);
+}
+
 void TKestrelObjectWriter::WriteBinary(QByteArrayView Buffer) {
     TKestrelMemoryStream Stream(Buffer.toByteArray());
     FWriter.WriteBinary(Stream);
@@ -186,14 +191,55 @@ TKestrelPersistent* TKestrelObjectReader::ReadObject(bool& IsNew) {
     if (ClassName.isEmpty()) {
         RaisePersistentError(KestrelConsts::SNoClassName);
     }
-    // Outside any object being read: the caller of this very call owns the result.
-    const bool Outermost = FNesting == 0;
     TKestrelPersistent* const Object = CreateObject(ClassName);
+    FCreated.push_back(Object);
     // Recorded before its contents are read, so that references back to it resolve.
     FObjectMap.emplace(Token, Object);
-    ReadNewObject(*Object, Outermost);
+    ReadOneLevel(Object, [&] { Object->ReadProperties(*this); });
     IsNew = true;
     return Object;
+}
+
+template <class TBody>
+void TKestrelObjectReader::ReadOneLevel(TKestrelPersistent* Made, TBody Body) {
+    const bool Outermost = FNesting == 0;
+    const size_t Mark = FCreated.size() - (Made ? 1 : 0);
+    if (Outermost && Made) {
+        FOwned.insert(Made);  // the caller's, which no owner inside may take
+    }
+    if (Made) {
+        FInProgress.insert(Made);
+    }
+    try {
+        const TNestingGuard Nesting(FNesting, MaxNesting);
+        Body();
+        FInProgress.erase(Made);
+    } catch (...) {
+        FInProgress.erase(Made);
+        // Every object made since the outermost unfinished object began lies inside it, and none
+        // of them can be named by an object that outlives the failure: those no owner took go.
+        // Finished objects made before it may be named by the caller's object and stay.
+        if (Made && FInProgress.empty()) {
+            if (Outermost) {
+                FOwned.erase(Made);
+            }
+            FreeUnowned(Mark);
+        }
+        throw;
+    }
+}
+
+void TKestrelObjectReader::FreeUnowned(size_t Mark) {
+    // Owned objects go with their owners; the rest were handed to no one. Newest first, so that
+    // the map never names a freed object while others are still being freed.
+    while (FCreated.size() > Mark) {
+        TKestrelPersistent* const Object = FCreated.back();
+        FCreated.pop_back();
+        std::erase_if(FObjectMap, [Object](const auto& Entry) { return Entry.second == Object; });
+        if (!FOwned.contains(Object)) {
+            TKestrelObjectDeleter{}(Object);
+        }
+    }
 }
 
 TKestrelPersistent* TKestrelObjectReader::CreateObject(const QString& AClassName) const {
@@ -206,52 +252,35 @@ TKestrelPersistent* TKestrelObjectReader::CreateObject(const QString& AClassName
     return static_cast<TKestrelPersistent*>(Object);
 }
 
-void TKestrelObjectReader::ReadNewObject(TKestrelPersistent& AnObject, bool Outermost) {
-    if (Outermost) {
-        FOwned.insert(&AnObject);  // the caller's
-    }
-    try {
-        const TNestingGuard Nesting(FNesting, MaxNesting);
-        AnObject.ReadProperties(*this);
-    } catch (...) {
-        // The outermost object is never handed out on failure; an inner one is freed unless an
-        // owner inside it already took it.
-        if (Outermost) {
-            FOwned.erase(&AnObject);
-        }
-        Discard(&AnObject, true);
-        throw;
-    }
-}
-
-void TKestrelObjectReader::Discard(TKestrelPersistent* AnObject, bool IsNew) {
-    if (!AnObject || !IsNew || FOwned.contains(AnObject)) {
-        return;
-    }
-    std::erase_if(FObjectMap, [AnObject](const auto& Entry) { return Entry.second == AnObject; });
-    TKestrelObjectDeleter{}(AnObject);
-}
-
 void TKestrelObjectReader::TakeOwnership(const TKestrelObject* AnObject) {
-    if (AnObject && !FOwned.insert(AnObject).second) {
+    if (AnObject && (FInProgress.contains(AnObject) || !FOwned.insert(AnObject).second)) {
         RaiseReaderError();
     }
 }
 
+void TKestrelObjectReader::ReleaseOwnership(const TKestrelObject* AnObject) {
+    FOwned.erase(AnObject);
+}
+
+void TKestrelObjectReader::ReadRootProperties(TKestrelPersistent& AnObject) {
+    FObjectMap.try_emplace(static_cast<int32_t>(FObjectMap.size() + 1), &AnObject);
+    FOwned.insert(&AnObject);
+    ReadObjectProperties(&AnObject);
+}
+
 TKestrelPersistent* TKestrelObjectReader::ReadObjectProperties(TKestrelPersistent* AnObject,
                                                                TKestrelClass ObjectClass) {
-    const TNestingGuard Nesting(FNesting, MaxNesting);
-    if (AnObject) {
-        AnObject->ReadProperties(*this);
-        return AnObject;
+    if (!AnObject) {
+        if (!ObjectClass || !ObjectClass->InheritsFrom(TKestrelPersistent::StaticClassInfo()) ||
+            !ObjectClass->Create) {
+            RaisePersistentError(KestrelConsts::SObjectInstanceNil);
+        }
+        TKestrelOwned<TKestrelPersistent> Made(static_cast<TKestrelPersistent*>(ObjectClass->Create()));
+        ReadOneLevel(nullptr, [&] { Made->ReadProperties(*this); });
+        return Made.release();
     }
-    if (!ObjectClass || !ObjectClass->InheritsFrom(TKestrelPersistent::StaticClassInfo()) ||
-        !ObjectClass->Create) {
-        RaisePersistentError(KestrelConsts::SObjectInstanceNil);
-    }
-    TKestrelOwned<TKestrelPersistent> Made(static_cast<TKestrelPersistent*>(ObjectClass->Create()));
-    Made->ReadProperties(*this);
-    return Made.release();
+    ReadOneLevel(nullptr, [&] { AnObject->ReadProperties(*this); });
+    return AnObject;
 }
 
 std::unique_ptr<TKestrelMemoryStream> TKestrelObjectReader::ReadBinary() {
@@ -344,13 +373,17 @@ void TKestrelObjectReader::ReadPublishedProperties(TKestrelPersistent& AnObject)
                     ReadObjectProperties(Current);
                     break;
                 }
-                bool IsNew = false;
-                TKestrelPersistent* const Value = ReadObject(IsNew);
+                TKestrelPersistent* const Value = ReadObject();
+                if (P.OwnsObject) {
+                    TakeOwnership(Value);
+                }
                 try {
                     // The old object goes only once the new one is in place.
-                    Rtti.SetObjectProperty(I, Value, Current != nullptr);
+                    Rtti.SetObjectProperty(I, Value, P.OwnsObject && Current);
                 } catch (...) {
-                    Discard(Value, IsNew);
+                    if (P.OwnsObject) {
+                        ReleaseOwnership(Value);
+                    }
                     throw;
                 }
                 break;

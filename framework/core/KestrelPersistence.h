@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // The object form of persistent objects. A reference is an object token (LongInt, 0 for none);
 // the first time an object appears in one write its token is followed by its class name and its
@@ -28,6 +29,9 @@ public:
     void WriteObject(TKestrelPersistent* AnObject);
     // The stored state alone; no object raises EKestrelPersistentError.
     void WriteObjectProperties(TKestrelPersistent* AnObject);
+    // The stored state of the object a save starts from. References back to it inside are its
+    // token, as for any object met before, rather than a second copy of it.
+    void WriteRootProperties(TKestrelPersistent& AnObject);
     // The default stored state: every published property by kind.
     void WritePublishedProperties(TKestrelPersistent& AnObject);
 
@@ -63,7 +67,7 @@ public:
 
 private:
     // Tokens are numbered from 1 in the order of first appearance: unique within the write, which
-    // an address cut to 32 bits would not be.
+    // an address cut to 32 bits would not be. A root is always token 1.
     std::unordered_map<const TKestrelObject*, int32_t> FObjectTokens;
     TKestrelWriter& FWriter;
 };
@@ -71,10 +75,12 @@ private:
 // Reads objects from a value reader it does not own; lives for one read. Objects are made by
 // class name through the class registry.
 //
-// Hostile data: an object may be owned by one owner only (an owning collection or map, or the
-// caller of the outermost ReadObject); a second claim raises EKestrelReaderError, so a crafted
-// stream cannot make one object owned twice. When reading an object fails, the object is freed
-// unless an owner has already taken it; nesting is bounded.
+// Hostile data: an object may be taken by one owner only (an owning collection, map or object
+// property, or the caller of the outermost ReadObject), and never while it is still being read
+// (which would make it own itself); such a claim raises EKestrelReaderError, so a crafted stream
+// cannot make an object owned twice or in a cycle. When a read fails, the unfinished
+// objects and what was made inside them are freed unless an owner took them, so nothing is freed
+// twice and no surviving object names a freed one; the nesting of objects is bounded.
 class TKestrelObjectReader {
 public:
     static constexpr int MaxNesting = 256;
@@ -91,10 +97,14 @@ public:
     // Into the object; with none, a new instance of ObjectClass is made first and returned.
     TKestrelPersistent* ReadObjectProperties(TKestrelPersistent* AnObject,
                                              TKestrelClass ObjectClass = nullptr);
+    // The counterpart of WriteRootProperties: the caller's object, which no owner inside may take.
+    void ReadRootProperties(TKestrelPersistent& AnObject);
     // The default stored state: every published property by kind.
     void ReadPublishedProperties(TKestrelPersistent& AnObject);
     // An owner takes the object (none: nothing); an object already taken raises EKestrelReaderError.
     void TakeOwnership(const TKestrelObject* AnObject);
+    // For an owner that did not keep what it took.
+    void ReleaseOwnership(const TKestrelObject* AnObject);
     // The bytes still to come, or -1 when the source cannot tell.
     qint64 BytesLeft() { return FReader.BytesLeft(); }
 
@@ -133,12 +143,16 @@ public:
 
 private:
     TKestrelPersistent* CreateObject(const QString& AClassName) const;
-    void ReadNewObject(TKestrelPersistent& AnObject, bool Outermost);
-    // Frees an object made by this read unless an owner has taken it.
-    void Discard(TKestrelPersistent* AnObject, bool IsNew);
+    // Runs one nesting level (Made: the object it reads, if this read made it). When it fails and
+    // no made object encloses it, what it made that no owner took is freed.
+    template <class TBody>
+    void ReadOneLevel(TKestrelPersistent* Made, TBody Body);
+    void FreeUnowned(size_t Mark);
 
     std::unordered_map<int32_t, TKestrelPersistent*> FObjectMap;
+    std::vector<TKestrelPersistent*> FCreated;
     std::unordered_set<const TKestrelObject*> FOwned;
+    std::unordered_set<const TKestrelObject*> FInProgress;
     int FNesting = 0;
     TKestrelReader& FReader;
 };

@@ -64,8 +64,10 @@ struct TKestrelPropInfo {
     int64_t DefaultValue = std::numeric_limits<int32_t>::min();
     // The enumeration of an enumeration property, or the element enumeration of a set property.
     const TKestrelEnumInfo* EnumType = nullptr;
-    // The declared class of an object property.
+    // The declared class of an object property, and whether the object holding the property
+    // owns (frees) the object it holds.
     TKestrelClass ClassType = nullptr;
+    bool OwnsObject = false;
     // None: not readable / not writeable.
     std::function<TKestrelPropValue(const TKestrelObject&)> Getter;
     std::function<void(TKestrelObject&, const TKestrelPropValue&)> Setter;
@@ -167,14 +169,18 @@ public:
             [](const auto& V) { return TKestrelPropValue(QString(V)); },
             [](const TKestrelPropValue& V) { return std::get<QString>(V); }, [](TKestrelPropInfo&) {});
     }
-    // A property holding an object of the class T (or one derived from it).
+    // A property holding an object of the class T (or one derived from it); Owned: the holder
+    // frees it, so reading replaces (and frees) the current object.
     template <class T, class G, class S>
-    TPublisher& Object(const char* Name, G Get, S Set) {
+    TPublisher& Object(const char* Name, G Get, S Set, bool Owned = true) {
         return Add(
             Name, TKestrelTypeKind::tkClass, QString::fromLatin1(T::StaticClassInfo().Name), Get, Set,
             [](auto* V) { return TKestrelPropValue(static_cast<TKestrelObject*>(const_cast<T*>(V))); },
             [](const TKestrelPropValue& V) { return CheckedCast<T>(std::get<TKestrelObject*>(V)); },
-            [](TKestrelPropInfo& P) { P.ClassType = &T::StaticClassInfo(); });
+            [Owned](TKestrelPropInfo& P) {
+                P.ClassType = &T::StaticClassInfo();
+                P.OwnsObject = Owned;
+            });
     }
     template <class G, class S>
     TPublisher& Variant(const char* Name, G Get, S Set) {

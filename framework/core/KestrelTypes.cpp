@@ -95,6 +95,24 @@ void TKestrelChar::SetAsString(const QString& AValue) {
 
 // ---- Integers
 
+#define KESTREL_STORED_INTEGER(Class, Kind)                     \
+    void Class::ReadProperties(TKestrelObjectReader& Reader) {  \
+        FValue = Reader.Read##Kind();                           \
+    }                                                           \
+    void Class::WriteProperties(TKestrelObjectWriter& Writer) { \
+        Writer.Write##Kind(FValue);                             \
+    }
+
+KESTREL_STORED_INTEGER(TKestrelShortInt, ShortInt)
+KESTREL_STORED_INTEGER(TKestrelSmallInt, SmallInt)
+KESTREL_STORED_INTEGER(TKestrelLongInt, LongInt)
+KESTREL_STORED_INTEGER(TKestrelByte, Byte)
+KESTREL_STORED_INTEGER(TKestrelWord, Word)
+KESTREL_STORED_INTEGER(TKestrelLongWord, LongWord)
+KESTREL_STORED_INTEGER(TKestrelInt64, Int64)
+
+#undef KESTREL_STORED_INTEGER
+
 void TKestrelShortInt::SetAsString(const QString& AValue) {
     FValue = ParseInteger<int8_t>(AValue);
 }

@@ -105,7 +105,8 @@ public:
     void SetAsString(const QString& AValue) override;
 };
 
-// The integer classes: hash code the value's 32 bits, decimal text.
+// The integer classes: hash code the value's 32 bits, decimal text. Each stores its value, the
+// signed ones included although their Value is not published.
 #define KESTREL_INTEGER_TYPE(Class, TValue, VType)                                                   \
     class Class : public TKestrelSimpleValue<TValue, TKestrelValueType::VType> {                     \
         KESTREL_CLASS(Class, TKestrelSimpleValue)                                                    \
@@ -115,6 +116,8 @@ public:
         int GetHashCode() const override { return static_cast<int>(static_cast<uint32_t>(FValue)); } \
         QString GetAsString() const override { return QString::number(FValue); }                     \
         void SetAsString(const QString& AValue) override;                                            \
+        void ReadProperties(TKestrelObjectReader& Reader) override;                                  \
+        void WriteProperties(TKestrelObjectWriter& Writer) override;                                 \
     }
 
 KESTREL_INTEGER_TYPE(TKestrelShortInt, int8_t, vtypeShortInt);
@@ -135,6 +138,9 @@ public:
     int GetHashCode() const override;
     QString GetAsString() const override { return QString::number(FValue); }
     void SetAsString(const QString& AValue) override;
+    // Stores its value although Value is not published.
+    void ReadProperties(TKestrelObjectReader& Reader) override;
+    void WriteProperties(TKestrelObjectWriter& Writer) override;
 };
 
 // The float classes: equal as numbers, hash code the low 32 bits of the value truncated toward
