@@ -124,3 +124,7 @@ void RaiseWriterError() {
 void RaiseReaderError() {
     throw EKestrelReaderError(LoadResString(KestrelConsts::SReadError));
 }
+
+void RaiseInvalidCast() {
+    throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
+}

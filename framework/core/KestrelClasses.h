@@ -145,3 +145,17 @@ KESTREL_DECLARE_EXCEPTION(EKestrelReaderError, EKestrelException);
 // The framework's standard messages for a short write and a short read.
 [[noreturn]] void RaiseWriterError();
 [[noreturn]] void RaiseReaderError();
+[[noreturn]] void RaiseInvalidCast();
+
+// The object as a T: none stays none, an object of another class raises EInvalidCast.
+template <class T>
+T* KestrelCheckedCast(TKestrelObject* AnObject) {
+    if (!AnObject) {
+        return nullptr;
+    }
+    auto* Typed = dynamic_cast<T*>(AnObject);
+    if (!Typed) {
+        RaiseInvalidCast();
+    }
+    return Typed;
+}

@@ -117,28 +117,12 @@ bool TKestrelAbstractCollection::ContainsAll(const TKestrelAbstractCollection* O
     return true;
 }
 
-namespace {
-
-// A collection's items must be persistent to be stored.
-TKestrelPersistent* StoredItem(TKestrelObject* AnItem) {
-    if (!AnItem) {
-        return nullptr;
-    }
-    auto* Persistent = dynamic_cast<TKestrelPersistent*>(AnItem);
-    if (!Persistent) {
-        throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
-    }
-    return Persistent;
-}
-
-}  // namespace
-
 void TKestrelAbstractCollection::WriteProperties(TKestrelObjectWriter& Writer) {
     Pack();
     inherited::WriteProperties(Writer);
     Writer.WriteLongInt(GetCount());
     for (TKestrelObject* AnItem : Snapshot(*this)) {
-        Writer.WriteObject(StoredItem(AnItem));
+        Writer.WriteObject(KestrelCheckedCast<TKestrelPersistent>(AnItem));
     }
 }
 

@@ -139,26 +139,13 @@ TKestrelObject* TKestrelHashMapIterator::Remove(bool FreeObject) {
     return Result;
 }
 
-namespace {
-
-// Map keys and items must be persistent to be stored.
-TKestrelPersistent* StoredObject(TKestrelObject* AnObject) {
-    auto* Persistent = dynamic_cast<TKestrelPersistent*>(AnObject);
-    if (AnObject && !Persistent) {
-        throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
-    }
-    return Persistent;
-}
-
-}  // namespace
-
 void TKestrelHashMap::WriteProperties(TKestrelObjectWriter& Writer) {
     KestrelDetail::WriteStoredBuckets(Writer, {Capacity(), LoadFactor()});
     Writer.WriteLongInt(GetCount());
     for (KestrelDetail::THashCursor<TKestrelHashMapEntry> Cursor(FTable); Cursor.HasNext();) {
         const TKestrelHashMapEntry* Entry = Cursor.Next();
-        Writer.WriteObject(StoredObject(Entry->FKey));
-        Writer.WriteObject(StoredObject(Entry->FItem));
+        Writer.WriteObject(KestrelCheckedCast<TKestrelPersistent>(Entry->FKey));
+        Writer.WriteObject(KestrelCheckedCast<TKestrelPersistent>(Entry->FItem));
     }
 }
 

@@ -16,17 +16,95 @@ namespace {
     throw EKestrelPersistentError(FormatResString(KestrelConsts::SPersistentPropertyError, {P.Name}));
 }
 
-bool HoldsPersistent(const TKestrelPropInfo& P) {
-    return P.Kind == TKestrelTypeKind::tkClass && P.ClassType &&
-           P.ClassType->InheritsFrom(TKestrelPersistent::StaticClassInfo());
-}
-
-TKestrelPersistent* AsPersistent(TKestrelObject* AnObject) {
-    return static_cast<TKestrelPersistent*>(AnObject);  // the property's class derives from it
+// The object of an object property whose class is persistent; any other class is refused.
+TKestrelPersistent* PersistentValue(const TKestrelInstanceRTTI& Rtti, int Index) {
+    const TKestrelPropInfo& P = Rtti.ClassRTTI().Property(Index);
+    if (!P.ClassType || !P.ClassType->InheritsFrom(TKestrelPersistent::StaticClassInfo())) {
+        RaiseRefused(P);
+    }
+    return static_cast<TKestrelPersistent*>(Rtti.GetObjectProperty(Index));
 }
 
 int64_t RoundToInt64(long double Value) {
     return static_cast<int64_t>(std::llround(Value));
+}
+
+void WriteInteger(TKestrelWriter& Writer, TKestrelOrdType OrdType, int64_t Value) {
+    switch (OrdType) {
+        case TKestrelOrdType::otSByte:
+            Writer.WriteShortInt(static_cast<int8_t>(Value));
+            break;
+        case TKestrelOrdType::otUByte:
+            Writer.WriteByte(static_cast<uint8_t>(Value));
+            break;
+        case TKestrelOrdType::otSWord:
+            Writer.WriteSmallInt(static_cast<int16_t>(Value));
+            break;
+        case TKestrelOrdType::otUWord:
+            Writer.WriteWord(static_cast<uint16_t>(Value));
+            break;
+        case TKestrelOrdType::otSLong:
+            Writer.WriteLongInt(static_cast<int32_t>(Value));
+            break;
+        case TKestrelOrdType::otULong:
+            Writer.WriteLongWord(static_cast<uint32_t>(Value));
+            break;
+    }
+}
+
+int64_t ReadInteger(TKestrelReader& Reader, TKestrelOrdType OrdType) {
+    switch (OrdType) {
+        case TKestrelOrdType::otSByte:
+            return Reader.ReadShortInt();
+        case TKestrelOrdType::otUByte:
+            return Reader.ReadByte();
+        case TKestrelOrdType::otSWord:
+            return Reader.ReadSmallInt();
+        case TKestrelOrdType::otUWord:
+            return Reader.ReadWord();
+        case TKestrelOrdType::otSLong:
+            return Reader.ReadLongInt();
+        case TKestrelOrdType::otULong:
+            return Reader.ReadLongWord();
+    }
+    return 0;
+}
+
+// Comp as its integer, Currency as the amount times 10000, both rounded.
+void WriteFloat(TKestrelWriter& Writer, TKestrelFloatType FloatType, long double Value) {
+    switch (FloatType) {
+        case TKestrelFloatType::ftSingle:
+            Writer.WriteSingle(static_cast<float>(Value));
+            break;
+        case TKestrelFloatType::ftDouble:
+            Writer.WriteDouble(static_cast<double>(Value));
+            break;
+        case TKestrelFloatType::ftExtended:
+            Writer.WriteExtended(TKestrelExtended::FromNative(Value));
+            break;
+        case TKestrelFloatType::ftComp:
+            Writer.WriteComp(RoundToInt64(Value));
+            break;
+        case TKestrelFloatType::ftCurr:
+            Writer.WriteCurrency({RoundToInt64(Value * 10000)});
+            break;
+    }
+}
+
+long double ReadFloat(TKestrelReader& Reader, TKestrelFloatType FloatType) {
+    switch (FloatType) {
+        case TKestrelFloatType::ftSingle:
+            return Reader.ReadSingle();
+        case TKestrelFloatType::ftDouble:
+            return Reader.ReadDouble();
+        case TKestrelFloatType::ftExtended:
+            return Reader.ReadExtended().ToNative();
+        case TKestrelFloatType::ftComp:
+            return static_cast<long double>(Reader.ReadComp());
+        case TKestrelFloatType::ftCurr:
+            return static_cast<long double>(Reader.ReadCurrency().Value) / 10000;
+    }
+    return 0;
 }
 
 // Keeps the nesting count of one read level.
@@ -83,91 +161,45 @@ void TKestrelObjectWriter::WriteBinary(QByteArrayView Buffer) {
 
 void TKestrelObjectWriter::WritePublishedProperties(TKestrelPersistent& AnObject) {
     TKestrelInstanceRTTI Rtti(&AnObject);
-    const TKestrelClassRTTI& Info = Rtti.ClassRTTI();
-    for (int I = 0; I < Info.PropCount(); ++I) {
-        const TKestrelPropInfo& P = Info.Property(I);
-        switch (P.Kind) {
-            case TKestrelTypeKind::tkInteger: {
-                const int64_t V = Rtti.GetOrdProperty(I);
-                switch (P.OrdType) {
-                    case TKestrelOrdType::otSByte:
-                        FWriter.WriteShortInt(static_cast<int8_t>(V));
-                        break;
-                    case TKestrelOrdType::otUByte:
-                        FWriter.WriteByte(static_cast<uint8_t>(V));
-                        break;
-                    case TKestrelOrdType::otSWord:
-                        FWriter.WriteSmallInt(static_cast<int16_t>(V));
-                        break;
-                    case TKestrelOrdType::otUWord:
-                        FWriter.WriteWord(static_cast<uint16_t>(V));
-                        break;
-                    case TKestrelOrdType::otSLong:
-                        FWriter.WriteLongInt(static_cast<int32_t>(V));
-                        break;
-                    case TKestrelOrdType::otULong:
-                        FWriter.WriteLongWord(static_cast<uint32_t>(V));
-                        break;
-                }
-                break;
-            }
-            case TKestrelTypeKind::tkChar:
-            case TKestrelTypeKind::tkWChar:
-                FWriter.WriteChar(static_cast<char16_t>(Rtti.GetOrdProperty(I)));
-                break;
-            case TKestrelTypeKind::tkEnumeration:
-                FWriter.WriteString(Rtti.GetEnumProperty(I));
-                break;
-            case TKestrelTypeKind::tkFloat: {
-                const long double V = Rtti.GetFloatProperty(I);
-                switch (P.FloatType) {
-                    case TKestrelFloatType::ftSingle:
-                        FWriter.WriteSingle(static_cast<float>(V));
-                        break;
-                    case TKestrelFloatType::ftDouble:
-                        FWriter.WriteDouble(static_cast<double>(V));
-                        break;
-                    case TKestrelFloatType::ftExtended:
-#if KESTREL_LONG_DOUBLE_IS_EXTENDED
-                        FWriter.WriteExtended(TKestrelExtended::FromLongDouble(V));
-#else
-                        FWriter.WriteExtended(TKestrelExtended::FromDouble(static_cast<double>(V)));
-#endif
-                        break;
-                    case TKestrelFloatType::ftComp:
-                        FWriter.WriteComp(RoundToInt64(V));
-                        break;
-                    case TKestrelFloatType::ftCurr:
-                        FWriter.WriteCurrency({RoundToInt64(V * 10000)});
-                        break;
-                }
-                break;
-            }
-            case TKestrelTypeKind::tkSet:
-                FWriter.WriteString(Rtti.GetSetProperty(I, false));
-                break;
-            case TKestrelTypeKind::tkClass: {
-                if (!HoldsPersistent(P)) {
-                    RaiseRefused(P);
-                }
-                TKestrelPersistent* Value = AsPersistent(Rtti.GetObjectProperty(I));
-                if (P.Setter) {
-                    WriteObject(Value);
-                } else {
-                    WriteObjectProperties(Value);
-                }
-                break;
-            }
-            case TKestrelTypeKind::tkWString:
-            case TKestrelTypeKind::tkUString:
-                FWriter.WriteString(Rtti.GetStringProperty(I));
-                break;
-            case TKestrelTypeKind::tkInt64:
-                FWriter.WriteInt64(Rtti.GetInt64Property(I));
-                break;
-            default:
-                RaiseRefused(P);
+    for (int I = 0; I < Rtti.ClassRTTI().PropCount(); ++I) {
+        WriteProperty(Rtti, I);
+    }
+}
+
+void TKestrelObjectWriter::WriteProperty(TKestrelInstanceRTTI& Rtti, int Index) {
+    const TKestrelPropInfo& P = Rtti.ClassRTTI().Property(Index);
+    switch (P.Kind) {
+        case TKestrelTypeKind::tkInteger:
+            WriteInteger(FWriter, P.OrdType, Rtti.GetOrdProperty(Index));
+            break;
+        case TKestrelTypeKind::tkChar:
+        case TKestrelTypeKind::tkWChar:
+            FWriter.WriteChar(static_cast<char16_t>(Rtti.GetOrdProperty(Index)));
+            break;
+        case TKestrelTypeKind::tkEnumeration:
+            FWriter.WriteString(Rtti.GetEnumProperty(Index));
+            break;
+        case TKestrelTypeKind::tkFloat:
+            WriteFloat(FWriter, P.FloatType, Rtti.GetFloatProperty(Index));
+            break;
+        case TKestrelTypeKind::tkSet:
+            FWriter.WriteString(Rtti.GetSetProperty(Index, false));
+            break;
+        case TKestrelTypeKind::tkClass: {
+            // Written whole when the property is writable, else the contents of its object.
+            TKestrelPersistent* const Value = PersistentValue(Rtti, Index);
+            P.Setter ? WriteObject(Value) : WriteObjectProperties(Value);
+            break;
         }
+        case TKestrelTypeKind::tkWString:
+        case TKestrelTypeKind::tkUString:
+            FWriter.WriteString(Rtti.GetStringProperty(Index));
+            break;
+        case TKestrelTypeKind::tkInt64:
+            FWriter.WriteInt64(Rtti.GetInt64Property(Index));
+            break;
+        default:
+            RaiseRefused(P);
     }
 }
 
@@ -299,104 +331,63 @@ int32_t TKestrelObjectReader::ReadBinary(QByteArray& Buffer) {
 
 void TKestrelObjectReader::ReadPublishedProperties(TKestrelPersistent& AnObject) {
     TKestrelInstanceRTTI Rtti(&AnObject);
-    const TKestrelClassRTTI& Info = Rtti.ClassRTTI();
-    for (int I = 0; I < Info.PropCount(); ++I) {
-        const TKestrelPropInfo& P = Info.Property(I);
-        switch (P.Kind) {
-            case TKestrelTypeKind::tkInteger: {
-                int64_t V = 0;
-                switch (P.OrdType) {
-                    case TKestrelOrdType::otSByte:
-                        V = FReader.ReadShortInt();
-                        break;
-                    case TKestrelOrdType::otUByte:
-                        V = FReader.ReadByte();
-                        break;
-                    case TKestrelOrdType::otSWord:
-                        V = FReader.ReadSmallInt();
-                        break;
-                    case TKestrelOrdType::otUWord:
-                        V = FReader.ReadWord();
-                        break;
-                    case TKestrelOrdType::otSLong:
-                        V = FReader.ReadLongInt();
-                        break;
-                    case TKestrelOrdType::otULong:
-                        V = FReader.ReadLongWord();
-                        break;
-                }
-                Rtti.SetOrdProperty(I, V);
-                break;
-            }
-            case TKestrelTypeKind::tkChar:
-            case TKestrelTypeKind::tkWChar:
-                Rtti.SetOrdProperty(I, FReader.ReadChar());
-                break;
-            case TKestrelTypeKind::tkEnumeration:
-                Rtti.SetEnumProperty(I, FReader.ReadString());
-                break;
-            case TKestrelTypeKind::tkFloat: {
-                long double V = 0;
-                switch (P.FloatType) {
-                    case TKestrelFloatType::ftSingle:
-                        V = FReader.ReadSingle();
-                        break;
-                    case TKestrelFloatType::ftDouble:
-                        V = FReader.ReadDouble();
-                        break;
-                    case TKestrelFloatType::ftExtended:
-#if KESTREL_LONG_DOUBLE_IS_EXTENDED
-                        V = FReader.ReadExtended().ToLongDouble();
-#else
-                        V = FReader.ReadExtended().ToDouble();
-#endif
-                        break;
-                    case TKestrelFloatType::ftComp:
-                        V = static_cast<long double>(FReader.ReadComp());
-                        break;
-                    case TKestrelFloatType::ftCurr:
-                        V = static_cast<long double>(FReader.ReadCurrency().Value) / 10000;
-                        break;
-                }
-                Rtti.SetFloatProperty(I, V);
-                break;
-            }
-            case TKestrelTypeKind::tkSet:
-                Rtti.SetSetProperty(I, FReader.ReadString());
-                break;
-            case TKestrelTypeKind::tkClass: {
-                if (!HoldsPersistent(P)) {
-                    RaiseRefused(P);
-                }
-                auto* Current = AsPersistent(Rtti.GetObjectProperty(I));
-                if (Current && !P.Setter) {
-                    ReadObjectProperties(Current);
-                    break;
-                }
-                TKestrelPersistent* const Value = ReadObject();
-                if (P.OwnsObject) {
-                    TakeOwnership(Value);
-                }
-                try {
-                    // The old object goes only once the new one is in place.
-                    Rtti.SetObjectProperty(I, Value, P.OwnsObject && Current);
-                } catch (...) {
-                    if (P.OwnsObject) {
-                        ReleaseOwnership(Value);
-                    }
-                    throw;
-                }
-                break;
-            }
-            case TKestrelTypeKind::tkWString:
-            case TKestrelTypeKind::tkUString:
-                Rtti.SetStringProperty(I, FReader.ReadString());
-                break;
-            case TKestrelTypeKind::tkInt64:
-                Rtti.SetInt64Property(I, FReader.ReadInt64());
-                break;
-            default:
-                RaiseRefused(P);
+    for (int I = 0; I < Rtti.ClassRTTI().PropCount(); ++I) {
+        ReadProperty(Rtti, I);
+    }
+}
+
+void TKestrelObjectReader::ReadProperty(TKestrelInstanceRTTI& Rtti, int Index) {
+    const TKestrelPropInfo& P = Rtti.ClassRTTI().Property(Index);
+    switch (P.Kind) {
+        case TKestrelTypeKind::tkInteger:
+            Rtti.SetOrdProperty(Index, ReadInteger(FReader, P.OrdType));
+            break;
+        case TKestrelTypeKind::tkChar:
+        case TKestrelTypeKind::tkWChar:
+            Rtti.SetOrdProperty(Index, FReader.ReadChar());
+            break;
+        case TKestrelTypeKind::tkEnumeration:
+            Rtti.SetEnumProperty(Index, FReader.ReadString());
+            break;
+        case TKestrelTypeKind::tkFloat:
+            Rtti.SetFloatProperty(Index, ReadFloat(FReader, P.FloatType));
+            break;
+        case TKestrelTypeKind::tkSet:
+            Rtti.SetSetProperty(Index, FReader.ReadString());
+            break;
+        case TKestrelTypeKind::tkClass:
+            ReadObjectProperty(Rtti, Index);
+            break;
+        case TKestrelTypeKind::tkWString:
+        case TKestrelTypeKind::tkUString:
+            Rtti.SetStringProperty(Index, FReader.ReadString());
+            break;
+        case TKestrelTypeKind::tkInt64:
+            Rtti.SetInt64Property(Index, FReader.ReadInt64());
+            break;
+        default:
+            RaiseRefused(P);
+    }
+}
+
+void TKestrelObjectReader::ReadObjectProperty(TKestrelInstanceRTTI& Rtti, int Index) {
+    const TKestrelPropInfo& P = Rtti.ClassRTTI().Property(Index);
+    TKestrelPersistent* const Current = PersistentValue(Rtti, Index);
+    if (Current && !P.Setter) {
+        ReadObjectProperties(Current);
+        return;
+    }
+    TKestrelPersistent* const Value = ReadObject();
+    if (P.OwnsObject) {
+        TakeOwnership(Value);
+    }
+    try {
+        // The old object goes only once the new one is in place.
+        Rtti.SetObjectProperty(Index, Value, P.OwnsObject && Current);
+    } catch (...) {
+        if (P.OwnsObject) {
+            ReleaseOwnership(Value);
         }
+        throw;
     }
 }

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+class TKestrelInstanceRTTI;
+
 // The object form of persistent objects. A reference is an object token (LongInt, 0 for none);
 // the first time an object appears in one write its token is followed by its class name and its
 // stored state, later appearances are the bare token, so shared objects and cycles come back as
@@ -66,6 +68,8 @@ public:
     void WriteFont(const TKestrelFont& Value) { FWriter.WriteFont(Value); }
 
 private:
+    void WriteProperty(TKestrelInstanceRTTI& Rtti, int Index);
+
     // Tokens are numbered from 1 in the order of first appearance: unique within the write, which
     // an address cut to 32 bits would not be. A root is always token 1.
     std::unordered_map<const TKestrelObject*, int32_t> FObjectTokens;
@@ -142,6 +146,8 @@ public:
     TKestrelFont ReadFont() { return FReader.ReadFont(); }
 
 private:
+    void ReadProperty(TKestrelInstanceRTTI& Rtti, int Index);
+    void ReadObjectProperty(TKestrelInstanceRTTI& Rtti, int Index);
     TKestrelPersistent* CreateObject(const QString& AClassName) const;
     // Runs one nesting level (Made: the object it reads, if this read made it). When it fails and
     // no made object encloses it, what it made that no owner took is freed.

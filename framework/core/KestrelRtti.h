@@ -1,7 +1,6 @@
 #pragma once
 
 #include "KestrelClasses.h"
-#include "KestrelConsts.h"
 
 #include <QString>
 #include <QStringList>
@@ -152,8 +151,8 @@ public:
                       ToFloat To, FromFloat From) {
         return Add(
             Name, TKestrelTypeKind::tkFloat, QString::fromLatin1(TypeName), Get, Set,
-            [To](const auto& V) { return TKestrelPropValue(static_cast<long double>(To(V))); },
-            [From](const TKestrelPropValue& V) { return From(std::get<long double>(V)); },
+            [To](const auto& V) { return TKestrelPropValue(static_cast<long double>(std::invoke(To, V))); },
+            [From](const TKestrelPropValue& V) { return std::invoke(From, std::get<long double>(V)); },
             [FloatType](TKestrelPropInfo& P) { P.FloatType = FloatType; });
     }
     template <class G, class S>
@@ -176,7 +175,7 @@ public:
         return Add(
             Name, TKestrelTypeKind::tkClass, QString::fromLatin1(T::StaticClassInfo().Name), Get, Set,
             [](auto* V) { return TKestrelPropValue(static_cast<TKestrelObject*>(const_cast<T*>(V))); },
-            [](const TKestrelPropValue& V) { return CheckedCast<T>(std::get<TKestrelObject*>(V)); },
+            [](const TKestrelPropValue& V) { return KestrelCheckedCast<T>(std::get<TKestrelObject*>(V)); },
             [Owned](TKestrelPropInfo& P) {
                 P.ClassType = &T::StaticClassInfo();
                 P.OwnsObject = Owned;
@@ -202,18 +201,6 @@ public:
     TKestrelPropList Done() { return std::move(FList); }
 
 private:
-    template <class T>
-    static T* CheckedCast(TKestrelObject* AnObject) {
-        if (!AnObject) {
-            return nullptr;
-        }
-        auto* Typed = dynamic_cast<T*>(AnObject);
-        if (!Typed) {
-            throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
-        }
-        return Typed;
-    }
-
     template <class G, class S>
     TPublisher& Ordinal(const char* Name, TKestrelTypeKind Kind, const QString& TypeName,
                         TKestrelOrdType OrdType, int64_t Min, int64_t Max, const TKestrelEnumInfo* Enum,

@@ -59,20 +59,10 @@ QString FromUserText(const QString& AValue) {
     return Text.replace(UserDecimalMark(), u'.');
 }
 
-long double FromExtended(const ::TKestrelExtended& Value) {
-#if KESTREL_LONG_DOUBLE_IS_EXTENDED
-    return Value.ToLongDouble();
-#else
-    return Value.ToDouble();
-#endif
-}
-
-::TKestrelExtended ToExtended(long double Value) {
-#if KESTREL_LONG_DOUBLE_IS_EXTENDED
-    return ::TKestrelExtended::FromLongDouble(Value);
-#else
-    return ::TKestrelExtended::FromDouble(static_cast<double>(Value));
-#endif
+// The identity of what is held; 0 for none.
+int AddressHash(const void* Address) {
+    const auto Bits = reinterpret_cast<uintptr_t>(Address);
+    return static_cast<int>(static_cast<uint32_t>(Bits ^ (Bits >> 32)));
 }
 
 }  // namespace
@@ -165,10 +155,10 @@ void TKestrelDouble::SetAsString(const QString& AValue) {
 
 bool TKestrelExtended::Equals(const TKestrelObject* AnObject) const {
     const auto* Other = dynamic_cast<const TKestrelExtended*>(AnObject);
-    return Other && FromExtended(Other->FValue) == FromExtended(FValue);
+    return Other && Other->FValue.ToNative() == FValue.ToNative();
 }
 int TKestrelExtended::GetHashCode() const {
-    return FloatHash(FromExtended(FValue));
+    return FloatHash(FValue.ToNative());
 }
 QString TKestrelExtended::GetAsString() const {
     return ToUserText(KestrelTextForms::ExtendedToText(FValue));
@@ -244,7 +234,7 @@ void TKestrelReference::Clear() {
 }
 
 TKestrelObject* TKestrelReference::Extract() {
-    return std::exchange(FValue, nullptr);
+    return FOwner ? std::exchange(FValue, nullptr) : FValue;
 }
 
 bool TKestrelReference::Equals(const TKestrelObject* AnObject) const {
@@ -280,8 +270,7 @@ bool TKestrelBinary::Equals(const TKestrelObject* AnObject) const {
 }
 
 int TKestrelBinary::GetHashCode() const {
-    const auto Address = reinterpret_cast<uintptr_t>(FStream);
-    return static_cast<int>(static_cast<uint32_t>(Address ^ (Address >> 32)));
+    return AddressHash(FStream);
 }
 
 // ---- Graphics
@@ -298,8 +287,7 @@ bool TKestrelGraphicType::Equals(const TKestrelObject* AnObject) const {
 }
 
 int TKestrelGraphicType::GetHashCode() const {
-    const auto Address = reinterpret_cast<uintptr_t>(FGraphic.get());
-    return static_cast<int>(static_cast<uint32_t>(Address ^ (Address >> 32)));
+    return AddressHash(FGraphic.get());
 }
 
 void TKestrelGraphicType::ReadProperties(TKestrelObjectReader& Reader) {
@@ -327,9 +315,9 @@ KESTREL_PUBLISHED(TKestrelSingle, P.Float("Value", "Single", TKestrelFloatType::
                                           &TKestrelSingle::Value, &TKestrelSingle::SetValue));
 KESTREL_PUBLISHED(TKestrelDouble, P.Float("Value", "Double", TKestrelFloatType::ftDouble,
                                           &TKestrelDouble::Value, &TKestrelDouble::SetValue));
-KESTREL_PUBLISHED(TKestrelExtended,
-                  P.Float("Value", "Extended", TKestrelFloatType::ftExtended, &TKestrelExtended::Value,
-                          &TKestrelExtended::SetValue, FromExtended, ToExtended));
+KESTREL_PUBLISHED(TKestrelExtended, P.Float("Value", "Extended", TKestrelFloatType::ftExtended,
+                                            &TKestrelExtended::Value, &TKestrelExtended::SetValue,
+                                            &::TKestrelExtended::ToNative, &::TKestrelExtended::FromNative));
 KESTREL_PUBLISHED(TKestrelCurrency,
                   P.Float(
                       "Value", "Currency", TKestrelFloatType::ftCurr, &TKestrelCurrency::Value,

@@ -255,7 +255,7 @@ public:
     void SetOwner(bool Value) { FOwner = Value; }
     // Empties the reference, freeing the object when it is the owner.
     void Clear();
-    // Hands the object out; an owner is emptied without freeing it.
+    // Hands the object out; an owner is emptied without freeing it, a borrower keeps it.
     TKestrelObject* Extract();
 
     // The other reference's object Equals this one's.

@@ -183,6 +183,7 @@ TEST(KestrelTypes, ReferencesAndBinariesFreeOnlyWhatTheyOwn) {
         EXPECT_TRUE(Owner.Equals(&Borrower));
         EXPECT_EQ(Owner.GetHashCode(), Held->GetHashCode());
         EXPECT_EQ(Borrower.Extract(), Held);
+        EXPECT_EQ(Borrower.Value(), Held);
         EXPECT_EQ(TKestrelReference().GetHashCode(), 0);
         EXPECT_FALSE(TKestrelReference().Equals(&Owner));
     }  // the owner frees Held once (a sanitizer build would catch a second free)
