@@ -206,12 +206,6 @@ void TKestrelObjectWriter::WriteProperty(TKestrelInstanceRTTI& Rtti, int Index) 
 // ---- TKestrelObjectReader
 
 TKestrelPersistent* TKestrelObjectReader::ReadObject() {
-    bool IsNew = false;
-    return ReadObject(IsNew);
-}
-
-TKestrelPersistent* TKestrelObjectReader::ReadObject(bool& IsNew) {
-    IsNew = false;
     const int32_t Token = FReader.ReadLongInt();
     if (Token == 0) {
         return nullptr;
@@ -228,7 +222,6 @@ TKestrelPersistent* TKestrelObjectReader::ReadObject(bool& IsNew) {
     // Recorded before its contents are read, so that references back to it resolve.
     FObjectMap.emplace(Token, Object);
     ReadOneLevel(Object, [&] { Object->ReadProperties(*this); });
-    IsNew = true;
     return Object;
 }
 

@@ -96,8 +96,6 @@ public:
     TKestrelReader& Reader() const { return FReader; }
 
     TKestrelPersistent* ReadObject();
-    // IsNew: made by this call rather than met before in this read.
-    TKestrelPersistent* ReadObject(bool& IsNew);
     // Into the object; with none, a new instance of ObjectClass is made first and returned.
     TKestrelPersistent* ReadObjectProperties(TKestrelPersistent* AnObject,
                                              TKestrelClass ObjectClass = nullptr);
