@@ -23,8 +23,26 @@ TKestrelClassRegistry::TKestrelClassRegistry() : TKestrelSingleton(this, "TKestr
     AddClass<TKestrelHashSet>();
     AddClass<TKestrelArrayList>();
     AddClass<TKestrelLinkedList>();
+    AddClass<KestrelTypes::TKestrelReference>();
+    AddClass<KestrelTypes::TKestrelBinary>();
+    AddClass<KestrelTypes::TKestrelBitmap>();
+    AddClass<KestrelTypes::TKestrelIcon>();
+    AddClass<KestrelTypes::TKestrelBoolean>();
+    AddClass<KestrelTypes::TKestrelChar>();
+    AddClass<KestrelTypes::TKestrelSmallInt>();
+    AddClass<KestrelTypes::TKestrelShortInt>();
     AddClass<KestrelTypes::TKestrelLongInt>();
+    AddClass<KestrelTypes::TKestrelInt64>();
+    AddClass<KestrelTypes::TKestrelByte>();
+    AddClass<KestrelTypes::TKestrelWord>();
+    AddClass<KestrelTypes::TKestrelLongWord>();
+    AddClass<KestrelTypes::TKestrelSingle>();
+    AddClass<KestrelTypes::TKestrelDouble>();
+    AddClass<KestrelTypes::TKestrelExtended>();
+    AddClass<KestrelTypes::TKestrelCurrency>();
+    AddClass<KestrelTypes::TKestrelDateTime>();
     AddClass<KestrelTypes::TKestrelString>();
+    AddClass<KestrelTypes::TKestrelUtf8String>();
     AddClass<KestrelTypes::TKestrelGuid>();
 }
 

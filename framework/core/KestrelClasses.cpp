@@ -1,6 +1,9 @@
 #include "KestrelClasses.h"
 
 #include "KestrelConsts.h"
+#include "KestrelIO.h"
+#include "KestrelPersistence.h"
+#include "KestrelZLib.h"
 
 #include <cstdint>
 
@@ -58,6 +61,58 @@ TKestrelObject* TKestrelObject::NewInstance() const {
     return Create ? Create() : nullptr;
 }
 
+void TKestrelPersistent::ReadProperties(TKestrelObjectReader& Reader) {
+    Reader.ReadPublishedProperties(*this);
+}
+
+void TKestrelPersistent::WriteProperties(TKestrelObjectWriter& Writer) {
+    Writer.WritePublishedProperties(*this);
+}
+
+TKestrelOwned<TKestrelPersistent> TKestrelPersistent::Clone() {
+    TKestrelMemoryStream Stream;
+    {
+        TKestrelStreamWriter Writer(Stream, 0);
+        TKestrelObjectWriter(Writer).WriteObject(this);
+    }
+    Stream.SetPosition(0);
+    TKestrelStreamReader Reader(Stream, 0);
+    return TKestrelOwned<TKestrelPersistent>(TKestrelObjectReader(Reader).ReadObject());
+}
+
+namespace {
+
+constexpr qint64 PersistentBufferSize = 4096;
+
+}  // namespace
+
+void TKestrelPersistent::SaveToStream(TKestrelStream& AStream) {
+    TKestrelStreamWriter Writer(AStream, PersistentBufferSize);
+    TKestrelObjectWriter(Writer).WriteRootProperties(*this);
+    // Explicitly, so that a failed write is reported rather than lost in the destructor.
+    Writer.FlushBuffer();
+}
+
+void TKestrelPersistent::LoadFromStream(TKestrelStream& AStream) {
+    TKestrelStreamReader Reader(AStream, PersistentBufferSize);
+    TKestrelObjectReader(Reader).ReadRootProperties(*this);
+}
+
+void TKestrelPersistent::SaveToZipStream(TKestrelStream& AStream) {
+    TKestrelZCompressionStream Zip(AStream, TKestrelZCompressionStream::DefaultCompression);
+    {
+        TKestrelStreamWriter Writer(Zip, 0);
+        TKestrelObjectWriter(Writer).WriteRootProperties(*this);
+    }
+    Zip.Finish();
+}
+
+void TKestrelPersistent::LoadFromZipStream(TKestrelStream& AStream) {
+    TKestrelZDecompressionStream Zip(AStream);
+    TKestrelStreamReader Reader(Zip, 0);
+    TKestrelObjectReader(Reader).ReadRootProperties(*this);
+}
+
 TKestrelStaticClass::TKestrelStaticClass(const char* AClassName) {
     throw EKestrelStaticClassError(QString::fromLatin1(AClassName));
 }
@@ -68,4 +123,8 @@ void RaiseWriterError() {
 
 void RaiseReaderError() {
     throw EKestrelReaderError(LoadResString(KestrelConsts::SReadError));
+}
+
+void RaiseInvalidCast() {
+    throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
 }

@@ -8,6 +8,9 @@
 #include <type_traits>
 
 class TKestrelObject;
+class TKestrelObjectReader;
+class TKestrelObjectWriter;
+class TKestrelStream;
 
 // A class reference: the stored class name, the ancestor and, for concrete classes with a
 // parameterless constructor, the virtual constructor.
@@ -111,9 +114,25 @@ protected:
     explicit TKestrelStaticClass(const char* AClassName);
 };
 
-// An object that can store itself through the object writer and reader.
+// An object that can store itself through the object writer and reader (KestrelPersistence).
 class TKestrelPersistent : public TKestrelObject {
     KESTREL_CLASS(TKestrelPersistent, TKestrelObject)
+
+public:
+    // The stored state: by default every published property, by kind.
+    virtual void ReadProperties(TKestrelObjectReader& Reader);
+    virtual void WriteProperties(TKestrelObjectWriter& Writer);
+    // A separate copy through the object form: nested objects are copied, shared ones stay shared
+    // within the copy. Every class inside must be registered.
+    virtual TKestrelOwned<TKestrelPersistent> Clone();
+
+    // The stored state alone, no class name or token for the object itself; the streams are used
+    // from their current position and not owned.
+    void SaveToStream(TKestrelStream& AStream);
+    void LoadFromStream(TKestrelStream& AStream);
+    // The same through zlib (default level).
+    void SaveToZipStream(TKestrelStream& AStream);
+    void LoadFromZipStream(TKestrelStream& AStream);
 };
 
 KESTREL_DECLARE_EXCEPTION(EKestrelAssignError, EKestrelException);
@@ -126,3 +145,17 @@ KESTREL_DECLARE_EXCEPTION(EKestrelReaderError, EKestrelException);
 // The framework's standard messages for a short write and a short read.
 [[noreturn]] void RaiseWriterError();
 [[noreturn]] void RaiseReaderError();
+[[noreturn]] void RaiseInvalidCast();
+
+// The object as a T: none stays none, an object of another class raises EInvalidCast.
+template <class T>
+T* KestrelCheckedCast(TKestrelObject* AnObject) {
+    if (!AnObject) {
+        return nullptr;
+    }
+    auto* Typed = dynamic_cast<T*>(AnObject);
+    if (!Typed) {
+        RaiseInvalidCast();
+    }
+    return Typed;
+}

@@ -1,6 +1,10 @@
 #include "KestrelCollections.h"
 
+#include "KestrelPersistence.h"
+#include "KestrelRtti.h"
 #include "KestrelTypes.h"
+
+#include <algorithm>
 
 // --- TKestrelAbstractCollection ---
 
@@ -112,6 +116,60 @@ bool TKestrelAbstractCollection::ContainsAll(const TKestrelAbstractCollection* O
     }
     return true;
 }
+
+void TKestrelAbstractCollection::WriteProperties(TKestrelObjectWriter& Writer) {
+    Pack();
+    inherited::WriteProperties(Writer);
+    Writer.WriteLongInt(GetCount());
+    for (TKestrelObject* AnItem : Snapshot(*this)) {
+        Writer.WriteObject(KestrelCheckedCast<TKestrelPersistent>(AnItem));
+    }
+}
+
+void TKestrelAbstractCollection::ReadProperties(TKestrelObjectReader& Reader) {
+    Clear();
+    inherited::ReadProperties(Reader);
+    // No memory is reserved from the count: every item needs bytes that must arrive.
+    const int32_t Count = Reader.ReadLongInt();
+    for (int32_t I = 0; I < Count; ++I) {
+        TKestrelPersistent* const AnItem = Reader.ReadObject();
+        if (!FItemOwner) {
+            Add(AnItem);
+            continue;
+        }
+        Reader.TakeOwnership(AnItem);
+        try {
+            if (!Add(AnItem)) {
+                Reader.ReleaseOwnership(AnItem);  // dropped: a dupIgnore list keeps no equal item
+            }
+        } catch (...) {
+            Reader.ReleaseOwnership(AnItem);
+            throw;
+        }
+    }
+}
+
+namespace KestrelDetail {
+
+void WriteStoredBuckets(TKestrelObjectWriter& Writer, const TStoredBuckets& Buckets) {
+    Writer.WriteLongInt(Buckets.Capacity);
+    Writer.WriteDouble(Buckets.LoadFactor);
+}
+
+TStoredBuckets ReadStoredBuckets(TKestrelObjectReader& Reader) {
+    constexpr int UnknownSourceBound = 1 << 20;
+    constexpr double SmallestLoadFactor = 1.0 / 16;
+    TStoredBuckets Buckets{Reader.ReadLongInt(), Reader.ReadDouble()};
+    const qint64 Left = Reader.BytesLeft();
+    const qint64 Bound = Left >= 0 ? std::max<qint64>(16, Left) : UnknownSourceBound;
+    Buckets.Capacity = static_cast<int>(std::min<qint64>(Buckets.Capacity, Bound));
+    if (Buckets.LoadFactor > 0 && Buckets.LoadFactor < SmallestLoadFactor) {
+        Buckets.LoadFactor = SmallestLoadFactor;
+    }
+    return Buckets;
+}
+
+}  // namespace KestrelDetail
 
 // --- TKestrelAbstractList ---
 
@@ -434,3 +492,20 @@ void TKestrelAbstractMapIterator::Next(QString& Key, TKestrelObject*& AnItem) {
         Key = String->Value();
     }
 }
+
+// --- Published properties ---
+
+namespace {
+
+const TKestrelEnumInfo DuplicatesInfo{
+    QStringLiteral("TDuplicates"),
+    {QStringLiteral("dupIgnore"), QStringLiteral("dupAccept"), QStringLiteral("dupError")}};
+
+}  // namespace
+
+KESTREL_PUBLISHED(TKestrelAbstractCollection, P.Boolean("ItemOwner", &TKestrelAbstractCollection::ItemOwner,
+                                                        &TKestrelAbstractCollection::SetItemOwner));
+KESTREL_PUBLISHED(TKestrelAbstractList,
+                  P.Enumeration("Duplicates", DuplicatesInfo, &TKestrelAbstractList::Duplicates,
+                                &TKestrelAbstractList::SetDuplicates)
+                      .Boolean("Sorted", &TKestrelAbstractList::Sorted, &TKestrelAbstractList::SetSorted));

@@ -14,6 +14,8 @@
 #include <vector>
 
 class TKestrelAbstractIterator;
+class TKestrelObjectReader;
+class TKestrelObjectWriter;
 class TKestrelAbstractListIterator;
 class TKestrelAbstractMapIterator;
 
@@ -83,6 +85,11 @@ public:
     virtual bool IsEmpty() const { return GetCount() == 0; }
     virtual bool Contains(const TKestrelObject* AnItem) const;
     virtual std::unique_ptr<TKestrelAbstractIterator> CreateIterator() = 0;
+
+    // Stored form: packed first; the published properties, the count, then every item as an
+    // object in iteration order. Reading clears, then passes every item to Add.
+    void ReadProperties(TKestrelObjectReader& Reader) override;
+    void WriteProperties(TKestrelObjectWriter& Writer) override;
 
     void Clear() { Clear(FItemOwner); }
     bool AddAll(const TKestrelAbstractCollection* OtherItems);
@@ -273,6 +280,17 @@ namespace KestrelDetail {
 
 inline constexpr int MaximumHashCapacity = 1 << 30;
 
+// The bucket count and load factor that a hashed collection stores before its entries.
+struct TStoredBuckets {
+    int Capacity;
+    double LoadFactor;
+};
+void WriteStoredBuckets(TKestrelObjectWriter& Writer, const TStoredBuckets& Buckets);
+// Stored data is not trusted with memory: the bucket count is bounded by the bytes left (or a
+// fixed bound when the source cannot tell) and the load factor is raised to at least 1/16, so
+// that no table grows beyond what its entries need. The caller checks the arguments.
+TStoredBuckets ReadStoredBuckets(TKestrelObjectReader& Reader);
+
 // Chained buckets of power-of-two size, shared by the hash set and the hash map. Entries carry
 // FHash and FNext; the table owns them. New entries go to the head of their bucket's chain.
 template <class TEntry>
@@ -347,6 +365,13 @@ public:
         Entry->FNext = Link;
         Link = Entry;
         ++FCount;
+    }
+
+    // A new capacity and load factor for an empty table (the caller has checked the arguments).
+    void Reset(int InitialCapacity, double LoadFactor) {
+        FBuckets.assign(static_cast<size_t>(CapacityFor(InitialCapacity)), nullptr);
+        FLoadFactor = LoadFactor;
+        FThreshold = ThresholdFor(Capacity(), LoadFactor);
     }
 
     // Re-buckets every chain from bucket 0 upwards, each entry to the head of its new bucket.

@@ -106,6 +106,18 @@ std::span<const TKestrelResString* const> All() {
         &SXmlInvalidName,
         &SXmlParseError,
         &SXmlDoctypeRefused,
+        &SZCompressionError,
+        &SZDataCorrupt,
+        &SZDataIncomplete,
+        &SZInvalidOperation,
+        &STrueText,
+        &SFalseText,
+        &SPropertyNotFound,
+        &SInvalidPropertyValue,
+        &SObjectInstanceNil,
+        &SNoClassName,
+        &SClassNotRegistered,
+        &SObjectNestingTooDeep,
     };
     return Entries;
 }

@@ -88,8 +88,8 @@ inline constexpr TKestrelResString SArgumentOutOfRange{"SArgumentOutOfRange", "A
 inline constexpr TKestrelResString SGuidVersionError{"SGuidVersionError", "Version must be either 3 or 5.",
                                                      false};
 inline constexpr TKestrelResString SInvalidGuid{"SInvalidGuid", "'%s' ist kein gültiger GUID-Wert", true};
-inline constexpr TKestrelResString SInvalidDateTime{"SInvalidDateTime", "'%s' ist kein gültiger Datums- und Zeitwert",
-                                                    true};
+inline constexpr TKestrelResString SInvalidDateTime{"SInvalidDateTime",
+                                                    "'%s' ist kein gültiger Datums- und Zeitwert", true};
 inline constexpr TKestrelResString SDay{"SDay", "Tag", true};
 inline constexpr TKestrelResString SDays{"SDays", "Tage", true};
 inline constexpr TKestrelResString SHour{"SHour", "Stunde", true};
@@ -113,6 +113,31 @@ inline constexpr TKestrelResString SXmlParseError{"SXmlParseError",
 inline constexpr TKestrelResString SXmlDoctypeRefused{
     "SXmlDoctypeRefused", "XML-Daten mit DOCTYPE- oder Entitätsdeklarationen werden nicht unterstützt.",
     true};
+
+// Compressed streams
+inline constexpr TKestrelResString SZCompressionError{
+    "SZCompressionError", "Die Daten konnten nicht komprimiert werden (zlib-Fehler %d).", true};
+inline constexpr TKestrelResString SZDataCorrupt{
+    "SZDataCorrupt", "Die komprimierten Daten sind beschädigt (zlib-Fehler %d).", true};
+inline constexpr TKestrelResString SZDataIncomplete{"SZDataIncomplete",
+                                                    "Die komprimierten Daten sind unvollständig.", true};
+inline constexpr TKestrelResString SZInvalidOperation{
+    "SZInvalidOperation", "Diese Operation ist auf einem komprimierten Datenstrom nicht möglich.", true};
+
+// Typed values, property information and object persistence
+inline constexpr TKestrelResString STrueText{"STrueText", "J", true};
+inline constexpr TKestrelResString SFalseText{"SFalseText", "N", true};
+inline constexpr TKestrelResString SPropertyNotFound{"SPropertyNotFound", "Eigenschaft wurde nicht gefunden.",
+                                                     true};
+inline constexpr TKestrelResString SInvalidPropertyValue{"SInvalidPropertyValue",
+                                                         "Ungültiger Eigenschaftswert", true};
+inline constexpr TKestrelResString SObjectInstanceNil{"SObjectInstanceNil",
+                                                      "Objektinstanz darf nicht NIL sein.", true};
+inline constexpr TKestrelResString SNoClassName{"SNoClassName", "Kein Klassenname gefunden.", true};
+inline constexpr TKestrelResString SClassNotRegistered{"SClassNotRegistered",
+                                                       "Klasse \"%s\" wurde nicht registriert.", true};
+inline constexpr TKestrelResString SObjectNestingTooDeep{"SObjectNestingTooDeep",
+                                                         "Die Objekte sind zu tief verschachtelt.", true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();

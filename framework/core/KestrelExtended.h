@@ -34,6 +34,22 @@ struct TKestrelExtended {
     long double ToLongDouble() const;
 #endif
 
+    // Through long double where it is this format (exact), else through double.
+    static TKestrelExtended FromNative(long double Value) {
+#if KESTREL_LONG_DOUBLE_IS_EXTENDED
+        return FromLongDouble(Value);
+#else
+        return FromDouble(static_cast<double>(Value));
+#endif
+    }
+    long double ToNative() const {
+#if KESTREL_LONG_DOUBLE_IS_EXTENDED
+        return ToLongDouble();
+#else
+        return ToDouble();
+#endif
+    }
+
     friend bool operator==(const TKestrelExtended&, const TKestrelExtended&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "KestrelCodePage.h"
 #include "KestrelConsts.h"
+#include "KestrelPersistence.h"
 
 #include <QtEndian>
 
@@ -187,6 +188,14 @@ void TKestrelWriter::WriteFont(const TKestrelFont& Value) {
     WriteByte(static_cast<uint8_t>(Value.Style.toInt()));
 }
 
+void TKestrelWriter::WriteObject(TKestrelPersistent* AnObject) {
+    TKestrelObjectWriter(*this).WriteObject(AnObject);
+}
+
+void TKestrelWriter::WriteObjectProperties(TKestrelPersistent* AnObject) {
+    TKestrelObjectWriter(*this).WriteObjectProperties(AnObject);
+}
+
 // ---- TKestrelReader
 
 void TKestrelReader::ReadWhole(void* Buf, qint64 Count) {
@@ -356,6 +365,17 @@ TKestrelFont TKestrelReader::ReadFont() {
     Font.Size = ReadLongInt();
     Font.Style = TKestrelFontStyles::fromInt(ReadByte());
     return Font;
+}
+
+TKestrelPersistent* TKestrelReader::ReadObject() {
+    return TKestrelObjectReader(*this).ReadObject();
+}
+
+void TKestrelReader::ReadObjectProperties(TKestrelPersistent* AnObject) {
+    if (!AnObject) {
+        throw EKestrelPersistentError(LoadResString(KestrelConsts::SObjectInstanceNil));
+    }
+    TKestrelObjectReader(*this).ReadObjectProperties(AnObject);
 }
 
 // ---- TKestrelStreamWriter

@@ -66,6 +66,9 @@ public:
     void WriteBrush(const TKestrelBrush& Value);
     void WritePen(const TKestrelPen& Value);
     void WriteFont(const TKestrelFont& Value);
+    // Through an object writer made for the call (KestrelPersistence).
+    void WriteObject(TKestrelPersistent* AnObject);
+    void WriteObjectProperties(TKestrelPersistent* AnObject);
 
 protected:
     void WriteWhole(const void* Buf, qint64 Count);
@@ -125,6 +128,10 @@ public:
     TKestrelBrush ReadBrush();
     TKestrelPen ReadPen();
     TKestrelFont ReadFont();
+    // Through an object reader made for the call (KestrelPersistence); the object is owned by the
+    // caller. ReadObjectProperties needs an existing object.
+    TKestrelPersistent* ReadObject();
+    void ReadObjectProperties(TKestrelPersistent* AnObject);
 
 protected:
     void ReadWhole(void* Buf, qint64 Count);

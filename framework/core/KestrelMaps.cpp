@@ -1,5 +1,7 @@
 #include "KestrelMaps.h"
 
+#include "KestrelPersistence.h"
+
 #include "KestrelConsts.h"
 
 TKestrelHashMap::TKestrelHashMap(int InitialCapacity, double LoadFactor)
@@ -135,4 +137,38 @@ TKestrelObject* TKestrelHashMapIterator::Remove(bool FreeObject) {
     TKestrelObject* Result = FHashMap.RemoveEntry(Entry, FreeObject);
     FCursor.ForgetCurrent();
     return Result;
+}
+
+void TKestrelHashMap::WriteProperties(TKestrelObjectWriter& Writer) {
+    KestrelDetail::WriteStoredBuckets(Writer, {Capacity(), LoadFactor()});
+    Writer.WriteLongInt(GetCount());
+    for (KestrelDetail::THashCursor<TKestrelHashMapEntry> Cursor(FTable); Cursor.HasNext();) {
+        const TKestrelHashMapEntry* Entry = Cursor.Next();
+        Writer.WriteObject(KestrelCheckedCast<TKestrelPersistent>(Entry->FKey));
+        Writer.WriteObject(KestrelCheckedCast<TKestrelPersistent>(Entry->FItem));
+    }
+}
+
+void TKestrelHashMap::ReadProperties(TKestrelObjectReader& Reader) {
+    const KestrelDetail::TStoredBuckets Buckets = KestrelDetail::ReadStoredBuckets(Reader);
+    TTable::CheckArguments<EKestrelMapError>(Buckets.Capacity, Buckets.LoadFactor);
+    Clear();
+    FTable.Reset(Buckets.Capacity, Buckets.LoadFactor);
+    const int32_t Count = Reader.ReadLongInt();
+    for (int32_t I = 0; I < Count; ++I) {
+        TKestrelPersistent* const Key = Reader.ReadObject();
+        TKestrelPersistent* const AnItem = Reader.ReadObject();
+        // A stored map never holds equal keys; taking one would free a key that later tokens
+        // of this read may still name.
+        if (ContainsKey(Key)) {
+            RaiseReaderError();
+        }
+        if (KeyOwner()) {
+            Reader.TakeOwnership(Key);
+        }
+        if (ItemOwner()) {
+            Reader.TakeOwnership(AnItem);
+        }
+        Put(Key, AnItem);
+    }
 }

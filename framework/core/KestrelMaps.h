@@ -47,6 +47,10 @@ public:
     bool ContainsKey(const TKestrelObject* Key) const override { return FindEntry(Key) != nullptr; }
     bool ContainsItem(const TKestrelObject* AnItem) const override;
     std::unique_ptr<TKestrelAbstractMapIterator> CreateIterator() override;
+    // The bucket count and load factor, the entry count, then every key and item as objects in
+    // iteration order. ItemOwner and KeyOwner are not stored.
+    void ReadProperties(TKestrelObjectReader& Reader) override;
+    void WriteProperties(TKestrelObjectWriter& Writer) override;
 
 private:
     friend class TKestrelHashMapIterator;

@@ -1,5 +1,7 @@
 #include "KestrelSets.h"
 
+#include "KestrelPersistence.h"
+
 #include "KestrelConsts.h"
 
 TKestrelHashSet::TKestrelHashSet(bool IsItemOwner)
@@ -95,4 +97,17 @@ TKestrelObject* TKestrelHashSetIterator::Remove(bool FreeObject) {
     TKestrelObject* Result = FHashSet.RemoveEntry(Entry, FreeObject);
     FCursor.ForgetCurrent();
     return Result;
+}
+
+void TKestrelHashSet::WriteProperties(TKestrelObjectWriter& Writer) {
+    KestrelDetail::WriteStoredBuckets(Writer, {Capacity(), LoadFactor()});
+    inherited::WriteProperties(Writer);
+}
+
+void TKestrelHashSet::ReadProperties(TKestrelObjectReader& Reader) {
+    const KestrelDetail::TStoredBuckets Buckets = KestrelDetail::ReadStoredBuckets(Reader);
+    TTable::CheckArguments<EKestrelCollectionError>(Buckets.Capacity, Buckets.LoadFactor);
+    Clear();
+    FTable.Reset(Buckets.Capacity, Buckets.LoadFactor);
+    inherited::ReadProperties(Reader);
 }

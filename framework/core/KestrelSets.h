@@ -35,6 +35,9 @@ public:
     TKestrelObject* Remove(const TKestrelObject* AnItem, bool FreeObject) override;
     bool Contains(const TKestrelObject* AnItem) const override;
     std::unique_ptr<TKestrelAbstractIterator> CreateIterator() override;
+    // The bucket count and load factor, then the collection form.
+    void ReadProperties(TKestrelObjectReader& Reader) override;
+    void WriteProperties(TKestrelObjectWriter& Writer) override;
 
 private:
     friend class TKestrelHashSetIterator;

@@ -19,10 +19,6 @@ std::span<const TKestrelResString* const> All() {
         &SNestingTooDeep,
         &SErrorCaption,
         &SLoadIncomplete,
-        &SZCompressionError,
-        &SZDataCorrupt,
-        &SZDataIncomplete,
-        &SZInvalidOperation,
     };
     return Entries;
 }

@@ -39,16 +39,6 @@ inline constexpr TKestrelResString SLoadIncomplete{
     "SLoadIncomplete",
     "Die Datei \"%s\" wurde nicht vollständig gelesen; die Daten werden nicht gespeichert.", true};
 
-// Compressed streams
-inline constexpr TKestrelResString SZCompressionError{
-    "SZCompressionError", "Die Daten konnten nicht komprimiert werden (zlib-Fehler %d).", true};
-inline constexpr TKestrelResString SZDataCorrupt{
-    "SZDataCorrupt", "Die komprimierten Daten sind beschädigt (zlib-Fehler %d).", true};
-inline constexpr TKestrelResString SZDataIncomplete{"SZDataIncomplete",
-                                                    "Die komprimierten Daten sind unvollständig.", true};
-inline constexpr TKestrelResString SZInvalidOperation{
-    "SZInvalidOperation", "Diese Operation ist auf einem komprimierten Datenstrom nicht möglich.", true};
-
 std::span<const TKestrelResString* const> All();
 
 }  // namespace KestrelDataStorageConsts

@@ -11,13 +11,16 @@
 KESTREL_DECLARE_EXCEPTION(EKestrelZLibError, EKestrelException);
 
 // Compresses what is written to it into another stream (not owned), in the zlib format (RFC 1950)
-// with the best compression and a 32 KiB window, so the output starts with 78 DA.
+// with a 32 KiB window; by default with the best compression, so the output starts with 78 DA.
 //
 // Finish() writes the rest and the trailer; without it the output is incomplete. The destructor
 // does not finish, so an exception that ends a save early never leaves a well-formed short stream.
 class TKestrelZCompressionStream : public TKestrelStream {
 public:
-    explicit TKestrelZCompressionStream(TKestrelStream& ADest);
+    static constexpr int BestCompression = 9;
+    static constexpr int DefaultCompression = -1;  // zlib's own default level
+
+    explicit TKestrelZCompressionStream(TKestrelStream& ADest, int ALevel = BestCompression);
     ~TKestrelZCompressionStream() override;
 
     // Raises EKestrelZLibError: the stream only takes bytes.

@@ -1,6 +1,6 @@
 #include "KestrelZLib.h"
 
-#include "KestrelDataStorageConsts.h"
+#include "KestrelConsts.h"
 
 #include <zlib.h>
 
@@ -10,14 +10,13 @@
 
 namespace {
 
-constexpr int BestCompression = 9;
 constexpr int WindowBits = 15;  // zlib format, 32 KiB window
 constexpr int MemLevel = 8;
 constexpr qsizetype BufferSize = 64 * 1024;
 // The most one zlib call is given, so a qint64 count never overflows its 32-bit fields.
 constexpr qint64 MaxChunk = 1 << 30;
 
-using namespace KestrelDataStorageConsts;
+using namespace KestrelConsts;
 
 [[noreturn]] void RaiseZLibError(const TKestrelResString& Text, int Code) {
     throw EKestrelZLibError(FormatResString(Text, {Code}));
@@ -34,10 +33,9 @@ struct TKestrelZCompressionStream::TState {
     std::array<Bytef, BufferSize> Buffer{};
 };
 
-TKestrelZCompressionStream::TKestrelZCompressionStream(TKestrelStream& ADest)
+TKestrelZCompressionStream::TKestrelZCompressionStream(TKestrelStream& ADest, int ALevel)
     : FState(std::make_unique<TState>()), FDest(ADest) {
-    const int Result =
-        deflateInit2(&FState->Z, BestCompression, Z_DEFLATED, WindowBits, MemLevel, Z_DEFAULT_STRATEGY);
+    const int Result = deflateInit2(&FState->Z, ALevel, Z_DEFLATED, WindowBits, MemLevel, Z_DEFAULT_STRATEGY);
     if (Result != Z_OK) {
         RaiseZLibError(SZCompressionError, Result);
     }
