@@ -49,10 +49,6 @@ std::optional<double> NumberOf(const QVariant& AValue) {
     }
 }
 
-[[noreturn]] void RaiseInvalidCast() {
-    throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
-}
-
 double NumberOrRaise(const QVariant& AValue) {
     const std::optional<double> Number = NumberOf(AValue);
     if (!Number || !std::isfinite(*Number)) {
