@@ -451,3 +451,51 @@ bool TMyAlbatrosProject::EditableColumn(const QString& Columnname) const {
     const TColumn* Column = FOptions->Columns()->Find(Name);
     return Column != nullptr && Column->Editable();
 }
+
+TMyAlbatrosProject::TMissingGrades TMyAlbatrosProject::MissingGrades() const {
+    const TColumns& Columns = *FOptions->Columns();
+    const bool Note[5] = {
+        Columns.IsVisible(QStringLiteral("Note1")), Columns.IsVisible(QStringLiteral("Note2")),
+        Columns.IsVisible(QStringLiteral("Note3")), Columns.IsVisible(QStringLiteral("Note4")),
+        Columns.IsVisible(QStringLiteral("Note5"))};
+    const bool Endnote1 = Columns.IsVisible(QStringLiteral("Endnote1"));
+    const bool Endnote2 = Columns.IsVisible(QStringLiteral("Endnote2"));
+    TMissingGrades Counts;
+    for (int I = 0; I < FCourses->Count(); ++I) {
+        const TCourse& Course = *FCourses->Item(I);
+        const TMyAlbatrosInteger* Grades[5] = {&Course.Note1Id(), &Course.Note2Id(), &Course.Note3Id(),
+                                               &Course.Note4Id(), &Course.Note5Id()};
+        for (int G = 0; G < 5; ++G) {
+            Counts.Noten1To5Count += Note[G] && Grades[G]->IsNull() ? 1 : 0;
+        }
+        Counts.Endnote1Count += Endnote1 && Course.Endnote1Id().IsNull() ? 1 : 0;
+        Counts.Endnote2Count += Endnote2 && Course.Endnote2Id().IsNull() ? 1 : 0;
+    }
+    if (std::none_of(std::begin(Note), std::end(Note), [](bool Visible) { return Visible; })) {
+        Counts.Noten1To5Count = -1;
+    }
+    if (!Endnote1) {
+        Counts.Endnote1Count = -1;
+    }
+    if (!Endnote2) {
+        Counts.Endnote2Count = -1;
+    }
+    return Counts;
+}
+
+QString MissingGradesSummary(const TMyAlbatrosProject::TMissingGrades& Counts) {
+    using namespace uMyAlbatrosConsts;
+    const std::pair<int, const TKestrelResString*> Lines[] = {{Counts.Noten1To5Count, &SMissingNoten1To5},
+                                                              {Counts.Endnote1Count, &SMissingEndnote1},
+                                                              {Counts.Endnote2Count, &SMissingEndnote2}};
+    if (std::none_of(std::begin(Lines), std::end(Lines), [](const auto& Line) { return Line.first > 0; })) {
+        return LoadResString(SNoGradesMissing);
+    }
+    QString Summary = LoadResString(SMissingGradesHeading);
+    for (const auto& [Count, Text] : Lines) {
+        if (Count != -1) {
+            Summary += QStringLiteral("\r\n") + FormatResString(*Text, {Count});
+        }
+    }
+    return Summary;
+}

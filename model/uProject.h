@@ -82,6 +82,15 @@ public:
     // ignored); false for a column the layout does not know.
     bool EditableColumn(const QString& Columnname) const;
 
+    // How many grades the layout's visible grade columns still lack.
+    struct TMissingGrades {
+        // -1 when none of the kind's columns is visible.
+        int Noten1To5Count = 0;
+        int Endnote1Count = 0;
+        int Endnote2Count = 0;
+    };
+    TMissingGrades MissingGrades() const;
+
     const QString& ProductVersion() const { return FProductVersion; }
     bool PasswordProtected() const { return FPasswordProtected; }
     void SetPasswordProtected(bool Value) { FPasswordProtected = Value; }
@@ -159,6 +168,10 @@ private:
     TOnMyAlbatrosLoadFile FOnLoadFile;
     TOnMyAlbatrosModified FOnModified;
 };
+
+// "Folgende Noten sind noch einzugeben:" with a line for each counted kind, or "Keine Noten einzugeben"
+// when nothing is missing.
+QString MissingGradesSummary(const TMyAlbatrosProject::TMissingGrades& Counts);
 
 // The encrypted kind's content: the XML form through AES under the configured pass phrase.
 QByteArray EncryptProjectXml(const QByteArray& Xml);

@@ -283,3 +283,39 @@ TEST(uProject, AddCourseRefusesASecondCourseOfTheSameNumber) {
     Project->AddCourse(Duplicate);
     EXPECT_EQ(Project->Courses()->Count(), 3);
 }
+
+TEST(uProject, MissingGradesCountOnlyTheVisibleGradeColumns) {
+    TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    TStudent* Student = AddStudent(*Project, 1, "Anna");
+    for (int I = 0; I < 40; ++I) {
+        TCourse* Course = AddCourse(*Project, Student, I + 1, 30, "D");
+        if (I >= 12) {
+            Course->Note3Id().SetAsInt(1);
+        }
+        Course->Endnote1Id().SetAsInt(1);
+    }
+    TColumns* Columns = Project->Options()->Columns();
+    for (const char* Name : {"Note1", "Note2", "Note4", "Note5", "Endnote2"}) {
+        Columns->AddColumn(Name, Name, true, false, true, {});
+    }
+    TColumn* Note3 = Columns->AddColumn("Note3", "Note 3", true, true, true, {});
+    Columns->AddColumn("Endnote1", "Endnote", true, true, true, {});
+
+    TMyAlbatrosProject::TMissingGrades Counts = Project->MissingGrades();
+    EXPECT_EQ(Counts.Noten1To5Count, 12);
+    EXPECT_EQ(Counts.Endnote1Count, 0);
+    EXPECT_EQ(Counts.Endnote2Count, -1);
+    EXPECT_EQ(MissingGradesSummary(Counts),
+              u"Folgende Noten sind noch einzugeben:\r\n  Noten 1-5:         12\r\n  Endnoten:          0");
+
+    for (int I = 0; I < 12; ++I) {
+        Project->Courses()->Item(I)->Note3Id().SetAsInt(2);
+    }
+    EXPECT_EQ(MissingGradesSummary(Project->MissingGrades()), u"Keine Noten einzugeben");
+
+    Note3->SetVisible(false);
+    Project->Courses()->Item(0)->Note3Id().SetNull();
+    Counts = Project->MissingGrades();
+    EXPECT_EQ(Counts.Noten1To5Count, -1);
+    EXPECT_EQ(MissingGradesSummary(Counts), u"Keine Noten einzugeben");
+}
