@@ -2,6 +2,7 @@
 
 #include "KestrelStrUtils.h"
 #include "uClasses.h"
+#include "uProject.h"
 
 void TStudent::ClearData() {
     inherited::ClearData();
@@ -156,6 +157,54 @@ QString TStudent::ViewDisplayName(const TClasses& Classes) const {
         return Names;
     }
     return QStringLiteral("%1 (%2)").arg(Names, Class->Token());
+}
+
+QString TStudent::ViewDisplayName() const {
+    const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(Storage());
+    return Project != nullptr ? ViewDisplayName(*Project->Classes())
+                              : JoinWithSeparator(FVorname, FNachname, QStringLiteral(" "));
+}
+
+TCertificateComment* TStudent::AddCertificateComment(int32_t Position, const QString& Attribute,
+                                                     const QString& Description) {
+    TCertificateComment* Comment =
+        FCertificateComments->AddCertificateComment(QString(), Description, Attribute, Position);
+    MarkProjectModified();
+    return Comment;
+}
+
+void TStudent::EditCertificateComment(const TKestrelGuid& AnID, int32_t Position, const QString& Attribute,
+                                      const QString& Description) {
+    TCertificateComment* Comment = FCertificateComments->FindComment(AnID);
+    if (Comment == nullptr) {
+        return;
+    }
+    Comment->SetPosition(Position);
+    Comment->SetAttribute(Attribute);
+    Comment->SetDescription(Description);
+    MarkProjectModified();
+}
+
+void TStudent::DeleteCertificateComment(const TKestrelGuid& AnID) {
+    const int Index = FCertificateComments->IndexOf(AnID);
+    if (Index < 0) {
+        return;
+    }
+    FCertificateComments->Delete(Index);
+    MarkProjectModified();
+}
+
+void TStudent::DeleteAllCertificateComments() {
+    FCertificateComments->Clear();
+    MarkProjectModified();
+}
+
+void TStudent::MarkProjectModified() const {
+    if (auto* Project = dynamic_cast<TMyAlbatrosProject*>(Storage())) {
+        Project->SetModified(true);
+    } else if (TKestrelDataStorage* AnyStorage = Storage()) {
+        AnyStorage->SetModified(true);
+    }
 }
 
 TStudent* TStudents::Find(const QVariant& AlbatrosId) const {

@@ -75,6 +75,20 @@ public:
     QString DisplayName(const TKestrelFormatSettings& Settings) const;
     // First and last name, followed by " (<class token>)" when the class is in Classes and has a token.
     QString ViewDisplayName(const TClasses& Classes) const;
+    // The same with the classes of the student's own project; just the names without one.
+    QString ViewDisplayName() const;
+
+    // The comment operations of the views. Each change marks the student's project modified (and
+    // fires its OnModified); an identifier the student does not have changes nothing.
+    TCertificateComment* AddCertificateComment(int32_t Position, const QString& Attribute,
+                                               const QString& Description);
+    void EditCertificateComment(const TKestrelGuid& AnID, int32_t Position, const QString& Attribute,
+                                const QString& Description);
+    void DeleteCertificateComment(const TKestrelGuid& AnID);
+    void DeleteAllCertificateComments();
+
+private:
+    void MarkProjectModified() const;
 };
 
 class TStudents : public TMyAlbatrosList<TStudent> {
