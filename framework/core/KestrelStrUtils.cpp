@@ -1,6 +1,11 @@
 #include "KestrelStrUtils.h"
 
+#include "KestrelTextForms.h"
+
+#include <QStringList>
+
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -221,4 +226,70 @@ QString ComplementString(const QString& S) {
         C = QChar(static_cast<char16_t>(~C.unicode()));
     }
     return Result;
+}
+
+namespace {
+
+struct TFontStyleName {
+    TKestrelFontStyle Style;
+    const char16_t* Name;
+};
+constexpr std::array<TFontStyleName, 4> FontStyleNames{
+    {{fsBold, u"Bold"}, {fsItalic, u"Italic"}, {fsUnderline, u"Underline"}, {fsStrikeOut, u"StrikeOut"}}};
+
+const QString FontPartDelimiters = QStringLiteral(",;");
+
+QString FontStylesToString(TKestrelFontStyles Styles) {
+    QStringList Names;
+    for (const auto& Entry : FontStyleNames) {
+        if (Styles.testFlag(Entry.Style)) {
+            Names.append(QString::fromUtf16(Entry.Name));
+        }
+    }
+    return u'[' + Names.join(u',') + u']';
+}
+
+TKestrelFontStyles StringToFontStyles(const QString& S) {
+    TKestrelFontStyles Styles;
+    const QString List = TrimChars(S.trimmed(), QStringLiteral("[()]")).trimmed();
+    for (const QString& Part : QString(List).replace(u';', u',').split(u',')) {
+        for (const auto& Entry : FontStyleNames) {
+            if (Part.trimmed().compare(QString::fromUtf16(Entry.Name), Qt::CaseInsensitive) == 0) {
+                Styles |= Entry.Style;
+            }
+        }
+    }
+    return Styles;
+}
+
+// The next part of a font text, trimmed, and the text after its delimiter.
+QString TakeFontPart(QString& Rest) {
+    QString Head;
+    QString Tail;
+    SplitAtDelimiter(Rest, FontPartDelimiters, Head, Tail);
+    Rest = Tail;
+    return Head.trimmed();
+}
+
+}  // namespace
+
+QString FontToString(const TKestrelFont& AFont) {
+    return QStringLiteral("%1, %2, $%3, %4")
+        .arg(AFont.Name)
+        .arg(AFont.Size)
+        .arg(QString::number(static_cast<uint32_t>(AFont.Color.Value), 16).toUpper())
+        .arg(FontStylesToString(AFont.Style));
+}
+
+void StringToFont(const QString& S, TKestrelFont& AFont) {
+    QString Rest = S;
+    const QString Name = TakeFontPart(Rest);
+    if (!Name.isEmpty()) {
+        AFont.Name = Name;
+    }
+    AFont.Size = KestrelTextForms::TextToIntDef(TakeFontPart(Rest), AFont.Size);
+    AFont.Color.Value = KestrelTextForms::TextToIntDef(TakeFontPart(Rest), AFont.Color.Value);
+    if (!Rest.trimmed().isEmpty()) {
+        AFont.Style = StringToFontStyles(Rest);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestrelGraphics.h"
+
 #include <QString>
 
 // String helpers of the framework. Positions count from 1; a set of characters is given as a string whose
@@ -32,3 +34,11 @@ bool RemoveMatchingText(const QString& S1, const QString& S2, QString& Rest);
 bool MatchesWildcard(const QString& Text, const QString& Mask, bool IgnoreCase);
 // Every UTF-16 code unit replaced by its bitwise complement.
 QString ComplementString(const QString& S);
+
+// "Name, Size, $COLOR, [Bold,Italic,Underline,StrikeOut]": the colour as upper-case hexadecimal without
+// leading zeros, the styles that are set in this order.
+QString FontToString(const TKestrelFont& AFont);
+// Reads the text of FontToString into an existing font. An empty part, or a size or colour that is not a
+// number, leaves that attribute as it is; a non-empty style list sets exactly the styles it names,
+// ignoring case, and may be bracketed with "[]" or "()" and separated by "," or ";".
+void StringToFont(const QString& S, TKestrelFont& AFont);
