@@ -1,8 +1,8 @@
 #include "uProgramFolders.h"
 
 #include "KestrelFileSystem.h"
+#include "KestrelPreferences.h"
 #include "KestrelXmlDocument.h"
-#include "uMachineString.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 
