@@ -414,6 +414,11 @@ void TMyAlbatrosProject::SetModified(bool IsModified) {
     }
 }
 
+void TMyAlbatrosProject::ReplaceOptions(const TKestrelGuid& AnID) {
+    FreeAndNil(FOptions);
+    FOptions = KestrelCreate<TDataOptions>(this, AnID);
+}
+
 void TMyAlbatrosProject::AddCourse(TCourse* Course) {
     FCourses->AddCourse(Course);
 }

@@ -72,6 +72,9 @@ public:
     // Sets Modified, then fires OnModified.
     void SetModified(bool IsModified);
 
+    // Puts empty options with the given identifier in place of the current ones, for files whose
+    // identifiers come from a seed.
+    void ReplaceOptions(const TKestrelGuid& AnID);
     // Hands the course to Courses, which adds it or frees it when its number exists.
     void AddCourse(TCourse* Course);
     // New non-owning lists, in file order, of the courses of a student (by the student's number) or

@@ -146,6 +146,7 @@ public:
         for (int Index = 0; Index < StudentCount; ++Index) {
             AddCourses(AddStudent(Index));
         }
+        FProject.ReplaceOptions(NextId());
         AddLayout();
     }
 

@@ -7,10 +7,7 @@
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 #include "uProject.h"
-#if __has_include("uSampleData.h")
 #include "uSampleData.h"
-#define MYALBATROS_HAS_SAMPLES 1
-#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -234,15 +231,10 @@ int Convert(const QString& Input, const QString& Output, const TArguments& Argum
 
 int Sample(const QString& Output, const TArguments& Arguments) {
     CheckedKind(Output);
-#ifdef MYALBATROS_HAS_SAMPLES
     const TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
     GenerateSampleData(*Project, Arguments.Students, Arguments.Seed);
     Save(*Project, Output);
     return ExitOk;
-#else
-    (void)Arguments;
-    throw EUsageError(QStringLiteral("Beispieldateien sind in diesem Programm nicht verfügbar."));
-#endif
 }
 
 // The consistency checks of a file: one line for each finding.

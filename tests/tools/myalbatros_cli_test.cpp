@@ -163,3 +163,30 @@ TEST_F(CliTest, AFileHeldByTheProgramIsRefusedWithTheReason) {
             << Run.Err.toStdString();
     }
 }
+
+TEST_F(CliTest, GeneratedFilesRoundTripThroughEveryKindByteForByte) {
+    for (const char* Students : {"30", "2000"}) {
+        const QString Start = Path(QStringLiteral("start%1.qvb7").arg(Students));
+        ASSERT_EQ(RunCli({"sample", Start, "--students", Students, "--seed", "7"}).ExitCode, 0);
+        QString From = Start;
+        for (const char* Ext : {"qvbxr", "qvbx", "qvb", "json", "qvb7"}) {
+            const QString To = Path(QStringLiteral("%1-%2.%3").arg(Students, From.section('/', -1), Ext));
+            const TRun Run = RunCli({"convert", From, To});
+            ASSERT_EQ(Run.ExitCode, 0) << To.toStdString() << " " << Run.Err.toStdString();
+            From = To;
+        }
+        EXPECT_EQ(FileBytes(From), FileBytes(Start)) << Students;
+        const TRun Info = RunCli({"info", Start});
+        EXPECT_TRUE(Info.Out.contains(QStringLiteral("Schüler: %1\n").arg(Students)))
+            << Info.Out.toStdString();
+        EXPECT_EQ(RunCli({"check", Start}).ExitCode, 0) << RunCli({"check", Start}).Out.toStdString();
+    }
+}
+
+TEST_F(CliTest, TheSampleDependsOnlyOnCountAndSeed) {
+    ASSERT_EQ(RunCli({"sample", Path("a.qvb7"), "--students", "12", "--seed", "3"}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"sample", Path("b.qvb7"), "--students", "12", "--seed", "3"}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"sample", Path("c.qvb7"), "--students", "12", "--seed", "4"}).ExitCode, 0);
+    EXPECT_EQ(FileBytes(Path("a.qvb7")), FileBytes(Path("b.qvb7")));
+    EXPECT_NE(FileBytes(Path("a.qvb7")), FileBytes(Path("c.qvb7")));
+}
