@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <iterator>
+
 #include <shlobj.h>
 #include <windows.h>
 

@@ -215,6 +215,22 @@ TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
     EXPECT_NO_THROW(Loaded("alt.qvb7"));
 }
 
+TEST_F(ProjectTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
+    const QByteArray Bytes = Saved("a.qvbx");
+    TProject Project = Loaded("a.qvbx");
+    Project->SetTeacherName("Neu");
+    Project->SetModified(true);
+    EXPECT_ANY_THROW(Project->SaveFile(Path("fehlt/b.qvbx")));
+    EXPECT_TRUE(Project->Modified());
+    EXPECT_EQ(Project->FileName(), Path("a.qvbx"));
+    EXPECT_TRUE(Project->HoldsExclusiveLock());
+    EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes);
+    Project->SaveFile(QString());
+    EXPECT_FALSE(Project->Modified());
+    EXPECT_NE(FileBytes(Path("a.qvbx")), Bytes);
+    EXPECT_TRUE(Project->HoldsExclusiveLock());
+}
+
 TEST_F(ProjectTest, LoadingFiresTheLoadEventsAndModifiedTheModifiedEvent) {
     Saved("a.qvbx");
     TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
