@@ -1,6 +1,8 @@
 #pragma once
 
+#include "KestrelConsts.h"
 #include "KestrelDataStorage.h"
+#include "KestrelExceptions.h"
 #include "uHelper.h"
 #include "uMyAlbatrosTypes.h"
 

@@ -15,6 +15,12 @@ bool IsNullVariant(const QVariant& AValue) {
     return !AValue.isValid() || AValue.isNull();
 }
 
+// A grid cell without value: null, or a text of blanks only.
+bool IsEmptyCell(const QVariant& AValue) {
+    return IsNullVariant(AValue) ||
+           (AValue.typeId() == QMetaType::QString && AValue.toString().trimmed().isEmpty());
+}
+
 // The number a variant stands for, none for a value that is no number.
 std::optional<double> NumberOf(const QVariant& AValue) {
     switch (AValue.typeId()) {
@@ -64,7 +70,7 @@ QVariant TMyAlbatrosInteger::Value() const {
 }
 
 void TMyAlbatrosInteger::SetValue(const QVariant& AValue) {
-    if (IsNullVariant(AValue)) {
+    if (IsEmptyCell(AValue)) {
         SetNull();
         return;
     }
@@ -92,7 +98,7 @@ QVariant TMyAlbatrosFloat::Value() const {
 }
 
 void TMyAlbatrosFloat::SetValue(const QVariant& AValue) {
-    if (IsNullVariant(AValue)) {
+    if (IsEmptyCell(AValue)) {
         SetNull();
         return;
     }
@@ -121,7 +127,7 @@ QVariant TMyAlbatrosDateTime::Value() const {
 }
 
 void TMyAlbatrosDateTime::SetValue(const QVariant& AValue) {
-    if (IsNullVariant(AValue)) {
+    if (IsEmptyCell(AValue)) {
         SetNull();
         return;
     }

@@ -25,8 +25,8 @@ class TMyAlbatrosInteger : public TKestrelObject {
 public:
     // Null or an integer.
     QVariant Value() const;
-    // Null (also an invalid variant) stores null; numbers and numeric texts are stored as integers,
-    // rounded half to even; anything else raises EInvalidCast and keeps the old value.
+    // Null (also an invalid variant or a blank text) stores null; numbers and numeric texts are stored as
+    // integers, rounded half to even; anything else raises EInvalidCast and keeps the old value.
     void SetValue(const QVariant& AValue);
     // -1 when null.
     int32_t AsInt() const { return FIsNull ? -1 : FValue; }

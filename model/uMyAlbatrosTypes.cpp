@@ -1,5 +1,7 @@
 #include "uMyAlbatrosTypes.h"
 
+#include <algorithm>
+
 QVariant GradeTypeDisplayName(TGradeTypes GradeType) {
     switch (GradeType) {
         case TGradeTypes::gtValue:

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <initializer_list>
 
 // The enumerations shared by the teacher data model and the views. Persisted ones are stored as one
 // byte holding the ordinal, so the order of the values is part of the file formats.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -143,8 +144,10 @@ public:
         AddGrades();
         AddClasses(StudentCount);
         FSubjectCount = 8 + Below(8);
+        const TClasses& Classes = *FProject.Classes();
         for (int Index = 0; Index < StudentCount; ++Index) {
-            AddCourses(AddStudent(Index));
+            const TClass& Class = *Classes.Item(Index % Classes.Count());
+            AddCourses(AddStudent(Index, Class), Class.GradeType());
         }
         FProject.ReplaceOptions(NextId());
         AddLayout();
@@ -280,13 +283,12 @@ private:
         }
     }
 
-    TStudent* AddStudent(int Index) {
+    TStudent* AddStudent(int Index, const TClass& Class) {
         TStudent* Student = NewItem<TStudent>(*FProject.Students());
         const bool Girl = Chance(50);
         Student->AlbatrosId().SetAsInt(10000 + Index);
         Student->StudentTermId().SetAsInt(50000 + Index);
-        const TClass* Class = FProject.Classes()->Item(Index % FProject.Classes()->Count());
-        Student->ClassId().SetAsInt(Class->AlbatrosId());
+        Student->ClassId().SetAsInt(Class.AlbatrosId());
         Student->SetVorname(QString::fromUtf8(Girl ? PickFrom(GirlsNames) : PickFrom(BoysNames)));
         Student->SetNachname(QString::fromUtf8(PickFrom(LastNames)));
         Student->SetGeschlecht(Girl ? u'W' : u'M');
@@ -345,9 +347,7 @@ private:
                                              : FirstValueGrade + Below(ValueGradeCount);
     }
 
-    void AddCourses(TStudent* Student) {
-        const TClass* Class = FProject.Classes()->Find(Student->ClassId().Value());
-        const TGradeTypes Kind = Class->GradeType();
+    void AddCourses(TStudent* Student, TGradeTypes Kind) {
         for (int Index = 0; Index < FSubjectCount; ++Index) {
             const TSubject& Subject = Subjects[Index];
             TCourse* Course = NewItem<TCourse>(*FProject.Courses());

@@ -155,3 +155,15 @@ TEST_F(CoursesTest, ACourseWithoutStudentHasANullStudentNumber) {
     const TCourse* Course = FStorage->AddCourse(2, FStorage->AddStudent(4711));
     EXPECT_EQ(Course->StudentAlbatrosId(), QVariant(4711));
 }
+
+TEST_F(CoursesTest, AStudentReferenceOfAnotherClassIsRefused) {
+    FStorage->AddCourse(900, FStorage->AddStudent(4711));
+    QByteArray Bytes = Save(*FStorage, TKestrelDataStorageFormat::dsfBinary);
+    const QByteArray StudentName = TBytes().Str("TStudent").Bytes();
+    ASSERT_EQ(Bytes.count(StudentName), 2);
+    // The reference in the course comes first; TCatalog is registered and of the same length.
+    Bytes.replace(Bytes.indexOf(StudentName), StudentName.size(), TBytes().Str("TCatalog").Bytes());
+
+    auto Copy = KestrelMakeOwned<TModelStorage>();
+    EXPECT_THROW(Load(*Copy, Bytes, TKestrelDataStorageFormat::dsfBinary), EKestrelDataObjectReaderError);
+}

@@ -43,6 +43,9 @@ TEST(TMyAlbatrosInteger, GridCellValuesAreConvertedOrRefused) {
     Value.SetValue(QVariant());
     EXPECT_TRUE(Value.IsNull());
     EXPECT_EQ(Value.AsInt(), -1);
+    Value.SetAsInt(3);
+    Value.SetValue(QVariant(QStringLiteral(" ")));
+    EXPECT_TRUE(Value.IsNull());
 }
 
 TEST(TMyAlbatrosFloat, MinusOneIsNullOtherNegativesAreKept) {

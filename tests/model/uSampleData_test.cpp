@@ -46,6 +46,14 @@ TEST(GenerateSampleData, TheSameSeedAndCountGiveTheSameBytes) {
     EXPECT_NE(StableBytes(Generate(41, 7)), First);
 }
 
+TEST(GenerateSampleData, NoStudentsGiveCatalogsAndLayoutOnly) {
+    const TProject Project = Generate(0, 1);
+    EXPECT_EQ(Project->Students()->Count(), 0);
+    EXPECT_EQ(Project->Courses()->Count(), 0);
+    EXPECT_EQ(Project->Classes()->Count(), 3);
+    EXPECT_GT(Project->Options()->Columns()->Count(), 0);
+}
+
 TEST(GenerateSampleData, AGeneratedFileRoundTripsThroughBothForms) {
     const TProject Project = Generate(60, 3);
     for (const TKestrelDataStorageFormat Format :
