@@ -52,11 +52,14 @@ QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
 }
 
 // The cipher has no integrity check: a wrong key yields noise, which is told apart from XML by its
-// first character after a byte-order mark and blanks.
+// first character after a byte-order mark and blanks (UTF-8, or UTF-16 of either byte order).
 bool LooksLikeXml(const QByteArray& Bytes) {
-    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (At < Bytes.size() &&
-           (Bytes[At] == ' ' || Bytes[At] == '\t' || Bytes[At] == '\r' || Bytes[At] == '\n')) {
+    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF")                                 ? 3
+                   : (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) ? 2
+                                                                                    : 0;
+    const bool Wide = At == 2;
+    const auto IsBlank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
+    while (At < Bytes.size() && (IsBlank(Bytes[At]) || (Wide && Bytes[At] == '\0'))) {
         ++At;
     }
     return At < Bytes.size() && Bytes[At] == '<';

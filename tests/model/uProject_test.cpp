@@ -3,6 +3,7 @@
 #include "KestrelDataStorageConsts.h"
 #include "KestrelStrUtils.h"
 #include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
 #include "uProjectTestData.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +335,31 @@ TEST(uProject, MissingGradesCountOnlyTheVisibleGradeColumns) {
     Counts = Project->MissingGrades();
     EXPECT_EQ(Counts.Noten1To5Count, -1);
     EXPECT_EQ(MissingGradesSummary(Counts), u"Keine Noten einzugeben");
+}
+
+TEST(uProject, DecryptedContentMustStartAsXml) {
+    const TEnvironment PassPhrase("MYALBATROS_XML_PASSPHRASE", "Schlüssel");
+    const struct {
+        QByteArray Plain;
+        bool IsXml;
+    } Cases[] = {
+        {"<a/>", true},
+        {" \r\n\t<a/>", true},
+        {"\xEF\xBB\xBF<a/>", true},
+        {QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), true},
+        {QByteArray("\xFE\xFF\0 \0<\0a", 8), true},
+        {"", false},
+        {"   ", false},
+        {"a<b/>", false},
+        {"\xEF\xBB\xBF", false},
+    };
+    for (const auto& Case : Cases) {
+        const QByteArray Encrypted = EncryptProjectXml(Case.Plain);
+        if (Case.IsXml) {
+            EXPECT_EQ(DecryptProjectXml(Encrypted, "x.qvbx"), Case.Plain) << Case.Plain.toHex().constData();
+        } else {
+            EXPECT_THROW(DecryptProjectXml(Encrypted, "x.qvbx"), EMyAlbatrosError)
+                << Case.Plain.toHex().constData();
+        }
+    }
 }
