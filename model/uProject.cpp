@@ -325,11 +325,29 @@ void TMyAlbatrosProject::LoadFile(const QString& AFilename) {
         throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
     }
     if (IsHeldByStorage(Kind)) {
-        OpenFileExclusive(Name, StorageFormat(Kind));
+        LoadBinaryOrXmlFile(Name, Kind);
     } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
         LoadEncryptedFile(Name);
     }
     SetModified(false);
+}
+
+void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
+    const QString OldName = FileName();
+    try {
+        OpenFileExclusive(Name, StorageFormat(Kind));
+    } catch (...) {
+        if (!LoadFailed()) {
+            // The file could not be opened, so nothing was read: the project still is the old file's.
+            SetFileName(OldName);
+            try {
+                TakeExclusiveLock();
+            } catch (...) {
+                // The open's own failure is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {

@@ -136,6 +136,7 @@ public:
     void SetOnModified(TOnMyAlbatrosModified Value) { FOnModified = std::move(Value); }
 
 private:
+    void LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void LoadEncryptedFile(const QString& Name);
     void SaveEncryptedFile(const QString& Name);
     // Locks FileName for this project alone when it is an encrypted file.

@@ -206,6 +206,27 @@ TEST_F(ProjectTest, AnOpenFileIsLockedAgainstOtherProcessesAndProjects) {
     }
 }
 
+TEST_F(ProjectTest, AFileThatCannotBeOpenedLeavesTheProjectWithItsOwnFile) {
+    for (const char* Ext : {"qvbx", "qvb7"}) {
+        const QString Own = QStringLiteral("eigen.") + Ext;
+        Saved(Own);
+        Saved("fremd.qvb7");
+        TProject Project = Loaded(Own);
+        const QByteArray Before = XmlOf(*Project);
+        QProcess Other;
+        Other.start(QStringLiteral(KESTREL_TEST_HELPER),
+                    {"hold", Path("fremd.qvb7"), "fomOpenRead", "famShareExclusive"});
+        ASSERT_TRUE(Other.waitForReadyRead(10000));
+        EXPECT_ANY_THROW(Project->LoadFile(Path("fremd.qvb7")));
+        Other.closeWriteChannel();
+        Other.waitForFinished(10000);
+        EXPECT_EQ(Project->FileName(), Path(Own)) << Ext;
+        EXPECT_EQ(XmlOf(*Project), Before) << Ext;
+        // The own encrypted file is held again.
+        EXPECT_EQ(Project->HoldsExclusiveLock(), std::string(Ext) == "qvbx");
+    }
+}
+
 TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
     Saved("alt.qvb7");
     TProject Project = Loaded("alt.qvb7");
