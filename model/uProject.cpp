@@ -377,11 +377,27 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ExtensionOf(Name)}));
     }
     if (IsHeldByStorage(Kind)) {
-        StoreFile(Name, StorageFormat(Kind));
+        StoreBinaryOrXmlFile(Name, Kind);
     } else {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
+}
+
+void TMyAlbatrosProject::StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
+    const QString OldName = FileName();
+    try {
+        StoreFile(Name, StorageFormat(Kind));
+    } catch (...) {
+        // Nothing was saved: the project keeps the name of the file it stands for.
+        SetFileName(OldName);
+        try {
+            TakeExclusiveLock();
+        } catch (...) {
+            // The save's own failure is the one to report.
+        }
+        throw;
+    }
 }
 
 void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {

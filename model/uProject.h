@@ -138,6 +138,7 @@ public:
 private:
     void LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void LoadEncryptedFile(const QString& Name);
+    void StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void SaveEncryptedFile(const QString& Name);
     // Locks FileName for this project alone when it is an encrypted file.
     void TakeExclusiveLock();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -251,6 +252,21 @@ TEST_F(ProjectTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
     EXPECT_FALSE(Project->Modified());
     EXPECT_NE(FileBytes(Path("a.qvbx")), Bytes);
     EXPECT_TRUE(Project->HoldsExclusiveLock());
+}
+
+TEST_F(ProjectTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
+    // A folder of the target's name cannot be replaced by a file.
+    for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
+        ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
+        const QByteArray Bytes = Saved("a.qvbx");
+        TProject Project = Loaded("a.qvbx");
+        Project->SetModified(true);
+        EXPECT_ANY_THROW(Project->SaveFile(Path(Target))) << Target;
+        EXPECT_TRUE(Project->Modified()) << Target;
+        EXPECT_EQ(Project->FileName(), Path("a.qvbx")) << Target;
+        EXPECT_TRUE(Project->HoldsExclusiveLock()) << Target;
+        EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes) << Target;
+    }
 }
 
 TEST_F(ProjectTest, LoadingFiresTheLoadEventsAndModifiedTheModifiedEvent) {
