@@ -84,14 +84,6 @@ void ReplaceFileContent(const QString& Name, const QByteArray& Content) {
     Replacement.Commit();
 }
 
-// The extension as the kind test reads it, for the message about an unsupported kind.
-QString ExtensionOf(const QString& FileName) {
-    const qsizetype Start =
-        std::max({FileName.lastIndexOf(u'\\'), FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u':')}) + 1;
-    const qsizetype Dot = FileName.lastIndexOf(u'.');
-    return Dot >= Start ? FileName.mid(Dot + 1) : QString();
-}
-
 bool IsHeldByStorage(TProjectFileKind Kind) {
     return Kind == TProjectFileKind::pfkBinary || Kind == TProjectFileKind::pfkPlainXml;
 }
@@ -374,7 +366,8 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
     const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
     const TProjectFileKind Kind = ProjectFileKind(Name);
     if (Kind == TProjectFileKind::pfkNone) {
-        throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ExtensionOf(Name)}));
+        throw EMyAlbatrosError(
+            FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ProjectFileExtension(Name)}));
     }
     if (IsHeldByStorage(Kind)) {
         StoreBinaryOrXmlFile(Name, Kind);

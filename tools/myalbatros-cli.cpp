@@ -118,7 +118,7 @@ TFileKind FileKindOf(const QString& FileName) {
         case TProjectFileKind::pfkNone:
             break;
     }
-    return QFileInfo(FileName).suffix() == u"json" ? TFileKind::Json : TFileKind::None;
+    return ProjectFileExtension(FileName) == u"json" ? TFileKind::Json : TFileKind::None;
 }
 
 QString KindName(TFileKind Kind) {
@@ -141,7 +141,7 @@ TFileKind CheckedKind(const QString& FileName) {
     const TFileKind Kind = FileKindOf(FileName);
     if (Kind == TFileKind::None) {
         throw EMyAlbatrosError(
-            FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {QFileInfo(FileName).suffix()}));
+            FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ProjectFileExtension(FileName)}));
     }
     return Kind;
 }
