@@ -31,6 +31,11 @@ QString SharedDataFolder() {
     return Folder;
 }
 
+// Windows has no shared dictionaries: the installation brings its own.
+QString SystemDictionaryFolder() {
+    return QString();
+}
+
 // The installed settings live in the registry.
 QString MachineConfigFile() {
     return QString();
