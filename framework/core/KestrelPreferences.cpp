@@ -1,6 +1,7 @@
 #include "KestrelPreferences.h"
 
 #include "KestrelBase64.h"
+#include "KestrelConsts.h"
 #include "KestrelDateTime.h"
 #include "KestrelFileReplace.h"
 #include "KestrelStrUtils.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------------------
 // TKestrelAbstractPreferences
@@ -224,26 +227,68 @@ QString LocalNumberText(const QString& InvariantText) {
     return DecimalSeparator == u'.' ? InvariantText : QString(InvariantText).replace(u'.', DecimalSeparator);
 }
 
-bool HasChildElement(const pugi::xml_node& Node) {
-    return static_cast<bool>(
-        Node.find_child([](const pugi::xml_node& Child) { return Child.type() == pugi::node_element; }));
+pugi::xml_node FirstChildElement(const pugi::xml_node& Node) {
+    return Node.find_child([](const pugi::xml_node& Child) { return Child.type() == pugi::node_element; });
 }
 
-void WriteElement(TKestrelXmlWriter& Writer, const pugi::xml_node& Node) {
+pugi::xml_node NextSiblingElement(pugi::xml_node Node) {
+    do {
+        Node = Node.next_sibling();
+    } while (Node && Node.type() != pugi::node_element);
+    return Node;
+}
+
+void BeginElement(TKestrelXmlWriter& Writer, const pugi::xml_node& Node) {
     Writer.BeginElement(Node.name());
     for (const pugi::xml_attribute Attribute : Node.attributes()) {
         Writer.AddAttribute(Attribute.name(), Utf8(Attribute.value()));
     }
-    if (HasChildElement(Node)) {
-        for (const pugi::xml_node Child : Node.children()) {
-            if (Child.type() == pugi::node_element) {
-                WriteElement(Writer, Child);
-            }
+}
+
+// Walks the tree without recursion, so a deeply nested file cannot exhaust the stack.
+void WriteTree(TKestrelXmlWriter& Writer, const pugi::xml_node& Root) {
+    pugi::xml_node Node = Root;
+    for (;;) {
+        BeginElement(Writer, Node);
+        if (const pugi::xml_node Child = FirstChildElement(Node)) {
+            Node = Child;
+            continue;
         }
-    } else if (const QString Text = Utf8(Node.text().get()); !Text.isEmpty()) {
-        Writer.AddText(Text);
+        if (const QString Text = Utf8(Node.text().get()); !Text.isEmpty()) {
+            Writer.AddText(Text);
+        }
+        Writer.EndElement();
+        for (;;) {
+            if (Node == Root) {
+                return;
+            }
+            if (const pugi::xml_node Next = NextSiblingElement(Node)) {
+                Node = Next;
+                break;
+            }
+            Node = Node.parent();
+            Writer.EndElement();
+        }
     }
-    Writer.EndElement();
+}
+
+// Deeper keys are refused: the indented form of a key chain grows with the square of its depth.
+constexpr int MaxKeyDepth = 512;
+
+void CheckDepth(const pugi::xml_node& Root) {
+    std::vector<std::pair<pugi::xml_node, int>> Pending{{Root, 0}};
+    while (!Pending.empty()) {
+        const auto [Node, Depth] = Pending.back();
+        Pending.pop_back();
+        for (pugi::xml_node Child = FirstChildElement(Node); Child; Child = NextSiblingElement(Child)) {
+            if (Depth + 1 > MaxKeyDepth) {
+                throw EKestrelXmlParseError(FormatResString(
+                    KestrelConsts::SXmlParseError,
+                    {static_cast<qlonglong>(Child.offset_debug()), QStringLiteral("Nesting too deep")}));
+            }
+            Pending.emplace_back(Child, Depth + 1);
+        }
+    }
 }
 
 bool IsInside(pugi::xml_node Node, const pugi::xml_node& Ancestor) {
@@ -265,6 +310,7 @@ TKestrelXMLPreferences::TKestrelXMLPreferences(const QString& AFileName, bool Ne
         auto Loaded = std::make_unique<TKestrelXmlDocument>(File.readAll());
         // A file without any element (an empty one) holds no preferences yet.
         if (Loaded->Root()) {
+            CheckDepth(Loaded->Root());
             FXMLDocument = std::move(Loaded);
         }
     }
@@ -281,7 +327,7 @@ TKestrelXMLPreferences::~TKestrelXMLPreferences() {
 
 QByteArray TKestrelXMLPreferences::AsBytes() const {
     TKestrelXmlWriter Writer;
-    WriteElement(Writer, FXMLDocument->Root());
+    WriteTree(Writer, FXMLDocument->Root());
     return Writer.Finish();
 }
 
@@ -359,7 +405,7 @@ bool TKestrelXMLPreferences::OpenKey(const QString& Key, bool CanCreate) {
 }
 
 bool TKestrelXMLPreferences::HasSubKeys() {
-    return HasChildElement(FCurrentNode);
+    return static_cast<bool>(FirstChildElement(FCurrentNode));
 }
 
 bool TKestrelXMLPreferences::KeyExists(const QString& Key) {

@@ -173,7 +173,7 @@ private:
 class TKestrelXMLPreferences : public TKestrelAbstractPreferences {
 public:
     // Loads the file unless NewFile is set or the file does not exist. A file that is not well
-    // formed raises EKestrelXmlParseError.
+    // formed, or has keys nested deeper than 512 levels, raises EKestrelXmlParseError.
     TKestrelXMLPreferences(const QString& AFileName, bool NewFile);
     // Flushes; a failing flush is swallowed, a destructor must not throw.
     ~TKestrelXMLPreferences() override;

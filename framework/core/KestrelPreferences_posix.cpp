@@ -145,15 +145,19 @@ void LoadValue(const pugi::xml_node& Node, TRegKey& Key) {
     }
 }
 
-void LoadKey(const pugi::xml_node& Node, TRegKey& Key) {
+// As deep as the Windows registry allows; deeper keys of a damaged file are left out, which also keeps
+// the recursion bounded.
+constexpr int MaxKeyDepth = 512;
+
+void LoadKey(const pugi::xml_node& Node, TRegKey& Key, int Depth) {
     for (const pugi::xml_node Child : Node.children()) {
         if (KestrelXml::NameEquals(Child.name(), "Value")) {
             LoadValue(Child, Key);
         } else if (KestrelXml::NameEquals(Child.name(), "Key")) {
             auto SubKey = std::make_unique<TRegKey>();
             SubKey->Name = Attribute(Child, "Name");
-            if (!SubKey->Name.isEmpty() && Key.FindSubKey(SubKey->Name) == nullptr) {
-                LoadKey(Child, *SubKey);
+            if (Depth < MaxKeyDepth && !SubKey->Name.isEmpty() && Key.FindSubKey(SubKey->Name) == nullptr) {
+                LoadKey(Child, *SubKey, Depth + 1);
                 Key.SubKeys.push_back(std::move(SubKey));
             }
         }
@@ -359,7 +363,7 @@ private:
         }
         try {
             const TKestrelXmlDocument Document(File.readAll());
-            LoadKey(Document.Root(), *FRoot);
+            LoadKey(Document.Root(), *FRoot, 0);
         } catch (const EKestrelException&) {
             FRoot = std::make_unique<TRegKey>();
         }

@@ -20,6 +20,8 @@ public:
     ~TKestrelStorage() override;
 
     bool Active() const { return FActive; }
+    // Deactivating, like any setting changed while active, frees the back end; an XML back end
+    // writes its file then, and a failing write raises with the component left without a back end.
     void SetActive(bool Value);
     // The file of the XML back end; empty means StoragePath + ".pref" in the standard folder.
     const QString& CustomXMLFile() const { return FCustomXMLFile; }
@@ -52,7 +54,8 @@ public:
     TKestrelColor ReadColor(const QString& Key, const QString& Name, TKestrelColor DefaultValue);
     void ReadFont(const QString& Key, const QString& Name, TKestrelFont& AFont);
 
-    // Creates the key; when it cannot be created nothing is written.
+    // Creates the key; when it cannot be created nothing is written. A write the medium refuses
+    // raises EKestrelWin32Error (the registry) or EKestrelFileHandleError (a file).
     void WriteBinary(const QString& Key, const QString& Name, const void* Data, int DataSize);
     void WriteBoolean(const QString& Key, const QString& Name, bool Value);
     void WriteChar(const QString& Key, const QString& Name, QChar Value);

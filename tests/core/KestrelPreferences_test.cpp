@@ -454,6 +454,28 @@ TEST_F(KestrelXMLPreferencesTest, AFileThatIsNotWellFormedOrDeclaresEntitiesIsRe
     EXPECT_EQ(Preferences.AsBytes(), Header + "<Preferences/>");
 }
 
+QByteArray Nested(const QByteArray& Root, const QByteArray& Open, const QByteArray& Close, int Depth) {
+    return "<" + Root + ">" + Open.repeated(Depth) + Close.repeated(Depth) + "</" + Root + ">";
+}
+
+TEST_F(KestrelXMLPreferencesTest, KeysNestedBeyondTheRegistrysDepthAreRefused) {
+    QDir().mkpath(Path(QStringLiteral("prefs")));
+    WriteFile(FileName(), Nested("Preferences", "<K>", "</K>", 512));
+    TKestrelXMLPreferences Preferences(FileName(), false);
+    EXPECT_EQ(Preferences.AsBytes().count("<K>"), 511);  // the innermost is "<K/>"
+    WriteFile(FileName(), Nested("Preferences", "<K>", "</K>", 50000));
+    EXPECT_THROW(TKestrelXMLPreferences(FileName(), false), EKestrelXmlParseError);
+}
+
+TEST_F(KestrelRegistryPreferencesTest, ADeeplyNestedStandInFileIsCutAtTheRegistrysDepth) {
+    QDir().mkpath(QFileInfo(UserRegistryFile()).absolutePath());
+    WriteFile(UserRegistryFile(), Nested("Registry", "<Key Name=\"K\">", "</Key>", 50000));
+    auto Registry = UserRegistry();
+    EXPECT_TRUE(Registry.KeyExists(QStringLiteral("K\\K")));
+    EXPECT_TRUE(Registry.OpenKey(QStringLiteral("Software"), true));  // and it is written back
+    EXPECT_EQ(Content(UserRegistryFile()).count("<Key "), 512 + 1);
+}
+
 TEST_F(KestrelXMLPreferencesTest, AKeyThatIsNoXmlNameFailsTheFlushAndKeepsTheOldFile) {
     {
         TKestrelXMLPreferences Preferences(FileName(), false);
