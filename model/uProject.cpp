@@ -423,11 +423,13 @@ bool TMyAlbatrosProject::CheckPassword(const QString& EnteredPassword) const {
     if (EnteredPassword.isEmpty() || FPassword.isEmpty() || EnteredPassword.size() != FPassword.size()) {
         return false;
     }
-    const QString Entered = ComplementString(EnteredPassword);
+    QString Entered = ComplementString(EnteredPassword);
     char16_t Difference = 0;
     for (qsizetype I = 0; I < Entered.size(); ++I) {
         Difference |= Entered[I].unicode() ^ FPassword[I].unicode();
     }
+    // The entered text is held no longer than the comparison.
+    Entered.fill(QChar(0));
     return Difference == 0;
 }
 
