@@ -8,6 +8,11 @@ std::span<const TKestrelResString* const> All() {
         &SPassPhraseMissing,
         &SWrongPassPhrase,
         &SPasswordIncorrect,
+        &SMissingGradesHeading,
+        &SMissingNoten1To5,
+        &SMissingEndnote1,
+        &SMissingEndnote2,
+        &SNoGradesMissing,
     };
     return Entries;
 }

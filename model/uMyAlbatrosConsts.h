@@ -21,6 +21,14 @@ inline constexpr TKestrelResString SWrongPassPhrase{
 inline constexpr TKestrelResString SPasswordIncorrect{
     "SPasswordIncorrect", "Das angegebene Passwort ist nicht korrekt. Datei wird geschlossen.", true};
 
+// The summary of missing grades.
+inline constexpr TKestrelResString SMissingGradesHeading{"SMissingGradesHeading",
+                                                         "Folgende Noten sind noch einzugeben:", true};
+inline constexpr TKestrelResString SMissingNoten1To5{"SMissingNoten1To5", "  Noten 1-5:         %d", true};
+inline constexpr TKestrelResString SMissingEndnote1{"SMissingEndnote1", "  Endnoten:          %d", true};
+inline constexpr TKestrelResString SMissingEndnote2{"SMissingEndnote2", "  Endnoten (Gesamt): %d", true};
+inline constexpr TKestrelResString SNoGradesMissing{"SNoGradesMissing", "Keine Noten einzugeben", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uMyAlbatrosConsts

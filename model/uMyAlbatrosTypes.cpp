@@ -14,16 +14,17 @@ QVariant GradeTypeDisplayName(TGradeTypes GradeType) {
     return QVariant();
 }
 
-TProjectFileKind ProjectFileKind(const QString& FileName) {
+QString ProjectFileExtension(const QString& FileName) {
     qsizetype NameStart = 0;
     for (const QChar Separator : {QChar(u'\\'), QChar(u'/'), QChar(u':')}) {
         NameStart = std::max(NameStart, FileName.lastIndexOf(Separator) + 1);
     }
     const qsizetype Dot = FileName.lastIndexOf(u'.');
-    if (Dot < NameStart) {
-        return TProjectFileKind::pfkNone;
-    }
-    const QStringView Extension = QStringView(FileName).mid(Dot + 1);
+    return Dot < NameStart ? QString() : FileName.mid(Dot + 1);
+}
+
+TProjectFileKind ProjectFileKind(const QString& FileName) {
+    const QString Extension = ProjectFileExtension(FileName);
     if (Extension == u"qvb" || Extension == u"qvb7") {
         return TProjectFileKind::pfkBinary;
     }

@@ -58,3 +58,5 @@ QVariant GradeTypeDisplayName(TGradeTypes GradeType);
 // The kind by the text after the last "." of the name's last part (after the last "\", "/" or ":"),
 // compared case-sensitively: "qvb" and "qvb7" binary, "qvbx" encrypted XML, "qvbxr" plain XML.
 TProjectFileKind ProjectFileKind(const QString& FileName);
+// The text after that last ".", without it; empty when the name's last part has no dot.
+QString ProjectFileExtension(const QString& FileName);

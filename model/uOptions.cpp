@@ -14,6 +14,15 @@ void TMyAlbatrosOptions::ClearData() {
     FRechtschreibungURL = true;
 }
 
+void TMyAlbatrosOptions::LoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    try {
+        inherited::LoadFromFile(AFileName, AFormat);
+    } catch (...) {
+        SetFileName(AFileName);
+        throw;
+    }
+}
+
 void TMyAlbatrosOptions::ReadData(TKestrelDataObjectReader& AReader) {
     inherited::ReadData(AReader);
     FRechtschreibungAktiv = AReader.ReadBoolean(u"RechtschreibungAktiv", FRechtschreibungAktiv);

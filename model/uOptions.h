@@ -11,6 +11,11 @@ public:
     // The bare name; the process-wide instance lies in the options folder.
     QString GetDefaultFileName() const override { return QStringLiteral("MyAlbatros.opt"); }
 
+    // A damaged file raises and leaves the defaults, but keeps the file name, so that the next save
+    // replaces the damaged file instead of being dropped for want of a name.
+    void LoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) override;
+    using TKestrelDataStorage::LoadFromFile;
+
     // The defaults, so that a file that lacks an option, or a failed load, leaves the default.
     void ClearData() override;
     void ReadData(TKestrelDataObjectReader& AReader) override;

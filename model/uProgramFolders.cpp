@@ -1,8 +1,8 @@
 #include "uProgramFolders.h"
 
 #include "KestrelFileSystem.h"
+#include "KestrelPreferences.h"
 #include "KestrelXmlDocument.h"
-#include "uMachineString.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 
@@ -62,6 +62,16 @@ void ApplyPathsFile(const QString& FileName, TProgramFolders& Folders) {
     }
 }
 
+// The file in the environment folder when it is there, else the system's copy, else the former.
+QString DictionaryFile(const QString& EnvironmentFolder, const QString& Name) {
+    const QString Own = Combine(EnvironmentFolder, Name);
+    const QString SystemFolder = ProgramFoldersDetail::SystemDictionaryFolder();
+    if (QFile::exists(Own) || SystemFolder.isEmpty() || !QFile::exists(Combine(SystemFolder, Name))) {
+        return Own;
+    }
+    return Combine(SystemFolder, Name);
+}
+
 }  // namespace
 
 QString TProgramFolders::OptionsFileName() const {
@@ -69,11 +79,11 @@ QString TProgramFolders::OptionsFileName() const {
 }
 
 QString TProgramFolders::DictionaryFileName() const {
-    return Combine(EnvironmentFolder, QStringLiteral("de_DE_frami.dic"));
+    return DictionaryFile(EnvironmentFolder, QStringLiteral("de_DE_frami.dic"));
 }
 
 QString TProgramFolders::AffixFileName() const {
-    return Combine(EnvironmentFolder, QStringLiteral("de_DE_frami.aff"));
+    return DictionaryFile(EnvironmentFolder, QStringLiteral("de_DE_frami.aff"));
 }
 
 QString TProgramFolders::UserDictionaryFileName() const {

@@ -12,6 +12,7 @@ struct TProgramFolders {
     QString OptionsFolder;      // the options file; "Albatros.paths" may move it
 
     QString OptionsFileName() const;
+    // The German dictionary in the environment folder, else the system's copy where there is one.
     QString DictionaryFileName() const;
     QString AffixFileName() const;
     QString UserDictionaryFileName() const;
@@ -48,6 +49,8 @@ namespace ProgramFoldersDetail {
 QString ProgramFolder();
 // The shared data folder of the installation, created when missing.
 QString SharedDataFolder();
+// The folder of the system's spell-check dictionaries, "" where there is none.
+QString SystemDictionaryFolder();
 // The machine's configuration file, "" where the platform has none.
 QString MachineConfigFile();
 }  // namespace ProgramFoldersDetail

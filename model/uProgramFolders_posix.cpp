@@ -23,6 +23,10 @@ QString SharedDataFolder() {
     return Folder;
 }
 
+QString SystemDictionaryFolder() {
+    return QStringLiteral("/usr/share/hunspell");
+}
+
 QString MachineConfigFile() {
     return QStringLiteral("/etc/xdg/Norvane/MyAlbatros.conf");
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <iterator>
+
 #include <shlobj.h>
 #include <windows.h>
 
@@ -27,6 +29,11 @@ QString SharedDataFolder() {
         QDir().mkpath(Folder);
     }
     return Folder;
+}
+
+// Windows has no shared dictionaries: the installation brings its own.
+QString SystemDictionaryFolder() {
+    return QString();
 }
 
 // The installed settings live in the registry.

@@ -52,11 +52,14 @@ QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
 }
 
 // The cipher has no integrity check: a wrong key yields noise, which is told apart from XML by its
-// first character after a byte-order mark and blanks.
+// first character after a byte-order mark and blanks (UTF-8, or UTF-16 of either byte order).
 bool LooksLikeXml(const QByteArray& Bytes) {
-    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (At < Bytes.size() &&
-           (Bytes[At] == ' ' || Bytes[At] == '\t' || Bytes[At] == '\r' || Bytes[At] == '\n')) {
+    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF")                                 ? 3
+                   : (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) ? 2
+                                                                                    : 0;
+    const bool Wide = At == 2;
+    const auto IsBlank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
+    while (At < Bytes.size() && (IsBlank(Bytes[At]) || (Wide && Bytes[At] == '\0'))) {
         ++At;
     }
     return At < Bytes.size() && Bytes[At] == '<';
@@ -79,14 +82,6 @@ void ReplaceFileContent(const QString& Name, const QByteArray& Content) {
                                        TKestrelFileAccessMode::famShareExclusive);
     }
     Replacement.Commit();
-}
-
-// The extension as the kind test reads it, for the message about an unsupported kind.
-QString ExtensionOf(const QString& FileName) {
-    const qsizetype Start =
-        std::max({FileName.lastIndexOf(u'\\'), FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u':')}) + 1;
-    const qsizetype Dot = FileName.lastIndexOf(u'.');
-    return Dot >= Start ? FileName.mid(Dot + 1) : QString();
 }
 
 bool IsHeldByStorage(TProjectFileKind Kind) {
@@ -322,11 +317,29 @@ void TMyAlbatrosProject::LoadFile(const QString& AFilename) {
         throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
     }
     if (IsHeldByStorage(Kind)) {
-        OpenFileExclusive(Name, StorageFormat(Kind));
+        LoadBinaryOrXmlFile(Name, Kind);
     } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
         LoadEncryptedFile(Name);
     }
     SetModified(false);
+}
+
+void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
+    const QString OldName = FileName();
+    try {
+        OpenFileExclusive(Name, StorageFormat(Kind));
+    } catch (...) {
+        if (!LoadFailed()) {
+            // The file could not be opened, so nothing was read: the project still is the old file's.
+            SetFileName(OldName);
+            try {
+                TakeExclusiveLock();
+            } catch (...) {
+                // The open's own failure is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
@@ -353,14 +366,31 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
     const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
     const TProjectFileKind Kind = ProjectFileKind(Name);
     if (Kind == TProjectFileKind::pfkNone) {
-        throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ExtensionOf(Name)}));
+        throw EMyAlbatrosError(
+            FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ProjectFileExtension(Name)}));
     }
     if (IsHeldByStorage(Kind)) {
-        StoreFile(Name, StorageFormat(Kind));
+        StoreBinaryOrXmlFile(Name, Kind);
     } else {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
+}
+
+void TMyAlbatrosProject::StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
+    const QString OldName = FileName();
+    try {
+        StoreFile(Name, StorageFormat(Kind));
+    } catch (...) {
+        // Nothing was saved: the project keeps the name of the file it stands for.
+        SetFileName(OldName);
+        try {
+            TakeExclusiveLock();
+        } catch (...) {
+            // The save's own failure is the one to report.
+        }
+        throw;
+    }
 }
 
 void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
@@ -393,11 +423,13 @@ bool TMyAlbatrosProject::CheckPassword(const QString& EnteredPassword) const {
     if (EnteredPassword.isEmpty() || FPassword.isEmpty() || EnteredPassword.size() != FPassword.size()) {
         return false;
     }
-    const QString Entered = ComplementString(EnteredPassword);
+    QString Entered = ComplementString(EnteredPassword);
     char16_t Difference = 0;
     for (qsizetype I = 0; I < Entered.size(); ++I) {
         Difference |= Entered[I].unicode() ^ FPassword[I].unicode();
     }
+    // The entered text is held no longer than the comparison.
+    Entered.fill(QChar(0));
     return Difference == 0;
 }
 
@@ -412,6 +444,11 @@ void TMyAlbatrosProject::SetModified(bool IsModified) {
     if (FOnModified) {
         FOnModified();
     }
+}
+
+void TMyAlbatrosProject::ReplaceOptions(const TKestrelGuid& AnID) {
+    FreeAndNil(FOptions);
+    FOptions = KestrelCreate<TDataOptions>(this, AnID);
 }
 
 void TMyAlbatrosProject::AddCourse(TCourse* Course) {
@@ -450,4 +487,52 @@ bool TMyAlbatrosProject::EditableColumn(const QString& Columnname) const {
     }
     const TColumn* Column = FOptions->Columns()->Find(Name);
     return Column != nullptr && Column->Editable();
+}
+
+TMyAlbatrosProject::TMissingGrades TMyAlbatrosProject::MissingGrades() const {
+    const TColumns& Columns = *FOptions->Columns();
+    const bool Note[5] = {
+        Columns.IsVisible(QStringLiteral("Note1")), Columns.IsVisible(QStringLiteral("Note2")),
+        Columns.IsVisible(QStringLiteral("Note3")), Columns.IsVisible(QStringLiteral("Note4")),
+        Columns.IsVisible(QStringLiteral("Note5"))};
+    const bool Endnote1 = Columns.IsVisible(QStringLiteral("Endnote1"));
+    const bool Endnote2 = Columns.IsVisible(QStringLiteral("Endnote2"));
+    TMissingGrades Counts;
+    for (int I = 0; I < FCourses->Count(); ++I) {
+        const TCourse& Course = *FCourses->Item(I);
+        const TMyAlbatrosInteger* Grades[5] = {&Course.Note1Id(), &Course.Note2Id(), &Course.Note3Id(),
+                                               &Course.Note4Id(), &Course.Note5Id()};
+        for (int G = 0; G < 5; ++G) {
+            Counts.Noten1To5Count += Note[G] && Grades[G]->IsNull() ? 1 : 0;
+        }
+        Counts.Endnote1Count += Endnote1 && Course.Endnote1Id().IsNull() ? 1 : 0;
+        Counts.Endnote2Count += Endnote2 && Course.Endnote2Id().IsNull() ? 1 : 0;
+    }
+    if (std::none_of(std::begin(Note), std::end(Note), [](bool Visible) { return Visible; })) {
+        Counts.Noten1To5Count = -1;
+    }
+    if (!Endnote1) {
+        Counts.Endnote1Count = -1;
+    }
+    if (!Endnote2) {
+        Counts.Endnote2Count = -1;
+    }
+    return Counts;
+}
+
+QString MissingGradesSummary(const TMyAlbatrosProject::TMissingGrades& Counts) {
+    using namespace uMyAlbatrosConsts;
+    const std::pair<int, const TKestrelResString*> Lines[] = {{Counts.Noten1To5Count, &SMissingNoten1To5},
+                                                              {Counts.Endnote1Count, &SMissingEndnote1},
+                                                              {Counts.Endnote2Count, &SMissingEndnote2}};
+    if (std::none_of(std::begin(Lines), std::end(Lines), [](const auto& Line) { return Line.first > 0; })) {
+        return LoadResString(SNoGradesMissing);
+    }
+    QString Summary = LoadResString(SMissingGradesHeading);
+    for (const auto& [Count, Text] : Lines) {
+        if (Count != -1) {
+            Summary += QStringLiteral("\r\n") + FormatResString(*Text, {Count});
+        }
+    }
+    return Summary;
 }

@@ -72,6 +72,9 @@ public:
     // Sets Modified, then fires OnModified.
     void SetModified(bool IsModified);
 
+    // Puts empty options with the given identifier in place of the current ones, for files whose
+    // identifiers come from a seed.
+    void ReplaceOptions(const TKestrelGuid& AnID);
     // Hands the course to Courses, which adds it or frees it when its number exists.
     void AddCourse(TCourse* Course);
     // New non-owning lists, in file order, of the courses of a student (by the student's number) or
@@ -81,6 +84,15 @@ public:
     // Whether the layout lets the teacher edit the grid column (a student or subject grid prefix is
     // ignored); false for a column the layout does not know.
     bool EditableColumn(const QString& Columnname) const;
+
+    // How many grades the layout's visible grade columns still lack.
+    struct TMissingGrades {
+        // -1 when none of the kind's columns is visible.
+        int Noten1To5Count = 0;
+        int Endnote1Count = 0;
+        int Endnote2Count = 0;
+    };
+    TMissingGrades MissingGrades() const;
 
     const QString& ProductVersion() const { return FProductVersion; }
     bool PasswordProtected() const { return FPasswordProtected; }
@@ -124,7 +136,9 @@ public:
     void SetOnModified(TOnMyAlbatrosModified Value) { FOnModified = std::move(Value); }
 
 private:
+    void LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void LoadEncryptedFile(const QString& Name);
+    void StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void SaveEncryptedFile(const QString& Name);
     // Locks FileName for this project alone when it is an encrypted file.
     void TakeExclusiveLock();
@@ -159,6 +173,10 @@ private:
     TOnMyAlbatrosLoadFile FOnLoadFile;
     TOnMyAlbatrosModified FOnModified;
 };
+
+// "Folgende Noten sind noch einzugeben:" with a line for each counted kind, or "Keine Noten einzugeben"
+// when nothing is missing.
+QString MissingGradesSummary(const TMyAlbatrosProject::TMissingGrades& Counts);
 
 // The encrypted kind's content: the XML form through AES under the configured pass phrase.
 QByteArray EncryptProjectXml(const QByteArray& Xml);

@@ -149,6 +149,7 @@ public:
             const TClass& Class = *Classes.Item(Index % Classes.Count());
             AddCourses(AddStudent(Index, Class), Class.GradeType());
         }
+        FProject.ReplaceOptions(NextId());
         AddLayout();
     }
 

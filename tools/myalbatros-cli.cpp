@@ -1,15 +1,37 @@
 // myalbatros-cli: works with teacher data files without the GUI.
 #include "KestrelAesCipher.h"
 #include "KestrelCheckSum.h"
+#include "KestrelDataStorageConsts.h"
 #include "KestrelExceptions.h"
 #include "KestrelGuid.h"
+#include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
+#include "uProject.h"
+#include "uSampleData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
+#include <array>
+#include <optional>
+
 namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitProblems = 1;
+constexpr int ExitError = 2;
+
+using TProject = TKestrelOwned<TMyAlbatrosProject>;
+
+// A wrong call: the message, then the usage.
+class EUsageError : public EPlatformException {
+public:
+    using EPlatformException::EPlatformException;
+};
 
 QTextStream& Out() {
     static QTextStream Stream(stdout);
@@ -21,32 +43,364 @@ QTextStream& Err() {
     return Stream;
 }
 
-QString KindOf(const QString& FileName) {
-    const QString Ext = QFileInfo(FileName).suffix().toLower();
-    if (Ext == u"qvb7" || Ext == u"qvb")
-        return QStringLiteral("Binärformat");
-    if (Ext == u"qvbx")
-        return QStringLiteral("verschlüsseltes XML-Format");
-    if (Ext == u"qvbxr")
-        return QStringLiteral("XML-Format");
+// Lines for the console: the model's texts break lines with CR LF.
+QString ConsoleText(QString Text) {
+    return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+struct TArguments {
+    QStringList Positional;
+    std::optional<QString> PassPhrase;
+    QString Password;
+    int Students = 30;
+    uint32_t Seed = 1;
+    bool Help = false;
+    bool Version = false;
+};
+
+QString OptionValue(const QStringList& Args, qsizetype& Index) {
+    if (Index + 1 >= Args.size()) {
+        throw EUsageError(QStringLiteral("Die Option \"%1\" braucht einen Wert.").arg(Args[Index]));
+    }
+    return Args[++Index];
+}
+
+uint32_t NumberValue(const QStringList& Args, qsizetype& Index, uint32_t Max) {
+    const QString Option = Args[Index];
+    bool Ok = false;
+    const uint32_t Value = OptionValue(Args, Index).toUInt(&Ok);
+    if (!Ok || Value > Max) {
+        throw EUsageError(QStringLiteral("Der Wert von \"%1\" ist keine gültige Zahl.").arg(Option));
+    }
+    return Value;
+}
+
+TArguments ParseArguments(const QStringList& Args) {
+    TArguments Result;
+    for (qsizetype Index = 0; Index < Args.size(); ++Index) {
+        const QString& Arg = Args[Index];
+        if (Arg == u"--help" || Arg == u"-h") {
+            Result.Help = true;
+        } else if (Arg == u"--version") {
+            Result.Version = true;
+        } else if (Arg == u"--pass-phrase") {
+            Result.PassPhrase = OptionValue(Args, Index);
+        } else if (Arg == u"--password") {
+            Result.Password = OptionValue(Args, Index);
+        } else if (Arg == u"--students") {
+            Result.Students = static_cast<int>(NumberValue(Args, Index, 1000000));
+        } else if (Arg == u"--seed") {
+            Result.Seed = NumberValue(Args, Index, UINT32_MAX);
+        } else if (Arg.startsWith(u"--")) {
+            throw EUsageError(QStringLiteral("Unbekannte Option \"%1\".").arg(Arg));
+        } else {
+            Result.Positional << Arg;
+        }
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+enum class TFileKind { None, Binary, EncryptedXml, PlainXml, Json };
+
+// The project's kinds by extension, and ".json" (the same case-sensitive rule) for the framework's
+// JSON form.
+TFileKind FileKindOf(const QString& FileName) {
+    switch (ProjectFileKind(FileName)) {
+        case TProjectFileKind::pfkBinary:
+            return TFileKind::Binary;
+        case TProjectFileKind::pfkEncryptedXml:
+            return TFileKind::EncryptedXml;
+        case TProjectFileKind::pfkPlainXml:
+            return TFileKind::PlainXml;
+        case TProjectFileKind::pfkNone:
+            break;
+    }
+    return ProjectFileExtension(FileName) == u"json" ? TFileKind::Json : TFileKind::None;
+}
+
+QString KindName(TFileKind Kind) {
+    switch (Kind) {
+        case TFileKind::Binary:
+            return QStringLiteral("Binärformat");
+        case TFileKind::EncryptedXml:
+            return QStringLiteral("verschlüsseltes XML-Format");
+        case TFileKind::PlainXml:
+            return QStringLiteral("XML-Format");
+        case TFileKind::Json:
+            return QStringLiteral("JSON-Format");
+        case TFileKind::None:
+            break;
+    }
     return QString();
 }
 
-int Info(const QString& FileName) {
-    const QFileInfo Info(FileName);
-    if (!Info.isFile()) {
-        Err() << "Die Datei \"" << FileName << "\" wurde nicht gefunden.\n";
-        return 1;
+TFileKind CheckedKind(const QString& FileName) {
+    const TFileKind Kind = FileKindOf(FileName);
+    if (Kind == TFileKind::None) {
+        throw EMyAlbatrosError(
+            FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ProjectFileExtension(FileName)}));
     }
-    const QString Kind = KindOf(FileName);
-    if (Kind.isEmpty()) {
-        Err() << "Der Dateityp \"" << Info.suffix() << "\" wird nicht unterstützt.\n";
-        return 1;
+    return Kind;
+}
+
+// The file named in an error message: the one being read or written.
+QString& CurrentFile() {
+    static QString Name;
+    return Name;
+}
+
+// Loads a file of any kind and refuses a password-protected one without its password.
+TProject Open(const QString& FileName, const TArguments& Arguments) {
+    CurrentFile() = FileName;
+    const TFileKind Kind = CheckedKind(FileName);
+    TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    Project->SetFileName(FileName);
+    if (Kind == TFileKind::Json) {
+        if (!QFileInfo::exists(FileName)) {
+            throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {FileName}));
+        }
+        Project->LoadFromFile(FileName, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project->LoadFile(QString());
     }
-    Out() << "Datei: " << Info.absoluteFilePath() << "\n"
-          << "Art: " << Kind << "\n"
-          << "Größe: " << Info.size() << " Bytes\n";
-    return 0;
+    if (Project->PasswordProtected() && !Project->CheckPassword(Arguments.Password)) {
+        throw EMyAlbatrosError(LoadResString(uMyAlbatrosConsts::SPasswordIncorrect));
+    }
+    return Project;
+}
+
+// Saves exactly as the program does for the output's kind.
+void Save(TMyAlbatrosProject& Project, const QString& FileName) {
+    CurrentFile() = FileName;
+    if (CheckedKind(FileName) == TFileKind::Json) {
+        // A held input file would otherwise be the one written.
+        Project.CloseFile();
+        Project.SaveToFile(FileName, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.SaveFile(FileName);
+    }
+}
+
+QString ErrorMessage(const std::exception& Error) {
+    const TKestrelOwned<TKestrelDataStorage> Named = KestrelMakeOwned<TKestrelDataStorage>();
+    Named->SetFileName(CurrentFile());
+    return FileErrorMessage(*Named, Error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+int CatalogEntries(const TMyAlbatrosProject& Project) {
+    int Count = 0;
+    for (const TKestrelDataList* List : std::initializer_list<const TKestrelDataList*>{
+             Project.Abschluesse(), Project.Abschlussarten(), Project.Empfehlungen(), Project.Fachstati(),
+             Project.Niveaus(), Project.Noten(), Project.Unterrichtsarten(), Project.Versetzungsarten(),
+             Project.Zeugnisbeurteilungen(), Project.CertificateComments()}) {
+        Count += List->Count();
+    }
+    return Count;
+}
+
+int Info(const QString& FileName, const TArguments& Arguments) {
+    const TProject Project = Open(FileName, Arguments);
+    Out() << "Datei: " << QFileInfo(FileName).absoluteFilePath() << "\n"
+          << "Art: " << KindName(FileKindOf(FileName)) << "\n"
+          << "Erstellt mit Version: " << Project->ProductVersion() << "\n"
+          << "Lehrkraft: " << Project->TeacherName() << " (" << Project->TeacherToken()
+          << "), ID = " << Project->TeacherId().AsInt() << "\n"
+          << "Zeitraum: " << Project->TermName() << ", ID = " << Project->TermId().AsInt() << "\n"
+          << "Mandant: " << Project->TenantId().AsInt() << "\n"
+          << "Passwortschutz: " << (Project->PasswordProtected() ? "ja" : "nein") << "\n"
+          << "Schüler: " << Project->Students()->Count() << "\n"
+          << "Kurse: " << Project->Courses()->Count() << "\n"
+          << "Klassen: " << Project->Classes()->Count() << "\n"
+          << "Katalogeinträge: " << CatalogEntries(*Project) << "\n"
+          << ConsoleText(MissingGradesSummary(Project->MissingGrades())) << "\n";
+    return ExitOk;
+}
+
+int Convert(const QString& Input, const QString& Output, const TArguments& Arguments) {
+    CheckedKind(Output);
+    const TProject Project = Open(Input, Arguments);
+    Save(*Project, Output);
+    return ExitOk;
+}
+
+int Sample(const QString& Output, const TArguments& Arguments) {
+    CheckedKind(Output);
+    const TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, Arguments.Students, Arguments.Seed);
+    Save(*Project, Output);
+    return ExitOk;
+}
+
+// The consistency checks of a file: one line for each finding.
+class TChecker {
+public:
+    explicit TChecker(const TMyAlbatrosProject& Project) : FProject(Project) {}
+
+    QStringList Run() {
+        CheckIds();
+        CollectGrades();
+        for (int I = 0; I < FProject.Students()->Count(); ++I) {
+            CheckStudent(*FProject.Students()->Item(I));
+        }
+        QHash<int32_t, int> CourseNumbers;
+        for (int I = 0; I < FProject.Courses()->Count(); ++I) {
+            const TCourse& Course = *FProject.Courses()->Item(I);
+            CheckCourse(Course);
+            if (!Course.AlbatrosId().IsNull() && CourseNumbers[Course.AlbatrosId().AsInt()]++ == 1) {
+                Report(QStringLiteral("Die Kursnummer %1 ist mehrfach vergeben.")
+                           .arg(Course.AlbatrosId().AsInt()));
+            }
+        }
+        return FFindings;
+    }
+
+private:
+    void Report(const QString& Line) { FFindings << Line; }
+
+    static QString CourseName(const TCourse& Course) {
+        return QStringLiteral("Kurs %1 (%2)").arg(Course.AlbatrosId().AsInt()).arg(Course.SubjectToken());
+    }
+    static QString StudentName(const TStudent& Student) {
+        return QStringLiteral("Schüler %1 (%2 %3)")
+            .arg(Student.AlbatrosId().AsInt())
+            .arg(Student.Vorname(), Student.Nachname());
+    }
+
+    // Every object of the file once; an ID that appears twice is a finding.
+    void CheckIds() {
+        QSet<QString> Seen;
+        const auto Visit = [&](const TKestrelDataList* List) {
+            for (int I = 0; I < List->Count(); ++I) {
+                const QString ID = List->GetItem(I)->ID().ToString();
+                if (Seen.contains(ID)) {
+                    Report(QStringLiteral("Die Objekt-ID %1 ist mehrfach vergeben.").arg(ID));
+                }
+                Seen.insert(ID);
+            }
+        };
+        for (const TKestrelDataList* List : Lists()) {
+            Visit(List);
+        }
+        Visit(FProject.Options()->Columns());
+    }
+
+    std::array<const TKestrelDataList*, 13> Lists() const {
+        return {FProject.Abschluesse(),
+                FProject.Abschlussarten(),
+                FProject.Empfehlungen(),
+                FProject.Fachstati(),
+                FProject.Niveaus(),
+                FProject.Noten(),
+                FProject.Unterrichtsarten(),
+                FProject.Versetzungsarten(),
+                FProject.Zeugnisbeurteilungen(),
+                FProject.CertificateComments(),
+                FProject.Classes(),
+                FProject.Courses(),
+                FProject.Students()};
+    }
+
+    void CollectGrades() {
+        for (int I = 0; I < FProject.Noten()->Count(); ++I) {
+            FGrades.insert(FProject.Noten()->Item(I)->AlbatrosId());
+        }
+        for (int I = 0; I < FProject.Students()->Count(); ++I) {
+            FStudents.insert(FProject.Students()->Item(I));
+        }
+    }
+
+    void CheckGrade(const QString& Owner, const char* Field, const TMyAlbatrosInteger& Grade) {
+        if (!Grade.IsNull() && !FGrades.contains(Grade.AsInt())) {
+            Report(QStringLiteral("%1: Die Note %2 = %3 ist nicht im Notenkatalog.")
+                       .arg(Owner, QString::fromLatin1(Field))
+                       .arg(Grade.AsInt()));
+        }
+    }
+
+    void CheckToken(const QString& Owner, const char* Field, const QString& Token, const TCatalogs* Catalog,
+                    const char* CatalogName) {
+        if (Token.isEmpty()) {
+            return;
+        }
+        for (int I = 0; I < Catalog->Count(); ++I) {
+            if (Catalog->Item(I)->Token() == Token) {
+                return;
+            }
+        }
+        Report(QStringLiteral("%1: %2 \"%3\" ist nicht im Katalog \"%4\".")
+                   .arg(Owner, QString::fromLatin1(Field), Token, QString::fromLatin1(CatalogName)));
+    }
+
+    void CheckStudent(const TStudent& Student) {
+        const QString Owner = StudentName(Student);
+        CheckGrade(Owner, "MitarbeitGradeId", Student.MitarbeitGradeId());
+        CheckGrade(Owner, "VerhaltenGradeId", Student.VerhaltenGradeId());
+        CheckToken(Owner, "Versetzungsart", Student.Versetzungsart(), FProject.Versetzungsarten(),
+                   "Versetzungsarten");
+        CheckToken(Owner, "Abschluss1", Student.Abschluss1(), FProject.Abschluesse(), "Abschluesse");
+        CheckToken(Owner, "Abschluss1Art", Student.Abschluss1Art(), FProject.Abschlussarten(),
+                   "Abschlussarten");
+        CheckToken(Owner, "Abschluss2", Student.Abschluss2(), FProject.Abschluesse(), "Abschluesse");
+        CheckToken(Owner, "Abschluss2Art", Student.Abschluss2Art(), FProject.Abschlussarten(),
+                   "Abschlussarten");
+        CheckToken(Owner, "Empfehlung", Student.Empfehlung(), FProject.Empfehlungen(), "Empfehlungen");
+    }
+
+    void CheckCourse(const TCourse& Course) {
+        const QString Owner = CourseName(Course);
+        if (Course.Student() == nullptr || !FStudents.contains(Course.Student())) {
+            Report(QStringLiteral("%1: Der Schüler ist nicht in der Schülerliste.").arg(Owner));
+        }
+        const std::pair<const char*, const TMyAlbatrosInteger*> Grades[] = {
+            {"Note1Id", &Course.Note1Id()},
+            {"Note2Id", &Course.Note2Id()},
+            {"Note3Id", &Course.Note3Id()},
+            {"Note4Id", &Course.Note4Id()},
+            {"Note5Id", &Course.Note5Id()},
+            {"Endnote1Id", &Course.Endnote1Id()},
+            {"Endnote2Id", &Course.Endnote2Id()},
+            {"ZusatzNote1Id", &Course.ZusatzNote1Id()},
+            {"ZusatzNote2Id", &Course.ZusatzNote2Id()},
+            {"ZusatzNote3Id", &Course.ZusatzNote3Id()},
+            {"ZusatzNote4Id", &Course.ZusatzNote4Id()},
+            {"ZusatzNote5Id", &Course.ZusatzNote5Id()},
+            {"ZusatzNote6Id", &Course.ZusatzNote6Id()},
+            {"ZusatzNote7Id", &Course.ZusatzNote7Id()},
+            {"ZusatzNote8Id", &Course.ZusatzNote8Id()},
+            {"ZusatzNote9Id", &Course.ZusatzNote9Id()},
+            {"VornoteId", &Course.VornoteId()}};
+        for (const auto& [Field, Grade] : Grades) {
+            CheckGrade(Owner, Field, *Grade);
+        }
+        CheckToken(Owner, "Fachstatus", Course.Fachstatus(), FProject.Fachstati(), "Fachstati");
+        CheckToken(Owner, "Unterrichtsart", Course.Unterrichtsart(), FProject.Unterrichtsarten(),
+                   "Unterrichtsarten");
+        CheckToken(Owner, "Niveau", Course.Niveau(), FProject.Niveaus(), "Niveaus");
+    }
+
+    const TMyAlbatrosProject& FProject;
+    QSet<int32_t> FGrades;
+    QSet<const TStudent*> FStudents;
+    QStringList FFindings;
+};
+
+int Check(const QString& FileName, const TArguments& Arguments) {
+    const TProject Project = Open(FileName, Arguments);
+    const QStringList Findings = TChecker(*Project).Run();
+    for (const QString& Line : Findings) {
+        Out() << Line << "\n";
+    }
+    if (Findings.isEmpty()) {
+        Out() << "Keine Probleme gefunden.\n";
+        return ExitOk;
+    }
+    return ExitProblems;
 }
 
 // Checks the cipher, the checksum and name-based GUIDs against their known answers.
@@ -61,30 +415,80 @@ int SelfTest() {
     Out() << "AES: " << (Aes ? "ok" : "FEHLER") << "\n"
           << "CRC-32: " << (Crc32 ? "ok" : "FEHLER") << "\n"
           << "GUID: " << (Guid ? "ok" : "FEHLER") << "\n";
-    return Aes && Crc32 && Guid ? 0 : 1;
+    return Aes && Crc32 && Guid ? ExitOk : ExitProblems;
 }
 
-int Usage() {
-    Err() << "Aufruf: myalbatros-cli info DATEI\n"
-          << "        myalbatros-cli selftest\n";
-    return 2;
+void PrintUsage(QTextStream& Stream) {
+    Stream << "Aufruf: myalbatros-cli BEFEHL [OPTIONEN]\n"
+           << "\n"
+           << "Befehle:\n"
+           << "  info DATEI                 Kopfdaten, Anzahlen und fehlende Noten einer Datei\n"
+           << "  convert EINGABE AUSGABE    Datei in die Art der Ausgabe umwandeln\n"
+           << "                             (.qvb7, .qvb, .qvbx, .qvbxr, .json)\n"
+           << "  check DATEI                Verweise, Noten, Kataloge und Nummern prüfen\n"
+           << "  sample AUSGABE             Beispieldatei erzeugen\n"
+           << "  selftest                   Verschlüsselung, Prüfsumme und GUIDs prüfen\n"
+           << "\n"
+           << "Optionen:\n"
+           << "  --pass-phrase TEXT         Schlüssel der verschlüsselten Dateien\n"
+           << "  --password TEXT            Passwort einer geschützten Datei\n"
+           << "  --students N               Anzahl der Schüler der Beispieldatei (30)\n"
+           << "  --seed S                   Startwert der Beispieldatei (1)\n"
+           << "  --help                     diese Hilfe\n"
+           << "  --version                  Version des Programms\n"
+           << "\n"
+           << "Rückgabewerte: 0 in Ordnung, 1 Probleme gefunden, 2 Aufruf- oder Dateifehler.\n";
+}
+
+int RunCommand(const TArguments& Arguments) {
+    const QStringList& Args = Arguments.Positional;
+    const QString Command = Args.value(0);
+    if (Command == u"info" && Args.size() == 2) {
+        return Info(Args[1], Arguments);
+    }
+    if (Command == u"convert" && Args.size() == 3) {
+        return Convert(Args[1], Args[2], Arguments);
+    }
+    if (Command == u"check" && Args.size() == 2) {
+        return Check(Args[1], Arguments);
+    }
+    if (Command == u"sample" && Args.size() == 2) {
+        return Sample(Args[1], Arguments);
+    }
+    if (Command == u"selftest" && Args.size() == 1) {
+        return SelfTest();
+    }
+    throw EUsageError(Command.isEmpty() ? QStringLiteral("Kein Befehl angegeben.")
+                                        : QStringLiteral("Unbekannter Befehl oder falsche Anzahl von "
+                                                         "Argumenten: \"%1\".")
+                                              .arg(Args.join(u' ')));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
-    const QStringList Args = App.arguments().mid(1);
     try {
-        if (Args.size() == 2 && Args[0] == u"info") {
-            return Info(Args[1]);
+        const TArguments Arguments = ParseArguments(App.arguments().mid(1));
+        if (Arguments.Help) {
+            PrintUsage(Out());
+            return ExitOk;
         }
-        if (Args.size() == 1 && Args[0] == u"selftest") {
-            return SelfTest();
+        if (Arguments.Version) {
+            Out() << "myalbatros-cli " << MYALBATROS_VERSION << "\n";
+            return ExitOk;
         }
-        return Usage();
-    } catch (const EPlatformException& E) {
-        Err() << E.Message() << "\n";
-        return 1;
+        if (Arguments.PassPhrase) {
+            // The pass phrase goes where the model looks first; it is never printed.
+            qputenv("MYALBATROS_XML_PASSPHRASE", Arguments.PassPhrase->toUtf8());
+        }
+        return RunCommand(Arguments);
+    } catch (const EUsageError& E) {
+        Err() << E.Message() << "\n\n";
+        PrintUsage(Err());
+        return ExitError;
+    } catch (const std::exception& E) {
+        Err() << ConsoleText(ErrorMessage(E)) << "\n";
+        return ExitError;
     }
 }

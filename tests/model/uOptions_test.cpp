@@ -92,4 +92,11 @@ TEST(uOptions, ACorruptFileRaisesAndLeavesTheDefaults) {
     Options->SetRechtschreibungGross(false);
     EXPECT_ANY_THROW(Options->LoadFromFile(Name, TKestrelDataStorageFormat::dsfXml));
     ExpectDefaults(*Options);
+    // The next save mends the file.
+    EXPECT_EQ(Options->FileName(), Name);
+    Options->SetRechtschreibungZahl(false);
+    Options->SaveToFile(TKestrelDataStorageFormat::dsfXml);
+    const TOptions Read = KestrelMakeOwned<TMyAlbatrosOptions>();
+    Read->LoadFromFile(Name, TKestrelDataStorageFormat::dsfXml);
+    EXPECT_FALSE(Read->RechtschreibungZahl());
 }

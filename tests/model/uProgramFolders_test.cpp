@@ -28,9 +28,19 @@ TEST(uProgramFolders, WithoutPathsFileEveryFolderIsTheSharedDataFolder) {
     EXPECT_EQ(Folders.ProductVersion, u"7.1");
     EXPECT_EQ(Folders.EnvironmentFolder, u"/data/shared");
     EXPECT_EQ(Folders.OptionsFileName(), u"/data/shared/MyAlbatros.opt");
-    EXPECT_EQ(Folders.DictionaryFileName(), u"/data/shared/de_DE_frami.dic");
-    EXPECT_EQ(Folders.AffixFileName(), u"/data/shared/de_DE_frami.aff");
     EXPECT_EQ(Folders.UserDictionaryFileName(), u"/data/shared/User.dic");
+}
+
+TEST(uProgramFolders, DictionariesComeFromTheEnvironmentFolderFirst) {
+    const QTemporaryDir Shared;
+    const TProgramFolders Folders = TProgramFolders::Determine("", "", Shared.path());
+    const QString System = ProgramFoldersDetail::SystemDictionaryFolder() + "/de_DE_frami.dic";
+    EXPECT_EQ(Folders.DictionaryFileName(),
+              QFile::exists(System) ? System : Shared.filePath("de_DE_frami.dic"));
+    WriteFile(Shared.filePath("de_DE_frami.dic"), "1\nHaus\n");
+    WriteFile(Shared.filePath("de_DE_frami.aff"), "SET UTF-8\n");
+    EXPECT_EQ(Folders.DictionaryFileName(), Shared.filePath("de_DE_frami.dic"));
+    EXPECT_EQ(Folders.AffixFileName(), Shared.filePath("de_DE_frami.aff"));
 }
 
 TEST(uProgramFolders, ThePathsFileMovesTheFoldersItNamesWithAValue) {

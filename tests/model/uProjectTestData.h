@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QString>
 
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& S, std::ostream* Os) {
+    *Os << '"' << S.toStdString() << '"';
+}
+
 // Small hand-made teacher data files for the project's tests.
 namespace ProjectTest {
 

@@ -3,10 +3,12 @@
 #include "KestrelDataStorageConsts.h"
 #include "KestrelStrUtils.h"
 #include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
 #include "uProjectTestData.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -205,6 +207,27 @@ TEST_F(ProjectTest, AnOpenFileIsLockedAgainstOtherProcessesAndProjects) {
     }
 }
 
+TEST_F(ProjectTest, AFileThatCannotBeOpenedLeavesTheProjectWithItsOwnFile) {
+    for (const char* Ext : {"qvbx", "qvb7"}) {
+        const QString Own = QStringLiteral("eigen.") + Ext;
+        Saved(Own);
+        Saved("fremd.qvb7");
+        TProject Project = Loaded(Own);
+        const QByteArray Before = XmlOf(*Project);
+        QProcess Other;
+        Other.start(QStringLiteral(KESTREL_TEST_HELPER),
+                    {"hold", Path("fremd.qvb7"), "fomOpenRead", "famShareExclusive"});
+        ASSERT_TRUE(Other.waitForReadyRead(10000));
+        EXPECT_ANY_THROW(Project->LoadFile(Path("fremd.qvb7")));
+        Other.closeWriteChannel();
+        Other.waitForFinished(10000);
+        EXPECT_EQ(Project->FileName(), Path(Own)) << Ext;
+        EXPECT_EQ(XmlOf(*Project), Before) << Ext;
+        // The own encrypted file is held again.
+        EXPECT_EQ(Project->HoldsExclusiveLock(), std::string(Ext) == "qvbx");
+    }
+}
+
 TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
     Saved("alt.qvb7");
     TProject Project = Loaded("alt.qvb7");
@@ -213,6 +236,37 @@ TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
     EXPECT_TRUE(Project->HoldsExclusiveLock());
     EXPECT_FALSE(Project->FileIsOpen());
     EXPECT_NO_THROW(Loaded("alt.qvb7"));
+}
+
+TEST_F(ProjectTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
+    const QByteArray Bytes = Saved("a.qvbx");
+    TProject Project = Loaded("a.qvbx");
+    Project->SetTeacherName("Neu");
+    Project->SetModified(true);
+    EXPECT_ANY_THROW(Project->SaveFile(Path("fehlt/b.qvbx")));
+    EXPECT_TRUE(Project->Modified());
+    EXPECT_EQ(Project->FileName(), Path("a.qvbx"));
+    EXPECT_TRUE(Project->HoldsExclusiveLock());
+    EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes);
+    Project->SaveFile(QString());
+    EXPECT_FALSE(Project->Modified());
+    EXPECT_NE(FileBytes(Path("a.qvbx")), Bytes);
+    EXPECT_TRUE(Project->HoldsExclusiveLock());
+}
+
+TEST_F(ProjectTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
+    // A folder of the target's name cannot be replaced by a file.
+    for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
+        ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
+        const QByteArray Bytes = Saved("a.qvbx");
+        TProject Project = Loaded("a.qvbx");
+        Project->SetModified(true);
+        EXPECT_ANY_THROW(Project->SaveFile(Path(Target))) << Target;
+        EXPECT_TRUE(Project->Modified()) << Target;
+        EXPECT_EQ(Project->FileName(), Path("a.qvbx")) << Target;
+        EXPECT_TRUE(Project->HoldsExclusiveLock()) << Target;
+        EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes) << Target;
+    }
 }
 
 TEST_F(ProjectTest, LoadingFiresTheLoadEventsAndModifiedTheModifiedEvent) {
@@ -282,4 +336,67 @@ TEST(uProject, AddCourseRefusesASecondCourseOfTheSameNumber) {
     Duplicate->AlbatrosId().SetAsInt(1);
     Project->AddCourse(Duplicate);
     EXPECT_EQ(Project->Courses()->Count(), 3);
+}
+
+TEST(uProject, MissingGradesCountOnlyTheVisibleGradeColumns) {
+    TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    TStudent* Student = AddStudent(*Project, 1, "Anna");
+    for (int I = 0; I < 40; ++I) {
+        TCourse* Course = AddCourse(*Project, Student, I + 1, 30, "D");
+        if (I >= 12) {
+            Course->Note3Id().SetAsInt(1);
+        }
+        Course->Endnote1Id().SetAsInt(1);
+    }
+    TColumns* Columns = Project->Options()->Columns();
+    for (const char* Name : {"Note1", "Note2", "Note4", "Note5", "Endnote2"}) {
+        Columns->AddColumn(Name, Name, true, false, true, {});
+    }
+    TColumn* Note3 = Columns->AddColumn("Note3", "Note 3", true, true, true, {});
+    Columns->AddColumn("Endnote1", "Endnote", true, true, true, {});
+
+    TMyAlbatrosProject::TMissingGrades Counts = Project->MissingGrades();
+    EXPECT_EQ(Counts.Noten1To5Count, 12);
+    EXPECT_EQ(Counts.Endnote1Count, 0);
+    EXPECT_EQ(Counts.Endnote2Count, -1);
+    EXPECT_EQ(MissingGradesSummary(Counts),
+              u"Folgende Noten sind noch einzugeben:\r\n  Noten 1-5:         12\r\n  Endnoten:          0");
+
+    for (int I = 0; I < 12; ++I) {
+        Project->Courses()->Item(I)->Note3Id().SetAsInt(2);
+    }
+    EXPECT_EQ(MissingGradesSummary(Project->MissingGrades()), u"Keine Noten einzugeben");
+
+    Note3->SetVisible(false);
+    Project->Courses()->Item(0)->Note3Id().SetNull();
+    Counts = Project->MissingGrades();
+    EXPECT_EQ(Counts.Noten1To5Count, -1);
+    EXPECT_EQ(MissingGradesSummary(Counts), u"Keine Noten einzugeben");
+}
+
+TEST(uProject, DecryptedContentMustStartAsXml) {
+    const TEnvironment PassPhrase("MYALBATROS_XML_PASSPHRASE", "Schlüssel");
+    const struct {
+        QByteArray Plain;
+        bool IsXml;
+    } Cases[] = {
+        {"<a/>", true},
+        {" \r\n\t<a/>", true},
+        {"\xEF\xBB\xBF<a/>", true},
+        {QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), true},
+        {QByteArray("\xFE\xFF\0 \0<\0a", 8), true},
+        {"", false},
+        {"   ", false},
+        {"a<b/>", false},
+        {"\xEF\xBB\xBF", false},
+    };
+    for (const auto& Case : Cases) {
+        const QByteArray Encrypted = EncryptProjectXml(Case.Plain);
+        if (Case.IsXml) {
+            EXPECT_EQ(DecryptProjectXml(Encrypted, "x.qvbx"), Case.Plain) << Case.Plain.toHex().constData();
+        } else {
+            EXPECT_THROW(DecryptProjectXml(Encrypted, "x.qvbx"), EMyAlbatrosError)
+                << Case.Plain.toHex().constData();
+        }
+    }
 }

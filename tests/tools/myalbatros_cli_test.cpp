@@ -1,0 +1,192 @@
+#include "KestrelDataStorageConsts.h"
+#include "KestrelStrUtils.h"
+#include "uMyAlbatrosConsts.h"
+#include "uProjectTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace ProjectTest;
+
+namespace {
+
+struct TRun {
+    int ExitCode;
+    QString Out;
+    QString Err;
+};
+
+TRun RunCli(const QStringList& Args) {
+    QProcess Cli;
+    Cli.start(QStringLiteral(MYALBATROS_CLI), Args);
+    EXPECT_TRUE(Cli.waitForFinished(120000)) << Args.join(' ').toStdString();
+    return {Cli.exitStatus() == QProcess::NormalExit ? Cli.exitCode() : -1,
+            QString::fromUtf8(Cli.readAllStandardOutput()), QString::fromUtf8(Cli.readAllStandardError())};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    QString Path(const QString& Name) const { return FDir.filePath(Name); }
+
+    QString Make(const QString& Name, const std::function<void(TMyAlbatrosProject&)>& Edit = {}) {
+        TProject Project = MakeProject();
+        if (Edit) {
+            Edit(*Project);
+        }
+        Project->SaveFile(Path(Name));
+        return Path(Name);
+    }
+
+    QTemporaryDir FDir;
+};
+
+}  // namespace
+
+TEST_F(CliTest, UsageHelpAndVersion) {
+    EXPECT_EQ(RunCli({"--help"}).ExitCode, 0);
+    EXPECT_TRUE(RunCli({"--help"}).Out.contains("convert EINGABE AUSGABE"));
+    EXPECT_TRUE(RunCli({"--version"}).Out.startsWith("myalbatros-cli 7."));
+    for (const QStringList& Wrong : {QStringList{}, QStringList{"info"}, QStringList{"gibtsnicht", "x"},
+                                     QStringList{"info", "a.qvb7", "--seed"}, QStringList{"--unbekannt"}}) {
+        const TRun Run = RunCli(Wrong);
+        EXPECT_EQ(Run.ExitCode, 2) << Wrong.join(' ').toStdString();
+        EXPECT_TRUE(Run.Err.contains("Aufruf:")) << Run.Err.toStdString();
+    }
+}
+
+TEST_F(CliTest, InfoShowsHeaderCountsAndMissingGrades) {
+    const TRun Run = RunCli({"info", Make("a.qvb7")});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    for (const char* Line : {"Art: Binärformat", "Lehrkraft: Müller, Jörg (MÜL), ID = 4711", "Mandant: -1",
+                             "Schüler: 2", "Kurse: 3", "Klassen: 1", "Katalogeinträge: 4",
+                             "Folgende Noten sind noch einzugeben:\n  Noten 1-5:         2"}) {
+        EXPECT_TRUE(Run.Out.contains(QString::fromUtf8(Line))) << Line << "\n" << Run.Out.toStdString();
+    }
+}
+
+TEST_F(CliTest, FileErrorsExitWithTwoAndAGermanReason) {
+    const QString Good = Make("a.qvb7");
+    QFile::copy(Good, Path("A.QVB7"));
+    const struct {
+        QStringList Args;
+        QString Message;
+    } Cases[] = {
+        {{"info", Path("fehlt.qvb7")},
+         FormatResString(KestrelDataStorageConsts::SFileNotExists, {Path("fehlt.qvb7")})},
+        {{"info", Path("A.QVB7")}, FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"QVB7"})},
+        {{"convert", Good, Path("b.txt")}, FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"txt"})},
+    };
+    for (const auto& Case : Cases) {
+        const TRun Run = RunCli(Case.Args);
+        EXPECT_EQ(Run.ExitCode, 2);
+        EXPECT_EQ(Run.Err.trimmed(), Case.Message);
+    }
+}
+
+TEST_F(CliTest, APasswordProtectedFileNeedsItsPassword) {
+    const QString Name = Make("geschuetzt.qvbxr", [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString("Geheim"));
+    });
+    const QString Refused = LoadResString(uMyAlbatrosConsts::SPasswordIncorrect);
+    for (const QStringList& Args :
+         {QStringList{"info", Name}, QStringList{"info", Name, "--password", "geheim"}}) {
+        const TRun Run = RunCli(Args);
+        EXPECT_EQ(Run.ExitCode, 2);
+        EXPECT_EQ(Run.Err.trimmed(), Refused);
+        EXPECT_FALSE(Run.Out.contains("Geheim"));
+    }
+    EXPECT_EQ(RunCli({"info", Name, "--password", "Geheim"}).ExitCode, 0);
+}
+
+TEST_F(CliTest, TheCommandLinePassPhraseReadsOnlyItsOwnFiles) {
+    const QString Input = Make("a.qvb7");
+    EXPECT_EQ(RunCli({"convert", Input, Path("a.qvbx"), "--pass-phrase", "Eins"}).ExitCode, 0);
+    EXPECT_EQ(RunCli({"info", Path("a.qvbx"), "--pass-phrase", "Eins"}).ExitCode, 0);
+    const QByteArray Bytes = FileBytes(Path("a.qvbx"));
+    const TRun Wrong = RunCli({"info", Path("a.qvbx"), "--pass-phrase", "Zwei"});
+    EXPECT_EQ(Wrong.ExitCode, 2);
+    EXPECT_EQ(Wrong.Err.trimmed(), FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {Path("a.qvbx")}));
+    EXPECT_FALSE(Wrong.Err.contains("Eins") || Wrong.Err.contains("Zwei"));
+    EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes);
+}
+
+TEST_F(CliTest, ConvertRoundTripsThroughEveryKind) {
+    const QString Start = Make("start.qvb7");
+    const char* const Chain[] = {"b.qvbxr", "c.qvbx", "d.qvb", "e.json", "ende.qvb7"};
+    QString From = Start;
+    for (const char* To : Chain) {
+        const TRun Run = RunCli({"convert", From, Path(To)});
+        ASSERT_EQ(Run.ExitCode, 0) << To << " " << Run.Err.toStdString();
+        From = Path(To);
+    }
+    EXPECT_EQ(FileBytes(Path("ende.qvb7")), FileBytes(Start));
+}
+
+TEST_F(CliTest, CheckReportsEveryKindOfFinding) {
+    const QString Clean = Make("sauber.qvb7");
+    const TRun Ok = RunCli({"check", Clean});
+    EXPECT_EQ(Ok.ExitCode, 0) << Ok.Out.toStdString();
+    EXPECT_TRUE(Ok.Out.contains("Keine Probleme gefunden."));
+
+    const QString Broken = Make("fehler.qvb7", [](TMyAlbatrosProject& Project) {
+        TCourse* Orphan = AddCourse(Project, nullptr, 3, 32, "E");
+        Orphan->Note2Id().SetAsInt(99);
+        Orphan->SetFachstatus("X");
+        Project.Students()->Item(0)->SetEmpfehlung("Gym");
+    });
+    const TRun Found = RunCli({"check", Broken});
+    EXPECT_EQ(Found.ExitCode, 1);
+    const QStringList Lines = Found.Out.trimmed().split('\n');
+    const QStringList Expected = {
+        QString::fromUtf8(
+            "Schüler 100 (Anna Müßig): Empfehlung \"Gym\" ist nicht im Katalog \"Empfehlungen\"."),
+        QString::fromUtf8("Kurs 3 (E): Der Schüler ist nicht in der Schülerliste."),
+        "Kurs 3 (E): Die Note Note2Id = 99 ist nicht im Notenkatalog.",
+        "Kurs 3 (E): Fachstatus \"X\" ist nicht im Katalog \"Fachstati\".",
+        "Die Kursnummer 3 ist mehrfach vergeben.",
+    };
+    EXPECT_EQ(Lines, Expected) << Found.Out.toStdString();
+}
+
+TEST_F(CliTest, AFileHeldByTheProgramIsRefusedWithTheReason) {
+    for (const char* Ext : {"qvb7", "qvbx"}) {
+        const QString Name = Make(QStringLiteral("offen.") + Ext);
+        TProject Holder = KestrelMakeOwned<TMyAlbatrosProject>();
+        Holder->LoadFile(Name);
+        const TRun Run = RunCli({"info", Name});
+        EXPECT_EQ(Run.ExitCode, 2) << Ext;
+        // The system's reason for a file that another process holds.
+        EXPECT_TRUE(Run.Err.contains(KestrelSystemErrorText(KestrelErrorCodes::SharingViolation)))
+            << Run.Err.toStdString();
+    }
+}
+
+TEST_F(CliTest, GeneratedFilesRoundTripThroughEveryKindByteForByte) {
+    for (const char* Students : {"30", "2000"}) {
+        const QString Start = Path(QStringLiteral("start%1.qvb7").arg(Students));
+        ASSERT_EQ(RunCli({"sample", Start, "--students", Students, "--seed", "7"}).ExitCode, 0);
+        QString From = Start;
+        for (const char* Ext : {"qvbxr", "qvbx", "qvb", "json", "qvb7"}) {
+            const QString To = Path(QStringLiteral("%1-%2.%3").arg(Students, From.section('/', -1), Ext));
+            const TRun Run = RunCli({"convert", From, To});
+            ASSERT_EQ(Run.ExitCode, 0) << To.toStdString() << " " << Run.Err.toStdString();
+            From = To;
+        }
+        EXPECT_EQ(FileBytes(From), FileBytes(Start)) << Students;
+        const TRun Info = RunCli({"info", Start});
+        EXPECT_TRUE(Info.Out.contains(QStringLiteral("Schüler: %1\n").arg(Students)))
+            << Info.Out.toStdString();
+        EXPECT_EQ(RunCli({"check", Start}).ExitCode, 0) << RunCli({"check", Start}).Out.toStdString();
+    }
+}
+
+TEST_F(CliTest, TheSampleDependsOnlyOnCountAndSeed) {
+    ASSERT_EQ(RunCli({"sample", Path("a.qvb7"), "--students", "12", "--seed", "3"}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"sample", Path("b.qvb7"), "--students", "12", "--seed", "3"}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"sample", Path("c.qvb7"), "--students", "12", "--seed", "4"}).ExitCode, 0);
+    EXPECT_EQ(FileBytes(Path("a.qvb7")), FileBytes(Path("b.qvb7")));
+    EXPECT_NE(FileBytes(Path("a.qvb7")), FileBytes(Path("c.qvb7")));
+}
