@@ -126,7 +126,7 @@ TEST(KestrelXmlWriter, InvalidNamesRaiseAtOnce) {
     EXPECT_NO_THROW(Writer.BeginElement(u"Zuzgang_1.a-b:c\u00C4"));
 }
 
-TEST(KestrelXmlWriter, LargeDocumentsStayLinear) {
+TEST(KestrelXmlWriter, LargeDocumentsComeOutWhole) {
     TKestrelXmlWriter Writer;
     Writer.BeginElement(u"Storage");
     const QString Text(1000, u'x');
