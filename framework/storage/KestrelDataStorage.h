@@ -12,6 +12,7 @@
 #include "KestrelStreams.h"
 
 #include <QAnyStringView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 class TKestrelStreamWriter;
@@ -363,9 +365,6 @@ class TKestrelDataObjectRegistry : public TKestrelObject {
     KESTREL_CLASS(TKestrelDataObjectRegistry, TKestrelObject)
 
 public:
-    TKestrelDataObjectRegistry();
-    ~TKestrelDataObjectRegistry() override;
-
     // Nothing changes when the ID is registered already.
     void AddObject(TKestrelDataObject* ADataObject);
     // Removes whatever is registered under the object's ID.
@@ -375,7 +374,12 @@ public:
     int Count() const;
 
 private:
-    std::unique_ptr<TKestrelHashMap> FObjectMap;
+    struct TIDHash {
+        size_t operator()(const TKestrelGuid& AnID) const;
+    };
+    // Every object of a tree passes through here on a load: a plain hash of the ID's bytes, with
+    // no key object to allocate and no virtual comparison.
+    std::unordered_map<TKestrelGuid, TKestrelDataObject*, TIDHash> FObjects;
 };
 
 // The listeners of one tree. Add appends without a duplicate test, Remove takes out the first
@@ -911,9 +915,8 @@ private:
     TKestrelDataStorage* FStorage;
     int FStorageVersion = 0;
     int FNesting = 0;
-    // The class found last: a file names the same few classes over and over.
-    mutable QString FLastClassName;
-    mutable TKestrelDataClass FLastClass = nullptr;
+    // The classes found so far: a file names the same few classes over and over, in turns.
+    mutable QHash<QString, TKestrelDataClass> FClasses;
 };
 
 // ---------------------------------------------------------------------------------------------
