@@ -39,6 +39,32 @@ int HexValue(char16_t C) {
     return -1;
 }
 
+// The 38 characters of the braced form, either case.
+template <class TChar>
+bool TryParseBraced(const TChar* Text, TKestrelGuid& Result) {
+    if (Text[0] != '{' || Text[37] != '}') {
+        return false;
+    }
+    std::array<uint8_t, 16> Bytes{};
+    int P = 1;
+    for (int I = 0; I < 16; ++I) {
+        if (I == 4 || I == 6 || I == 8 || I == 10) {
+            if (Text[P++] != '-') {
+                return false;
+            }
+        }
+        const int Hi = HexValue(Text[P]);
+        const int Lo = HexValue(Text[P + 1]);
+        if (Hi < 0 || Lo < 0) {
+            return false;
+        }
+        Bytes[TextOrder[I]] = static_cast<uint8_t>(Hi << 4 | Lo);
+        P += 2;
+    }
+    Result = TKestrelGuid(Bytes);
+    return true;
+}
+
 std::array<uint8_t, 16> SwapGroups(std::array<uint8_t, 16> Bytes) {
     std::reverse(Bytes.begin(), Bytes.begin() + 4);
     std::reverse(Bytes.begin() + 4, Bytes.begin() + 6);
@@ -123,27 +149,11 @@ TKestrelGuid TKestrelGuid::FromByteArray(const std::array<uint8_t, 16>& Bytes,
 }
 
 bool TKestrelGuid::TryFromString(const QString& AValue, TKestrelGuid& Result) {
-    if (AValue.size() != 38 || AValue[0] != u'{' || AValue[37] != u'}') {
-        return false;
-    }
-    std::array<uint8_t, 16> Bytes{};
-    int P = 1;
-    for (int I = 0; I < 16; ++I) {
-        if (I == 4 || I == 6 || I == 8 || I == 10) {
-            if (AValue[P++] != u'-') {
-                return false;
-            }
-        }
-        const int Hi = HexValue(AValue[P].unicode());
-        const int Lo = HexValue(AValue[P + 1].unicode());
-        if (Hi < 0 || Lo < 0) {
-            return false;
-        }
-        Bytes[TextOrder[I]] = static_cast<uint8_t>(Hi << 4 | Lo);
-        P += 2;
-    }
-    Result = TKestrelGuid(Bytes);
-    return true;
+    return AValue.size() == 38 && TryParseBraced(AValue.utf16(), Result);
+}
+
+bool TKestrelGuid::TryFromString(QLatin1StringView AValue, TKestrelGuid& Result) {
+    return AValue.size() == 38 && TryParseBraced(AValue.data(), Result);
 }
 
 TKestrelGuid TKestrelGuid::FromString(const QString& AValue) {

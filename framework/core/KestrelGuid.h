@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
@@ -41,6 +42,8 @@ struct TKestrelGuid {
     // The braced form; an empty or bad text gives DefaultGuid.
     static TKestrelGuid FromString(const QString& AValue, const TKestrelGuid& DefaultGuid);
     static bool TryFromString(const QString& AValue, TKestrelGuid& Result);
+    // The same from 8-bit text, for IDs that a parser hands over as bytes.
+    static bool TryFromString(QLatin1StringView AValue, TKestrelGuid& Result);
     static QString VarToString(const QVariant& AValue, TKestrelGuidFormat AFormat);
 
     QUuid ToUuid() const;

@@ -537,7 +537,14 @@ QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, c
 }
 
 TKestrelGuid TKestrelDataObjectXMLReader::ReadObjectID() {
-    return TKestrelGuid::FromString(RequiredAttribute(FXMLCursor.back().Element, "ID"));
+    const pugi::xml_node Element = FXMLCursor.back().Element;
+    // Every object carries one: parse the bytes in place; only a missing or bad ID takes the way
+    // through a string that reports it.
+    TKestrelGuid ID;
+    if (TKestrelGuid::TryFromString(QLatin1StringView(Element.attribute("ID").value()), ID)) {
+        return ID;
+    }
+    return TKestrelGuid::FromString(RequiredAttribute(Element, "ID"));
 }
 
 void TKestrelDataObjectXMLReader::RemoveFirstChildElement() {
