@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QLatin1StringView>
 #include <QString>
 #include <QUuid>
@@ -58,3 +59,10 @@ struct TKestrelGuid {
 
     friend bool operator==(const TKestrelGuid&, const TKestrelGuid&) = default;
 };
+
+// For hash tables keyed by ID: the bytes hashed with the table's seed. HashCode (ElfHash of the
+// braced text) always ends in the same four bits, those of "}", and crafted IDs could crowd one
+// bucket.
+inline size_t qHash(const TKestrelGuid& Key, size_t Seed = 0) noexcept {
+    return qHashBits(Key.FValue.data(), Key.FValue.size(), Seed);
+}

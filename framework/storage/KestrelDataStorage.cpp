@@ -507,19 +507,16 @@ TKestrelDataClassRegistry& DataClassRegistry() {
 
 // --- TKestrelDataObjectRegistry ---
 
-// The GUID's bytes hashed with the process's random seed. ElfHash of the braced text always ends
-// in the same four bits (those of "}"), which would leave fifteen of every sixteen buckets empty,
-// and crafted IDs could crowd one bucket so that a load never ends.
-size_t TKestrelDataObjectRegistry::TIDHash::operator()(const TKestrelGuid& AnID) const {
-    return qHashBits(AnID.FValue.data(), AnID.FValue.size(), QHashSeed::globalSeed());
-}
-
 void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
-    FObjects.emplace(ADataObject->ID(), ADataObject);
+    // One lookup: a new slot holds no object yet.
+    TKestrelDataObject*& Registered = FObjects[ADataObject->ID()];
+    if (!Registered) {
+        Registered = ADataObject;
+    }
 }
 
 void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObject) {
-    FObjects.erase(ADataObject->ID());
+    FObjects.remove(ADataObject->ID());
 }
 
 bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataObject) const {
@@ -527,8 +524,7 @@ bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataO
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    const auto Found = FObjects.find(AnID);
-    return Found == FObjects.end() ? nullptr : Found->second;
+    return FObjects.value(AnID);
 }
 
 int TKestrelDataObjectRegistry::Count() const {

@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 
 class TKestrelStreamWriter;
@@ -374,12 +373,9 @@ public:
     int Count() const;
 
 private:
-    struct TIDHash {
-        size_t operator()(const TKestrelGuid& AnID) const;
-    };
-    // Every object of a tree passes through here on a load: a plain hash of the ID's bytes, with
+    // Every object of a tree passes through here on a load: an open hash of the ID's bytes, with
     // no key object to allocate and no virtual comparison.
-    std::unordered_map<TKestrelGuid, TKestrelDataObject*, TIDHash> FObjects;
+    QHash<TKestrelGuid, TKestrelDataObject*> FObjects;
 };
 
 // The listeners of one tree. Add appends without a duplicate test, Remove takes out the first
