@@ -16,6 +16,13 @@ constexpr size_t MaxCursorDepth = 256;
 constexpr qint64 ReadChunkSize = 1 << 20;
 
 QByteArray ReadToEnd(TKestrelStream& AStream) {
+    // Every file is read into a memory stream first: share its bytes rather than copy them.
+    if (auto* Memory = dynamic_cast<TKestrelMemoryStream*>(&AStream)) {
+        const qint64 Position = Memory->Seek(0, TKestrelSeekOrigin::soCurrent);
+        const qint64 Size = Memory->GetSize();
+        Memory->Seek(0, TKestrelSeekOrigin::soEnd);
+        return Position < Size ? Memory->Bytes().mid(Position) : QByteArray();
+    }
     QByteArray Bytes;
     for (;;) {
         const qsizetype Size = Bytes.size();
