@@ -210,16 +210,17 @@ template <class TBlock>
 TBlock TKestrelReader::ReadBlock(qint64 Count) {
     using TElement = std::remove_reference_t<decltype(*TBlock().data())>;
     constexpr qint64 ElementSize = sizeof(TElement);
-    TBlock Block;
     const qint64 Left = BytesLeft();
     if (Left >= 0) {
         if (Count > Left / ElementSize) {
             RaiseReaderError();
         }
-        Block.resize(static_cast<qsizetype>(Count));
+        // Exactly the size needed, without the spare room that growing by resize reserves.
+        TBlock Block(static_cast<qsizetype>(Count), Qt::Uninitialized);
         ReadWhole(Block.data(), Count * ElementSize);
         return Block;
     }
+    TBlock Block;
     // The source cannot tell what is left: grow in doubling steps, so that memory stays within
     // twice what actually arrived.
     constexpr qint64 FirstStep = 64 * 1024 / ElementSize;
