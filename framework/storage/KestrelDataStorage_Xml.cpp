@@ -572,50 +572,71 @@ QString TKestrelDataObjectXMLReader::CursorPath() const {
     return Path;
 }
 
+namespace {
+
+// Converters that take a view (numbers, dates) get short text without a string on the heap.
+template <class TConvert>
+auto ConvertText(pugi::xml_node Element, TConvert Convert) {
+    if constexpr (std::is_invocable_v<TConvert, QStringView>) {
+        KestrelXml::TShortText Buffer;
+        QStringView Text;
+        if (KestrelXml::TryShortText(Element, Buffer, Text)) {
+            return Convert(Text);
+        }
+    }
+    return Convert(KestrelXml::Text(Element));
+}
+
+}  // namespace
+
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadRequired(QAnyStringView TagName, TConvert Convert) {
-    return Convert(RequiredText(TagName));
+    const pugi::xml_node Element = FindField(TagName);
+    if (!Element) {
+        RaiseTagExpected(TagName);
+    }
+    return ConvertText(Element, Convert);
 }
 
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadOptional(QAnyStringView TagName, T DefaultValue, TConvert Convert) {
     const pugi::xml_node Element = FindField(TagName);
-    return Element ? Convert(KestrelXml::Text(Element)) : DefaultValue;
+    return Element ? ConvertText(Element, Convert) : DefaultValue;
 }
 
 namespace {
 
-bool ToBoolean(const QString& Text) {
+bool ToBoolean(QStringView Text) {
     return (TextToInt(Text) & 0xFF) != 0;
 }
-uint8_t ToByte(const QString& Text) {
+uint8_t ToByte(QStringView Text) {
     return static_cast<uint8_t>(TextToInt(Text));
 }
-int8_t ToShortInt(const QString& Text) {
+int8_t ToShortInt(QStringView Text) {
     return static_cast<int8_t>(TextToInt(Text));
 }
-uint16_t ToWord(const QString& Text) {
+uint16_t ToWord(QStringView Text) {
     return static_cast<uint16_t>(TextToInt(Text));
 }
-int16_t ToSmallInt(const QString& Text) {
+int16_t ToSmallInt(QStringView Text) {
     return static_cast<int16_t>(TextToInt(Text));
 }
-int32_t ToLongInt(const QString& Text) {
+int32_t ToLongInt(QStringView Text) {
     return TextToInt(Text);
 }
-uint32_t ToLongWord(const QString& Text) {
+uint32_t ToLongWord(QStringView Text) {
     return TextToUInt(Text);
 }
-int64_t ToInt64(const QString& Text) {
+int64_t ToInt64(QStringView Text) {
     return TextToInt64(Text);
 }
-int64_t ToComp(const QString& Text) {
+int64_t ToComp(QStringView Text) {
     return TextToComp(Text);
 }
-double ToDouble(const QString& Text) {
+double ToDouble(QStringView Text) {
     return TextToDouble(Text);
 }
-float ToSingle(const QString& Text) {
+float ToSingle(QStringView Text) {
     return TextToSingle(Text);
 }
 QString ToString(const QString& Text) {
@@ -624,25 +645,25 @@ QString ToString(const QString& Text) {
 TKestrelGuid ToGuid(const QString& Text) {
     return TKestrelGuid::FromString(Text);
 }
-TKestrelCurrency ToCurrency(const QString& Text) {
+TKestrelCurrency ToCurrency(QStringView Text) {
     return TKestrelCurrency{TextToCurrency(Text)};
 }
-TKestrelExtended ToExtended(const QString& Text) {
+TKestrelExtended ToExtended(QStringView Text) {
     return TextToExtended(Text);
 }
-double ToDateTime(const QString& Text) {
+double ToDateTime(QStringView Text) {
     return KestrelISO8601ToDateTime(Text);
 }
-double ToDate(const QString& Text) {
+double ToDate(QStringView Text) {
     return KestrelISO8601ToDate(Text);
 }
-double ToTime(const QString& Text) {
+double ToTime(QStringView Text) {
     return KestrelISO8601ToTime(Text);
 }
-TKestrelTimeSpan ToTimeSpan(const QString& Text) {
+TKestrelTimeSpan ToTimeSpan(QStringView Text) {
     return TKestrelTimeSpan(static_cast<uint64_t>(TextToInt64(Text)));
 }
-TKestrelColor ToColor(const QString& Text) {
+TKestrelColor ToColor(QStringView Text) {
     return TKestrelColor{TextToInt(Text)};
 }
 

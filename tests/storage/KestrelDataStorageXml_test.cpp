@@ -408,6 +408,22 @@ TEST_F(XmlStorageTest, IntegerAndBooleanTexts) {
     EXPECT_EQ(R->ReadInt64("E"), -1);
 }
 
+// Numbers and dates in plain short text are read without a string; every other shape of the
+// same text must give the same value.
+TEST_F(XmlStorageTest, NumberAndDateTextsReadAlikeInEveryShape) {
+    const QByteArray Padded = "0" + QByteArray(70, '0') + "12";
+    auto R = Reader(Document("<A>12</A><B>" + Padded + "</B><C>1<![CDATA[2]]></C><D><![CDATA[12]]></D>" +
+                             "<E>&#49;2</E><F></F><G>1999-12-31</G><H><![CDATA[1999-12-31]]></H>" +
+                             "<I>\xC3\xA4</I>"));
+    for (const char* Name : {"A", "B", "C", "D", "E"}) {
+        EXPECT_EQ(R->ReadLongInt(Name), 12) << Name;
+        EXPECT_EQ(R->ReadDouble(Name, 0), 12.0) << Name;
+    }
+    EXPECT_THROW(R->ReadLongInt("F"), EConvertError);
+    EXPECT_EQ(R->ReadDate("G"), R->ReadDate("H"));
+    EXPECT_THROW(R->ReadLongInt("I"), EConvertError);
+}
+
 TEST_F(XmlStorageTest, CharTexts) {
     auto R = Reader(Document("<A>ab</A><B/><C>x</C>"));
     EXPECT_EQ(R->ReadChar("A", u'd'), u'd');
