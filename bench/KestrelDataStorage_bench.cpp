@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <ctime>
 #include <functional>
 
 // ---------------------------------------------------------------------------------------------
@@ -290,20 +290,28 @@ void SaveForm(benchmark::State& State, TSave Save) {
     State.counters["PeakMB"] = Peak;
 }
 
-// Seconds of one load of Bytes into a fresh storage; freeing the tree is not timed.
+// The thread's CPU time in seconds: on a busy machine it varies far less than the wall clock,
+// and the side-by-side ratios compare work, not waiting.
+double CpuSeconds() {
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of one load of Bytes into a fresh storage; freeing the tree is not timed.
 double TimedLoad(const QByteArray& Bytes, TLoad Load, double& PeakMB, double& TreeMB) {
     const THeapWatch Heap;
     auto Tree = KestrelMakeOwned<TBenchStorage>();
     TKestrelMemoryStream Stream(Bytes);
-    const auto Start = std::chrono::steady_clock::now();
+    const double Start = CpuSeconds();
     (Tree.get()->*Load)(Stream);
-    const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
+    const double Elapsed = CpuSeconds() - Start;
     if (Tree->FStudents->Count() != StudentCount) {
         throw std::runtime_error("incomplete load");
     }
     PeakMB = std::max(PeakMB, Heap.PeakMB());
     TreeMB = Heap.LiveMB();
-    return Elapsed.count();
+    return Elapsed;
 }
 
 void LoadForm(benchmark::State& State, const QByteArray& Bytes, TLoad Load) {
@@ -350,17 +358,17 @@ void BM_LoadZip(benchmark::State& State) {
 // ---------------------------------------------------------------------------------------------
 // Side by side in one run: each iteration times both contenders on the same bytes.
 
-// pugixml's parse alone, with the options our XML document parses with.
+// CPU seconds of pugixml's parse alone, with the options our XML document parses with.
 double TimedPugixmlParse(const QByteArray& Bytes) {
     pugi::xml_document Document;
-    const auto Start = std::chrono::steady_clock::now();
+    const double Start = CpuSeconds();
     const pugi::xml_parse_result Result =
         Document.load_buffer(Bytes.constData(), Bytes.size(), pugi::parse_default | pugi::parse_doctype);
-    const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
+    const double Elapsed = CpuSeconds() - Start;
     if (!Result) {
         throw std::runtime_error(Result.description());
     }
-    return Elapsed.count();
+    return Elapsed;
 }
 
 // Runs Base and Contender once per iteration and reports their mean times and Contender / Base.
