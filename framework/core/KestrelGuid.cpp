@@ -29,14 +29,22 @@ void FormatBraced(const std::array<uint8_t, 16>& Bytes, char* Out) {
     Out[P++] = '}';
 }
 
-int HexValue(char16_t C) {
-    if (C >= u'0' && C <= u'9')
-        return C - u'0';
-    if (C >= u'A' && C <= u'F')
-        return C - u'A' + 10;
-    if (C >= u'a' && C <= u'f')
-        return C - u'a' + 10;
-    return -1;
+// The value of every hexadecimal digit among the first 256 characters, -1 for the others: a load
+// parses two IDs per object.
+constexpr std::array<int8_t, 256> HexValues = [] {
+    std::array<int8_t, 256> Values{};
+    Values.fill(-1);
+    for (int I = 0; I < 10; ++I) {
+        Values['0' + I] = static_cast<int8_t>(I);
+    }
+    for (int I = 0; I < 6; ++I) {
+        Values['A' + I] = Values['a' + I] = static_cast<int8_t>(10 + I);
+    }
+    return Values;
+}();
+
+inline int HexValue(char16_t C) {
+    return C < HexValues.size() ? HexValues[C] : -1;
 }
 
 // The 38 characters of the braced form, either case.
