@@ -59,7 +59,8 @@ TKestrelAbstractDataObject* TKestrelAbstractDataObject::RootOwner() const {
 }
 
 TKestrelDataStorage* TKestrelAbstractDataObject::Storage() const {
-    return dynamic_cast<TKestrelDataStorage*>(RootOwner());
+    TKestrelAbstractDataObject* Root = RootOwner();
+    return Root ? Root->AsDataStorage() : nullptr;
 }
 
 // --- TKestrelDataObject ---

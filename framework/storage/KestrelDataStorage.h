@@ -118,6 +118,9 @@ public:
 protected:
     // Only stores the pointer.
     void SetOwner(TKestrelAbstractDataObject* AnOwner) { FOwner = AnOwner; }
+    // This node as a storage, none for any other node. Asked several times for every object a
+    // load makes, where a dynamic_cast would cost more than the rest of the question.
+    virtual TKestrelDataStorage* AsDataStorage() { return nullptr; }
 
 private:
     friend class TKestrelDataList;
@@ -608,6 +611,9 @@ public:
     TKestrelDataStorageState State() const { return FState; }
     TKestrelDataObjectRegistry& ObjectRegistry() const { return *FObjectRegistry; }
     TKestrelDataObserver& Observer() const { return *FObserver; }
+
+protected:
+    TKestrelDataStorage* AsDataStorage() override { return this; }
 
 private:
     friend class TKestrelDataObjectReader;
