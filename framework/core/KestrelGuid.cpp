@@ -5,7 +5,10 @@
 #include "KestrelExceptions.h"
 #include "KestrelHash.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -130,7 +133,19 @@ TKestrelGuid TKestrelGuid::Create(const TKestrelGuid& ANamespaceId, const QStrin
 }
 
 TKestrelGuid TKestrelGuid::NewGuid() {
-    return FromUuid(QUuid::createUuid());
+    // Seeded once per thread from the system's random source: asking the system for every ID
+    // made creating a large tree cost more than filling it.
+    thread_local QRandomGenerator64 Generator = [] {
+        std::array<quint32, 16> Seed;
+        QRandomGenerator::system()->fillRange(Seed.data(), Seed.size());
+        return QRandomGenerator64(Seed.data(), Seed.size());
+    }();
+    std::array<quint64, 2> Random{Generator.generate(), Generator.generate()};
+    TKestrelGuid Result;
+    std::memcpy(Result.FValue.data(), Random.data(), Result.FValue.size());
+    Result.FValue[7] = (Result.FValue[7] & 0x0F) | 0x40;  // version 4 in the top bits of the third group
+    Result.FValue[8] = (Result.FValue[8] & 0x3F) | 0x80;  // the variant of RFC 4122
+    return Result;
 }
 
 QString TKestrelGuid::ToString(TKestrelGuidFormat AFormat) const {
