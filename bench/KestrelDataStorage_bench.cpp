@@ -410,6 +410,19 @@ void BM_BinaryLoadVsXmlLoad(benchmark::State& State) {
         [&] { return TimedLoad(SavedBinary(), &TKestrelDataStorage::LoadFromBinStream, Peak, TreeMB); });
 }
 
+// Building the tree in code: every object gets a new random ID.
+void BM_CreateTree(benchmark::State& State) {
+    for (auto _ : State) {
+        auto Tree = MakeSchool();
+        benchmark::DoNotOptimize(Tree->FStudents->Count());
+        State.PauseTiming();  // freeing the tree is not part of making it
+        Tree.reset();
+        State.ResumeTiming();
+    }
+    State.SetItemsProcessed(State.iterations() * ObjectCount);
+}
+
+BENCHMARK(BM_CreateTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveJson)->Unit(benchmark::kMillisecond);
