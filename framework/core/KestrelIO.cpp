@@ -291,14 +291,37 @@ TKestrelGuid TKestrelReader::ReadGuid() {
     return Value;
 }
 
-QString TKestrelReader::ReadString() {
-    const qint64 Length = ReadLength();
+QString TKestrelReader::ReadUtf16(qint64 Length) {
     if (Length == 0) {
         return {};
     }
     QString Value = ReadBlock<QString>(Length);
     qFromLittleEndian<char16_t>(Value.constData(), Value.size(), Value.data());
     return Value;
+}
+
+QString TKestrelReader::ReadString() {
+    return ReadUtf16(ReadLength());
+}
+
+QString TKestrelReader::ReadKnownString(const QStringList& Known, qsizetype& Index) {
+    const qint64 Length = ReadLength();
+    std::array<char16_t, 64> Text;
+    const qint64 Left = Length == 0 ? 0 : BytesLeft();
+    if (Length == 0 || Length > static_cast<qint64>(Text.size()) || Left < 0) {
+        const QString Value = ReadUtf16(Length);
+        Index = Known.indexOf(Value);
+        return Index >= 0 ? Known[Index] : Value;
+    }
+    // Short: read onto the stack and compare there, so that a known text costs no allocation.
+    if (Length > Left / 2) {
+        RaiseReaderError();
+    }
+    ReadWhole(Text.data(), Length * 2);
+    qFromLittleEndian<char16_t>(Text.data(), Length, Text.data());
+    const QStringView View(Text.data(), static_cast<qsizetype>(Length));
+    Index = Known.indexOf(View);
+    return Index >= 0 ? Known[Index] : View.toString();
 }
 
 QString TKestrelReader::ReadAnsiString() {

@@ -1064,4 +1064,9 @@ private:
     bool ReadObjectHeader(QString& AClassName, TKestrelDataClass& AClass, TKestrelGuid& AnID);
 
     std::unique_ptr<TKestrelStreamReader> FStreamReader;
+    // The registered class names met so far and their classes: every object stores its class
+    // name, and comparing it in place with these spares a string and a lookup.
+    static constexpr qsizetype MaxKnownClasses = 32;
+    QStringList FKnownClassNames;
+    std::vector<TKestrelDataClass> FKnownClasses;
 };
