@@ -543,6 +543,21 @@ QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, c
     return QString::fromUtf8(Attribute.value());
 }
 
+QString TKestrelDataObjectXMLReader::ClassAttribute(pugi::xml_node Element) {
+    const char* Stored = Element.attribute("Class").value();
+    for (const auto& [Bytes, Name] : FKnownClassNames) {
+        if (Bytes == Stored) {
+            return Name;
+        }
+    }
+    QString Name = RequiredAttribute(Element, "Class");
+    // An empty name stays out: a missing attribute reads as empty too, and must still fail here.
+    if (!Name.isEmpty() && FKnownClassNames.size() < MaxKnownClasses) {
+        FKnownClassNames.emplace_back(Stored, Name);
+    }
+    return Name;
+}
+
 TKestrelGuid TKestrelDataObjectXMLReader::ReadObjectID() {
     const pugi::xml_node Element = FXMLCursor.back().Element;
     // Every object carries one: parse the bytes in place; only a missing or bad ID takes the way
@@ -752,7 +767,7 @@ TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObject(QAnyStringView T
     if (!Element) {
         return AnObject;
     }
-    const QString ClassName = RequiredAttribute(Element, "Class");
+    const QString ClassName = ClassAttribute(Element);
     TCursorScope Scope(*this, Element);
     const TKestrelGuid ID = ReadObjectID();
     return ResolveDataObject(ClassName, nullptr, ID, AnObject, AFieldClass,
@@ -765,7 +780,7 @@ TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObjectRef(QAnyStringVie
     if (!Element) {
         return nullptr;
     }
-    const QString ClassName = RequiredAttribute(Element, "Class");
+    const QString ClassName = ClassAttribute(Element);
     TCursorScope Scope(*this, Element);
     return ResolveDataObjectRef(ClassName, nullptr, ReadObjectID(), AFieldClass);
 }

@@ -472,6 +472,12 @@ TEST_F(XmlStorageTest, MissingFieldsAndAttributesNameThePath) {
     EXPECT_EQ(LoadError(*FStorage, Document("<Catalogs><Items><Item ID=\"{00000000-0000-0000-0000-"
                                             "000000000000}\"/></Items></Catalogs>")),
               "Knoten /Storage/Catalogs/Items konnte nicht gelesen werden: XML-Attribut \"Class\" erwartet.");
+    // Also after the class names met before, an empty one among them.
+    EXPECT_EQ(
+        LoadError(*FStorage, Document("<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-"
+                                      "0000-000000000001}\"/><Item ID=\"{00000000-0000-0000-0000-"
+                                      "000000000002}\"/></Items></Catalogs>")),
+        "Knoten /Storage/Catalogs/Items konnte nicht gelesen werden: XML-Attribut \"Class\" erwartet.");
     EXPECT_EQ(
         LoadError(*FStorage, Document("<Catalogs><Items><Item Class=\"TCatalog\"/></Items></Catalogs>")),
         "Knoten /Storage/Catalogs/Items/Item konnte nicht gelesen werden: XML-Attribut \"ID\" erwartet.");
