@@ -431,7 +431,16 @@ BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadXml)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadJson)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadZip)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_XmlLoadVsPugixmlParse)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_BinaryLoadVsXmlLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Repeated, for the medians: on a shared machine single runs of the ratios scatter widely.
+BENCHMARK(BM_XmlLoadVsPugixmlParse)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BinaryLoadVsXmlLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
