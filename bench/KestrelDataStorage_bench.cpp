@@ -246,7 +246,8 @@ TKestrelOwned<TBenchStorage> MakeSchool() {
     return School;
 }
 
-const TBenchStorage& School() {
+// The tree that every save writes and every load's bytes come from, made once.
+TBenchStorage& School() {
     static const TKestrelOwned<TBenchStorage> TheSchool = MakeSchool();
     return *TheSchool;
 }
@@ -259,7 +260,7 @@ using TLoad = void (TKestrelDataStorage::*)(TKestrelStream&);
 
 QByteArray Saved(TSave Save) {
     TKestrelMemoryStream Stream;
-    (const_cast<TBenchStorage&>(School()).*Save)(Stream);
+    (School().*Save)(Stream);
     return Stream.Extract();
 }
 
@@ -274,7 +275,7 @@ const QByteArray& SavedBinary() {
 }
 
 void SaveForm(benchmark::State& State, TSave Save) {
-    auto& Tree = const_cast<TBenchStorage&>(School());
+    TBenchStorage& Tree = School();
     int64_t Size = 0;
     double Peak = 0;
     for (auto _ : State) {
