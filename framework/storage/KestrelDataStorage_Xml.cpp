@@ -19,9 +19,11 @@ QByteArray ReadToEnd(TKestrelStream& AStream) {
     // Every file is read into a memory stream first: share its bytes rather than copy them.
     if (auto* Memory = dynamic_cast<TKestrelMemoryStream*>(&AStream)) {
         const qint64 Position = Memory->Seek(0, TKestrelSeekOrigin::soCurrent);
-        const qint64 Size = Memory->GetSize();
+        if (Position >= Memory->GetSize()) {
+            return QByteArray();  // a position past the end stays where it is, as after a read
+        }
         Memory->Seek(0, TKestrelSeekOrigin::soEnd);
-        return Position < Size ? Memory->Bytes().mid(Position) : QByteArray();
+        return Memory->Bytes().mid(Position);
     }
     QByteArray Bytes;
     for (;;) {

@@ -665,6 +665,22 @@ TEST_F(XmlStorageTest, OtherEncodingsAndTrailingBytes) {
     EXPECT_EQ(FStorage->FCatalogs->Count(), 0);
 }
 
+// The document is what follows the stream's position; the stream is left at its end.
+TEST_F(XmlStorageTest, ReadsFromTheStreamPositionOn) {
+    const QByteArray Xml = Document(
+        "<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-0000-000000000001}\">"
+        "<Token>T</Token></Item></Items></Catalogs>");
+    for (const qint64 Start : {qint64(0), qint64(5)}) {
+        SCOPED_TRACE(Start);
+        TKestrelMemoryStream Stream(QByteArray(Start, 'x') + Xml);
+        Stream.Seek(Start, TKestrelSeekOrigin::soBeginning);
+        FStorage->LoadFromXmlStream(Stream);
+        ASSERT_EQ(FStorage->FCatalogs->Count(), 1);
+        EXPECT_EQ(FStorage->FCatalogs->Item(0)->FToken, u"T");
+        EXPECT_EQ(Stream.Seek(0, TKestrelSeekOrigin::soCurrent), Stream.GetSize());
+    }
+}
+
 TEST_F(XmlStorageTest, DamagedDocumentsNeverCrash) {
     auto Storage = KestrelMakeOwned<TKindsStorage>();
     TCatalog* A = static_cast<TCatalog*>(Storage->FCatalogs->Add(TCatalog::StaticDataClass()));
