@@ -220,13 +220,17 @@ TBlock TKestrelReader::ReadBlock(qint64 Count) {
         ReadWhole(Block.data(), Count * ElementSize);
         return Block;
     }
-    TBlock Block;
     // The source cannot tell what is left: grow in doubling steps, so that memory stays within
-    // twice what actually arrived.
+    // twice what actually arrived. The first step is exact, as most values fit into it.
     constexpr qint64 FirstStep = 64 * 1024 / ElementSize;
+    if (Count == 0) {
+        return TBlock();
+    }
+    TBlock Block(static_cast<qsizetype>(std::min(Count, FirstStep)), Qt::Uninitialized);
+    ReadWhole(Block.data(), Block.size() * ElementSize);
     while (Block.size() < Count) {
         const qint64 Old = Block.size();
-        const qint64 Step = std::min(Count - Old, std::max(FirstStep, Old));
+        const qint64 Step = std::min(Count - Old, Old);
         Block.resize(static_cast<qsizetype>(Old + Step));
         ReadWhole(Block.data() + Old, Step * ElementSize);
     }
