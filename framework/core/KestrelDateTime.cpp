@@ -36,8 +36,8 @@ constexpr int MonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 3
     throw EKestrelDateTimeError(LoadResString(KestrelConsts::STimeSpanInvalid));
 }
 
-[[noreturn]] void RaiseConvertError(const QString& S) {
-    throw EConvertError(FormatResString(KestrelConsts::SInvalidDateTime, {S}));
+[[noreturn]] void RaiseConvertError(QStringView S) {
+    throw EConvertError(FormatResString(KestrelConsts::SInvalidDateTime, {S.toString()}));
 }
 
 int64_t CheckedAdd(int64_t A, int64_t B) {
@@ -340,23 +340,23 @@ bool TryStrToInt(QStringView S, int& Result) {
 }
 
 // Characters From to From + Count - 1, counted from 1, as a number; raises EConvertError.
-int IsoField(const QString& S, qsizetype From, qsizetype Count) {
+int IsoField(QStringView S, qsizetype From, qsizetype Count) {
     int Result;
-    if (!TryStrToInt(QStringView(S).mid(From - 1, Count), Result)) {
+    if (!TryStrToInt(S.mid(From - 1, Count), Result)) {
         RaiseConvertError(S);
     }
     return Result;
 }
 
 // As IsoField, 0 when not a number.
-int IsoFieldOrZero(const QString& S, qsizetype From, qsizetype Count) {
+int IsoFieldOrZero(QStringView S, qsizetype From, qsizetype Count) {
     int Result;
-    return TryStrToInt(QStringView(S).mid(From - 1, Count), Result) ? Result : 0;
+    return TryStrToInt(S.mid(From - 1, Count), Result) ? Result : 0;
 }
 
 // The milliseconds of "...ss.zzz" up to the zone letter: the first "Z" at or after position 21, or failing
 // that the first "+", or failing that the first "-".
-int IsoMilliseconds(const QString& S) {
+int IsoMilliseconds(QStringView S) {
     qsizetype End = -1;
     for (const QChar Letter : {u'Z', u'+', u'-'}) {
         End = S.indexOf(Letter, 20);
@@ -817,7 +817,7 @@ QString KestrelDateTimeToISO8601(double AValue, bool IncludeTimeZone, const QTim
     return IsoDate(P) + u'T' + IsoTime(P) + IsoZone(P, IncludeTimeZone, Zone);
 }
 
-double KestrelISO8601ToDate(const QString& S) {
+double KestrelISO8601ToDate(QStringView S) {
     double Result;
     if (!KestrelTryEncodeDate(IsoField(S, 1, 4), IsoField(S, 6, 2), IsoField(S, 9, 2), Result)) {
         RaiseConvertError(S);
@@ -825,7 +825,7 @@ double KestrelISO8601ToDate(const QString& S) {
     return Result;
 }
 
-double KestrelISO8601ToTime(const QString& S) {
+double KestrelISO8601ToTime(QStringView S) {
     double Result;
     if (!KestrelTryEncodeTime(IsoField(S, 1, 2), IsoField(S, 4, 2), IsoFieldOrZero(S, 7, 2),
                               IsoFieldOrZero(S, 10, 3), Result)) {
@@ -834,7 +834,7 @@ double KestrelISO8601ToTime(const QString& S) {
     return Result;
 }
 
-double KestrelISO8601ToDateTime(const QString& S) {
+double KestrelISO8601ToDateTime(QStringView S) {
     const qsizetype L = S.size();
     TKestrelDateTimeParts P;
     P.Year = IsoField(S, 1, 4);

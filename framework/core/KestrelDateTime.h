@@ -124,10 +124,20 @@ QString KestrelDateTimeToISO8601(double AValue, bool IncludeTimeZone = false,
                                  const QTimeZone& Zone = QTimeZone::systemTimeZone());
 // The readers take the fields at fixed character positions and ignore any zone suffix; a field that is
 // not a number or an impossible date or time raises EConvertError.
-double KestrelISO8601ToDate(const QString& S);
-double KestrelISO8601ToTime(const QString& S);
+double KestrelISO8601ToDate(QStringView S);
+double KestrelISO8601ToTime(QStringView S);
 // All-zero texts ("0000-00-00") give 0.
-double KestrelISO8601ToDateTime(const QString& S);
+double KestrelISO8601ToDateTime(QStringView S);
+// The same for strings and for 8-bit literals.
+inline double KestrelISO8601ToDate(const QString& S) {
+    return KestrelISO8601ToDate(QStringView(S));
+}
+inline double KestrelISO8601ToTime(const QString& S) {
+    return KestrelISO8601ToTime(QStringView(S));
+}
+inline double KestrelISO8601ToDateTime(const QString& S) {
+    return KestrelISO8601ToDateTime(QStringView(S));
+}
 
 // ---------------------------------------------------------------------------------------------------------
 

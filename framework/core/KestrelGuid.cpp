@@ -5,7 +5,10 @@
 #include "KestrelExceptions.h"
 #include "KestrelHash.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -29,14 +32,48 @@ void FormatBraced(const std::array<uint8_t, 16>& Bytes, char* Out) {
     Out[P++] = '}';
 }
 
-int HexValue(char16_t C) {
-    if (C >= u'0' && C <= u'9')
-        return C - u'0';
-    if (C >= u'A' && C <= u'F')
-        return C - u'A' + 10;
-    if (C >= u'a' && C <= u'f')
-        return C - u'a' + 10;
-    return -1;
+// The value of every hexadecimal digit among the first 256 characters, -1 for the others: a load
+// parses two IDs per object.
+constexpr std::array<int8_t, 256> HexValues = [] {
+    std::array<int8_t, 256> Values{};
+    Values.fill(-1);
+    for (int I = 0; I < 10; ++I) {
+        Values['0' + I] = static_cast<int8_t>(I);
+    }
+    for (int I = 0; I < 6; ++I) {
+        Values['A' + I] = Values['a' + I] = static_cast<int8_t>(10 + I);
+    }
+    return Values;
+}();
+
+inline int HexValue(char16_t C) {
+    return C < HexValues.size() ? HexValues[C] : -1;
+}
+
+// The 38 characters of the braced form, either case.
+template <class TChar>
+bool TryParseBraced(const TChar* Text, TKestrelGuid& Result) {
+    if (Text[0] != '{' || Text[37] != '}') {
+        return false;
+    }
+    std::array<uint8_t, 16> Bytes{};
+    int P = 1;
+    for (int I = 0; I < 16; ++I) {
+        if (I == 4 || I == 6 || I == 8 || I == 10) {
+            if (Text[P++] != '-') {
+                return false;
+            }
+        }
+        const int Hi = HexValue(Text[P]);
+        const int Lo = HexValue(Text[P + 1]);
+        if (Hi < 0 || Lo < 0) {
+            return false;
+        }
+        Bytes[TextOrder[I]] = static_cast<uint8_t>(Hi << 4 | Lo);
+        P += 2;
+    }
+    Result = TKestrelGuid(Bytes);
+    return true;
 }
 
 std::array<uint8_t, 16> SwapGroups(std::array<uint8_t, 16> Bytes) {
@@ -96,7 +133,19 @@ TKestrelGuid TKestrelGuid::Create(const TKestrelGuid& ANamespaceId, const QStrin
 }
 
 TKestrelGuid TKestrelGuid::NewGuid() {
-    return FromUuid(QUuid::createUuid());
+    // Seeded once per thread from the system's random source: asking the system for every ID
+    // made creating a large tree cost more than filling it.
+    thread_local QRandomGenerator64 Generator = [] {
+        std::array<quint32, 16> Seed;
+        QRandomGenerator::system()->fillRange(Seed.data(), Seed.size());
+        return QRandomGenerator64(Seed.data(), Seed.size());
+    }();
+    std::array<quint64, 2> Random{Generator.generate(), Generator.generate()};
+    TKestrelGuid Result;
+    std::memcpy(Result.FValue.data(), Random.data(), Result.FValue.size());
+    Result.FValue[7] = (Result.FValue[7] & 0x0F) | 0x40;  // version 4 in the top bits of the third group
+    Result.FValue[8] = (Result.FValue[8] & 0x3F) | 0x80;  // the variant of RFC 4122
+    return Result;
 }
 
 QString TKestrelGuid::ToString(TKestrelGuidFormat AFormat) const {
@@ -123,27 +172,11 @@ TKestrelGuid TKestrelGuid::FromByteArray(const std::array<uint8_t, 16>& Bytes,
 }
 
 bool TKestrelGuid::TryFromString(const QString& AValue, TKestrelGuid& Result) {
-    if (AValue.size() != 38 || AValue[0] != u'{' || AValue[37] != u'}') {
-        return false;
-    }
-    std::array<uint8_t, 16> Bytes{};
-    int P = 1;
-    for (int I = 0; I < 16; ++I) {
-        if (I == 4 || I == 6 || I == 8 || I == 10) {
-            if (AValue[P++] != u'-') {
-                return false;
-            }
-        }
-        const int Hi = HexValue(AValue[P].unicode());
-        const int Lo = HexValue(AValue[P + 1].unicode());
-        if (Hi < 0 || Lo < 0) {
-            return false;
-        }
-        Bytes[TextOrder[I]] = static_cast<uint8_t>(Hi << 4 | Lo);
-        P += 2;
-    }
-    Result = TKestrelGuid(Bytes);
-    return true;
+    return AValue.size() == 38 && TryParseBraced(AValue.utf16(), Result);
+}
+
+bool TKestrelGuid::TryFromString(QLatin1StringView AValue, TKestrelGuid& Result) {
+    return AValue.size() == 38 && TryParseBraced(AValue.data(), Result);
 }
 
 TKestrelGuid TKestrelGuid::FromString(const QString& AValue) {

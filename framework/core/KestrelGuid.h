@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHashFunctions>
+#include <QLatin1StringView>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
@@ -41,6 +43,8 @@ struct TKestrelGuid {
     // The braced form; an empty or bad text gives DefaultGuid.
     static TKestrelGuid FromString(const QString& AValue, const TKestrelGuid& DefaultGuid);
     static bool TryFromString(const QString& AValue, TKestrelGuid& Result);
+    // The same from 8-bit text, for IDs that a parser hands over as bytes.
+    static bool TryFromString(QLatin1StringView AValue, TKestrelGuid& Result);
     static QString VarToString(const QVariant& AValue, TKestrelGuidFormat AFormat);
 
     QUuid ToUuid() const;
@@ -55,3 +59,10 @@ struct TKestrelGuid {
 
     friend bool operator==(const TKestrelGuid&, const TKestrelGuid&) = default;
 };
+
+// For hash tables keyed by ID: the bytes hashed with the table's seed. HashCode (ElfHash of the
+// braced text) always ends in the same four bits, those of "}", and crafted IDs could crowd one
+// bucket.
+inline size_t qHash(const TKestrelGuid& Key, size_t Seed = 0) noexcept {
+    return qHashBits(Key.FValue.data(), Key.FValue.size(), Seed);
+}

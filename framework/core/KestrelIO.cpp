@@ -219,22 +219,27 @@ template <class TBlock>
 TBlock TKestrelReader::ReadBlock(qint64 Count) {
     using TElement = std::remove_reference_t<decltype(*TBlock().data())>;
     constexpr qint64 ElementSize = sizeof(TElement);
-    TBlock Block;
     const qint64 Left = BytesLeft();
     if (Left >= 0) {
         if (Count > Left / ElementSize) {
             RaiseReaderError();
         }
-        Block.resize(static_cast<qsizetype>(Count));
+        // Exactly the size needed, without the spare room that growing by resize reserves.
+        TBlock Block(static_cast<qsizetype>(Count), Qt::Uninitialized);
         ReadWhole(Block.data(), Count * ElementSize);
         return Block;
     }
     // The source cannot tell what is left: grow in doubling steps, so that memory stays within
-    // twice what actually arrived.
+    // twice what actually arrived. The first step is exact, as most values fit into it.
     constexpr qint64 FirstStep = 64 * 1024 / ElementSize;
+    if (Count == 0) {
+        return TBlock();
+    }
+    TBlock Block(static_cast<qsizetype>(std::min(Count, FirstStep)), Qt::Uninitialized);
+    ReadWhole(Block.data(), Block.size() * ElementSize);
     while (Block.size() < Count) {
         const qint64 Old = Block.size();
-        const qint64 Step = std::min(Count - Old, std::max(FirstStep, Old));
+        const qint64 Step = std::min(Count - Old, Old);
         Block.resize(static_cast<qsizetype>(Old + Step));
         ReadWhole(Block.data() + Old, Step * ElementSize);
     }
@@ -299,14 +304,37 @@ TKestrelGuid TKestrelReader::ReadGuid() {
     return Value;
 }
 
-QString TKestrelReader::ReadString() {
-    const qint64 Length = ReadLength();
+QString TKestrelReader::ReadUtf16(qint64 Length) {
     if (Length == 0) {
         return {};
     }
     QString Value = ReadBlock<QString>(Length);
     qFromLittleEndian<char16_t>(Value.constData(), Value.size(), Value.data());
     return Value;
+}
+
+QString TKestrelReader::ReadString() {
+    return ReadUtf16(ReadLength());
+}
+
+QString TKestrelReader::ReadKnownString(const QStringList& Known, qsizetype& Index) {
+    const qint64 Length = ReadLength();
+    std::array<char16_t, 64> Text;
+    const qint64 Left = Length == 0 ? 0 : BytesLeft();
+    if (Length == 0 || Length > static_cast<qint64>(Text.size()) || Left < 0) {
+        const QString Value = ReadUtf16(Length);
+        Index = Known.indexOf(Value);
+        return Index >= 0 ? Known[Index] : Value;
+    }
+    // Short: read onto the stack and compare there, so that a known text costs no allocation.
+    if (Length > Left / 2) {
+        RaiseReaderError();
+    }
+    ReadWhole(Text.data(), Length * 2);
+    qFromLittleEndian<char16_t>(Text.data(), Length, Text.data());
+    const QStringView View(Text.data(), static_cast<qsizetype>(Length));
+    Index = Known.indexOf(View);
+    return Index >= 0 ? Known[Index] : View.toString();
 }
 
 QString TKestrelReader::ReadAnsiString() {

@@ -115,6 +115,9 @@ public:
     TKestrelGuid ReadGuid();
     // A stored length of 0 or less is the empty string.
     QString ReadString();
+    // ReadString for a text that is likely one of Known (such as a class name, stored again and
+    // again): the equal entry is returned, shared, and its index put in Index; otherwise Index is -1.
+    QString ReadKnownString(const QStringList& Known, qsizetype& Index);
     QString ReadAnsiString();
     QString ReadUtf8String();
     // Reads as many bytes as the signature has; whether they are equal to it.
@@ -139,6 +142,8 @@ protected:
 private:
     // The length of a length-prefixed value; negative lengths give 0.
     qint64 ReadLength();
+    // Length UTF-16 units, little-endian.
+    QString ReadUtf16(qint64 Length);
     // Count bytes or UTF-16 units, checked against the bytes left before anything is reserved.
     template <class TBlock>
     TBlock ReadBlock(qint64 Count);

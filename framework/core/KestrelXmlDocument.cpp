@@ -202,6 +202,29 @@ QString Text(pugi::xml_node Node) {
     return Result;
 }
 
+bool TryShortText(pugi::xml_node Node, TShortText& Buffer, QStringView& Result) {
+    const pugi::xml_node First = Node.first_child();
+    if (!First) {
+        Result = QStringView();
+        return true;
+    }
+    // Only a single text node is taken as it is; a single CDATA section may be white space only.
+    if (First.next_sibling() || First.type() != pugi::node_pcdata) {
+        return false;
+    }
+    const char* Text = First.value();
+    size_t Length = 0;
+    for (; Text[Length]; ++Length) {
+        const auto C = static_cast<unsigned char>(Text[Length]);
+        if (Length == Buffer.size() || C >= 0x80 || C == '\r' || C == '\n') {
+            return false;
+        }
+        Buffer[Length] = C;
+    }
+    Result = QStringView(Buffer.data(), static_cast<qsizetype>(Length));
+    return true;
+}
+
 QString TextFromUtf8(const char* Utf8) {
     if (!std::strpbrk(Utf8, "\r\n")) {
         return QString::fromUtf8(Utf8);

@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+
 KESTREL_DECLARE_EXCEPTION(EKestrelXmlParseError, EKestrelException);
 
 // A parsed XML document as the framework reads its XML files: the encoding comes from the
@@ -47,5 +49,12 @@ QString Text(pugi::xml_node Node);
 
 // A UTF-8 value as a string, every line break as CR LF.
 QString TextFromUtf8(const char* Utf8);
+
+// Room for the text of a number or a date.
+using TShortText = std::array<char16_t, 64>;
+
+// Text(Node) widened into Buffer, for text that fits and is ASCII without line breaks: numbers
+// and dates are read this way without a string on the heap. False for any other text.
+bool TryShortText(pugi::xml_node Node, TShortText& Buffer, QStringView& Result);
 
 }  // namespace KestrelXml

@@ -59,7 +59,8 @@ TKestrelAbstractDataObject* TKestrelAbstractDataObject::RootOwner() const {
 }
 
 TKestrelDataStorage* TKestrelAbstractDataObject::Storage() const {
-    return dynamic_cast<TKestrelDataStorage*>(RootOwner());
+    TKestrelAbstractDataObject* Root = RootOwner();
+    return Root ? Root->AsDataStorage() : nullptr;
 }
 
 // --- TKestrelDataObject ---
@@ -507,55 +508,28 @@ TKestrelDataClassRegistry& DataClassRegistry() {
 
 // --- TKestrelDataObjectRegistry ---
 
-namespace {
-
-// The registry's key: the GUID hashed with the process's random seed. ElfHash of the braced text
-// always ends in the same four bits (those of "}"), which would leave fifteen of every sixteen
-// buckets empty, and crafted IDs could crowd one bucket so that a load never ends.
-class TRegistryKey : public KestrelTypes::TKestrelGuid {
-    KESTREL_CLASS(TRegistryKey, KestrelTypes::TKestrelGuid)
-
-public:
-    using KestrelTypes::TKestrelGuid::TKestrelGuid;
-
-    int GetHashCode() const override {
-        return static_cast<int>(
-            qHashBits(Value().FValue.data(), Value().FValue.size(), QHashSeed::globalSeed()));
-    }
-};
-
-}  // namespace
-
-TKestrelDataObjectRegistry::TKestrelDataObjectRegistry() : FObjectMap(std::make_unique<TKestrelHashMap>()) {
-    FObjectMap->SetItemOwner(false);
-}
-
-TKestrelDataObjectRegistry::~TKestrelDataObjectRegistry() = default;
-
 void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
-    const TRegistryKey Key(ADataObject->ID());
-    if (!FObjectMap->ContainsKey(&Key)) {
-        FObjectMap->Put(KestrelCreate<TRegistryKey>(ADataObject->ID()), ADataObject);
+    // One lookup: a new slot holds no object yet.
+    TKestrelDataObject*& Registered = FObjects[ADataObject->ID()];
+    if (!Registered) {
+        Registered = ADataObject;
     }
 }
 
 void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObject) {
-    const TRegistryKey Key(ADataObject->ID());
-    FObjectMap->Remove(&Key, false);
+    FObjects.remove(ADataObject->ID());
 }
 
 bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataObject) const {
-    const TRegistryKey Key(ADataObject->ID());
-    return FObjectMap->ContainsKey(&Key);
+    return FObjects.contains(ADataObject->ID());
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    const TRegistryKey Key(AnID);
-    return AsDataObject(FObjectMap->Get(&Key));
+    return FObjects.value(AnID);
 }
 
 int TKestrelDataObjectRegistry::Count() const {
-    return FObjectMap->GetCount();
+    return static_cast<int>(FObjects.size());
 }
 
 // --- TKestrelDataStorage ---
@@ -678,15 +652,14 @@ TKestrelDataClass TKestrelDataObjectReader::GetDataClass(const QString& AClassNa
     if (AClassName.isEmpty()) {
         RaiseReadError(KestrelDataStorageConsts::SNoClassName, {});
     }
-    if (FLastClass && AClassName == FLastClassName) {
-        return FLastClass;
+    if (const auto Found = FClasses.constFind(AClassName); Found != FClasses.cend()) {
+        return *Found;
     }
     TKestrelDataClass AClass = DataClassRegistry().GetClass(FStorage->ClassInfo(), AClassName);
     if (!AClass) {
         RaiseReadError(KestrelDataStorageConsts::SClassNotRegistered, {AClassName});
     }
-    FLastClassName = AClassName;
-    FLastClass = AClass;
+    FClasses.insert(AClassName, AClass);
     return AClass;
 }
 

@@ -12,6 +12,7 @@
 #include "KestrelStreams.h"
 
 #include <QAnyStringView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -117,6 +118,9 @@ public:
 protected:
     // Only stores the pointer.
     void SetOwner(TKestrelAbstractDataObject* AnOwner) { FOwner = AnOwner; }
+    // This node as a storage, none for any other node. Asked several times for every object a
+    // load makes, where a dynamic_cast would cost more than the rest of the question.
+    virtual TKestrelDataStorage* AsDataStorage() { return nullptr; }
 
 private:
     friend class TKestrelDataList;
@@ -363,9 +367,6 @@ class TKestrelDataObjectRegistry : public TKestrelObject {
     KESTREL_CLASS(TKestrelDataObjectRegistry, TKestrelObject)
 
 public:
-    TKestrelDataObjectRegistry();
-    ~TKestrelDataObjectRegistry() override;
-
     // Nothing changes when the ID is registered already.
     void AddObject(TKestrelDataObject* ADataObject);
     // Removes whatever is registered under the object's ID.
@@ -375,7 +376,9 @@ public:
     int Count() const;
 
 private:
-    std::unique_ptr<TKestrelHashMap> FObjectMap;
+    // Every object of a tree passes through here on a load: an open hash of the ID's bytes, with
+    // no key object to allocate and no virtual comparison.
+    QHash<TKestrelGuid, TKestrelDataObject*> FObjects;
 };
 
 // The listeners of one tree. Add appends without a duplicate test, Remove takes out the first
@@ -614,6 +617,7 @@ protected:
     // incomplete when it fails, and the refusal to save such a tree.
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void CheckComplete() const;
+    TKestrelDataStorage* AsDataStorage() override { return this; }
 
 private:
     friend class TKestrelDataObjectReader;
@@ -914,9 +918,8 @@ private:
     TKestrelDataStorage* FStorage;
     int FStorageVersion = 0;
     int FNesting = 0;
-    // The class found last: a file names the same few classes over and over.
-    mutable QString FLastClassName;
-    mutable TKestrelDataClass FLastClass = nullptr;
+    // The classes found so far: a file names the same few classes over and over, in turns.
+    mutable QHash<QString, TKestrelDataClass> FClasses;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1062,4 +1065,9 @@ private:
     bool ReadObjectHeader(QString& AClassName, TKestrelDataClass& AClass, TKestrelGuid& AnID);
 
     std::unique_ptr<TKestrelStreamReader> FStreamReader;
+    // The registered class names met so far and their classes: every object stores its class
+    // name, and comparing it in place with these spares a string and a lookup.
+    static constexpr qsizetype MaxKnownClasses = 32;
+    QStringList FKnownClassNames;
+    std::vector<TKestrelDataClass> FKnownClasses;
 };

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // XML form: the root "Storage" holds "Version" and then one element per field, named after it;
@@ -174,6 +176,8 @@ private:
     QString RequiredText(QAnyStringView TagName);
     // An attribute that must be there, else the XML-Attribut error with the cursor's path.
     QString RequiredAttribute(pugi::xml_node Element, const char* Name) const;
+    // The required "Class" attribute; a name met before is compared in place and its string shared.
+    QString ClassAttribute(pugi::xml_node Element);
 
     template <class T, class TConvert>
     T ReadRequired(QAnyStringView TagName, TConvert Convert);
@@ -190,4 +194,7 @@ private:
 
     std::unique_ptr<TKestrelXmlDocument> FXMLDocument;
     std::vector<TCursor> FXMLCursor;  // the root first, the current element last
+    // Class names as stored and as strings: every object names its class.
+    static constexpr size_t MaxKnownClasses = 32;
+    std::vector<std::pair<std::string, QString>> FKnownClassNames;
 };

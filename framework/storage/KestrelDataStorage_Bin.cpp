@@ -295,9 +295,18 @@ bool TKestrelDataObjectBinReader::ReadObjectHeader(QString& AClassName, TKestrel
     if (!FStreamReader->ReadBoolean()) {
         return false;
     }
-    AClassName = FStreamReader->ReadString();
+    qsizetype Known = -1;
+    AClassName = FStreamReader->ReadKnownString(FKnownClassNames, Known);
     // Checked before the ID is read, also for objects that exist already.
-    AClass = GetDataClass(AClassName);
+    if (Known >= 0) {
+        AClass = FKnownClasses[Known];
+    } else {
+        AClass = GetDataClass(AClassName);
+        if (FKnownClassNames.size() < MaxKnownClasses) {
+            FKnownClassNames.append(AClassName);
+            FKnownClasses.push_back(AClass);
+        }
+    }
     AnID = FStreamReader->ReadGuid();
     return true;
 }

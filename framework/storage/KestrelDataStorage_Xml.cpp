@@ -16,6 +16,15 @@ constexpr size_t MaxCursorDepth = 256;
 constexpr qint64 ReadChunkSize = 1 << 20;
 
 QByteArray ReadToEnd(TKestrelStream& AStream) {
+    // Every file is read into a memory stream first: share its bytes rather than copy them.
+    if (auto* Memory = dynamic_cast<TKestrelMemoryStream*>(&AStream)) {
+        const qint64 Position = Memory->Seek(0, TKestrelSeekOrigin::soCurrent);
+        if (Position >= Memory->GetSize()) {
+            return QByteArray();  // a position past the end stays where it is, as after a read
+        }
+        Memory->Seek(0, TKestrelSeekOrigin::soEnd);
+        return Memory->Bytes().mid(Position);
+    }
     QByteArray Bytes;
     for (;;) {
         const qsizetype Size = Bytes.size();
@@ -536,8 +545,30 @@ QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, c
     return QString::fromUtf8(Attribute.value());
 }
 
+QString TKestrelDataObjectXMLReader::ClassAttribute(pugi::xml_node Element) {
+    const char* Stored = Element.attribute("Class").value();
+    for (const auto& [Bytes, Name] : FKnownClassNames) {
+        if (Bytes == Stored) {
+            return Name;
+        }
+    }
+    QString Name = RequiredAttribute(Element, "Class");
+    // An empty name stays out: a missing attribute reads as empty too, and must still fail here.
+    if (!Name.isEmpty() && FKnownClassNames.size() < MaxKnownClasses) {
+        FKnownClassNames.emplace_back(Stored, Name);
+    }
+    return Name;
+}
+
 TKestrelGuid TKestrelDataObjectXMLReader::ReadObjectID() {
-    return TKestrelGuid::FromString(RequiredAttribute(FXMLCursor.back().Element, "ID"));
+    const pugi::xml_node Element = FXMLCursor.back().Element;
+    // Every object carries one: parse the bytes in place; only a missing or bad ID takes the way
+    // through a string that reports it.
+    TKestrelGuid ID;
+    if (TKestrelGuid::TryFromString(QLatin1StringView(Element.attribute("ID").value()), ID)) {
+        return ID;
+    }
+    return TKestrelGuid::FromString(RequiredAttribute(Element, "ID"));
 }
 
 void TKestrelDataObjectXMLReader::RemoveFirstChildElement() {
@@ -558,50 +589,71 @@ QString TKestrelDataObjectXMLReader::CursorPath() const {
     return Path;
 }
 
+namespace {
+
+// Converters that take a view (numbers, dates) get short text without a string on the heap.
+template <class TConvert>
+auto ConvertText(pugi::xml_node Element, TConvert Convert) {
+    if constexpr (std::is_invocable_v<TConvert, QStringView>) {
+        KestrelXml::TShortText Buffer;
+        QStringView Text;
+        if (KestrelXml::TryShortText(Element, Buffer, Text)) {
+            return Convert(Text);
+        }
+    }
+    return Convert(KestrelXml::Text(Element));
+}
+
+}  // namespace
+
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadRequired(QAnyStringView TagName, TConvert Convert) {
-    return Convert(RequiredText(TagName));
+    const pugi::xml_node Element = FindField(TagName);
+    if (!Element) {
+        RaiseTagExpected(TagName);
+    }
+    return ConvertText(Element, Convert);
 }
 
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadOptional(QAnyStringView TagName, T DefaultValue, TConvert Convert) {
     const pugi::xml_node Element = FindField(TagName);
-    return Element ? Convert(KestrelXml::Text(Element)) : DefaultValue;
+    return Element ? ConvertText(Element, Convert) : DefaultValue;
 }
 
 namespace {
 
-bool ToBoolean(const QString& Text) {
+bool ToBoolean(QStringView Text) {
     return (TextToInt(Text) & 0xFF) != 0;
 }
-uint8_t ToByte(const QString& Text) {
+uint8_t ToByte(QStringView Text) {
     return static_cast<uint8_t>(TextToInt(Text));
 }
-int8_t ToShortInt(const QString& Text) {
+int8_t ToShortInt(QStringView Text) {
     return static_cast<int8_t>(TextToInt(Text));
 }
-uint16_t ToWord(const QString& Text) {
+uint16_t ToWord(QStringView Text) {
     return static_cast<uint16_t>(TextToInt(Text));
 }
-int16_t ToSmallInt(const QString& Text) {
+int16_t ToSmallInt(QStringView Text) {
     return static_cast<int16_t>(TextToInt(Text));
 }
-int32_t ToLongInt(const QString& Text) {
+int32_t ToLongInt(QStringView Text) {
     return TextToInt(Text);
 }
-uint32_t ToLongWord(const QString& Text) {
+uint32_t ToLongWord(QStringView Text) {
     return TextToUInt(Text);
 }
-int64_t ToInt64(const QString& Text) {
+int64_t ToInt64(QStringView Text) {
     return TextToInt64(Text);
 }
-int64_t ToComp(const QString& Text) {
+int64_t ToComp(QStringView Text) {
     return TextToComp(Text);
 }
-double ToDouble(const QString& Text) {
+double ToDouble(QStringView Text) {
     return TextToDouble(Text);
 }
-float ToSingle(const QString& Text) {
+float ToSingle(QStringView Text) {
     return TextToSingle(Text);
 }
 QString ToString(const QString& Text) {
@@ -610,25 +662,25 @@ QString ToString(const QString& Text) {
 TKestrelGuid ToGuid(const QString& Text) {
     return TKestrelGuid::FromString(Text);
 }
-TKestrelCurrency ToCurrency(const QString& Text) {
+TKestrelCurrency ToCurrency(QStringView Text) {
     return TKestrelCurrency{TextToCurrency(Text)};
 }
-TKestrelExtended ToExtended(const QString& Text) {
+TKestrelExtended ToExtended(QStringView Text) {
     return TextToExtended(Text);
 }
-double ToDateTime(const QString& Text) {
+double ToDateTime(QStringView Text) {
     return KestrelISO8601ToDateTime(Text);
 }
-double ToDate(const QString& Text) {
+double ToDate(QStringView Text) {
     return KestrelISO8601ToDate(Text);
 }
-double ToTime(const QString& Text) {
+double ToTime(QStringView Text) {
     return KestrelISO8601ToTime(Text);
 }
-TKestrelTimeSpan ToTimeSpan(const QString& Text) {
+TKestrelTimeSpan ToTimeSpan(QStringView Text) {
     return TKestrelTimeSpan(static_cast<uint64_t>(TextToInt64(Text)));
 }
-TKestrelColor ToColor(const QString& Text) {
+TKestrelColor ToColor(QStringView Text) {
     return TKestrelColor{TextToInt(Text)};
 }
 
@@ -717,7 +769,7 @@ TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObject(QAnyStringView T
     if (!Element) {
         return AnObject;
     }
-    const QString ClassName = RequiredAttribute(Element, "Class");
+    const QString ClassName = ClassAttribute(Element);
     TCursorScope Scope(*this, Element);
     const TKestrelGuid ID = ReadObjectID();
     return ResolveDataObject(ClassName, nullptr, ID, AnObject, AFieldClass,
@@ -730,7 +782,7 @@ TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObjectRef(QAnyStringVie
     if (!Element) {
         return nullptr;
     }
-    const QString ClassName = RequiredAttribute(Element, "Class");
+    const QString ClassName = ClassAttribute(Element);
     TCursorScope Scope(*this, Element);
     return ResolveDataObjectRef(ClassName, nullptr, ReadObjectID(), AFieldClass);
 }

@@ -105,17 +105,19 @@ void AppendValue(QString& Out, const TKestrelJsonValue& Value) {
 // The text as UTF-8 for the parser, with control characters inside strings escaped: the compact text
 // writes them as they are, and the strict parser would refuse them.
 std::string ParserInput(const QString& Text) {
+    // Runs without control characters are copied whole; most texts are one such run.
     QString Escaped;
-    Escaped.reserve(Text.size());
+    qsizetype Copied = 0;
     bool InString = false;
     bool AfterBackslash = false;
-    for (const QChar C : Text) {
-        const char16_t U = C.unicode();
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t U = Text[I].unicode();
         if (InString && !AfterBackslash && U < 0x20) {
+            Escaped += QStringView(Text).sliced(Copied, I - Copied);
             Escaped += QStringLiteral("\\u%1").arg(static_cast<uint>(U), 4, 16, QChar(u'0'));
+            Copied = I + 1;
             continue;
         }
-        Escaped += C;
         if (AfterBackslash) {
             AfterBackslash = false;
         } else if (InString && U == u'\\') {
@@ -124,6 +126,10 @@ std::string ParserInput(const QString& Text) {
             InString = !InString;
         }
     }
+    if (Copied == 0) {
+        return Text.toStdString();
+    }
+    Escaped += QStringView(Text).sliced(Copied);
     return Escaped.toStdString();
 }
 

@@ -52,6 +52,12 @@ TEST(KestrelGuid, WritesTheThreeTextForms) {
 TEST(KestrelGuid, ParsesTheBracedFormInEitherCase) {
     EXPECT_EQ(TKestrelGuid::FromString(u"{01234567-89ab-cdef-0123-456789abcdef}"_s), Sample);
     EXPECT_EQ(TKestrelGuid::FromString(Sample.ToString()), Sample);
+    for (const char* Text :
+         {"{01234567-89ab-cdef-0123-456789abcdef}", "{01234567-89AB-CDEF-0123-456789ABCDEF}"}) {
+        TKestrelGuid Parsed;
+        EXPECT_TRUE(TKestrelGuid::TryFromString(QLatin1StringView(Text), Parsed)) << Text;
+        EXPECT_EQ(Parsed, Sample) << Text;
+    }
 }
 
 TEST(KestrelGuid, BadTextsRaiseTheConversionErrorOrGiveTheDefault) {
@@ -68,6 +74,9 @@ TEST(KestrelGuid, BadTextsRaiseTheConversionErrorOrGiveTheDefault) {
     for (const QString& Text : Bad) {
         EXPECT_THROW(TKestrelGuid::FromString(Text), EConvertError) << Text.toStdString();
         EXPECT_EQ(TKestrelGuid::FromString(Text, Sample), Sample) << Text.toStdString();
+        const QByteArray Bytes = Text.toLatin1();
+        TKestrelGuid Parsed;
+        EXPECT_FALSE(TKestrelGuid::TryFromString(QLatin1StringView(Bytes), Parsed)) << Text.toStdString();
     }
     try {
         TKestrelGuid::FromString(u"x"_s);

@@ -264,6 +264,11 @@ TEST(KestrelReader, StringLengthOfZeroOrLessIsEmptyAndTakesOnlyTheLength) {
 TEST(KestrelReader, HostileLengthsFailBeforeMemoryIsReserved) {
     const std::vector<std::pair<const char*, std::function<void(TKestrelReader&)>>> LengthKinds = {
         {"String", [](auto& R) { R.ReadString(); }},
+        {"KnownString",
+         [](auto& R) {
+             qsizetype Index;
+             R.ReadKnownString({QStringLiteral("ABCD")}, Index);
+         }},
         {"AnsiString", [](auto& R) { R.ReadAnsiString(); }},
         {"Utf8String", [](auto& R) { R.ReadUtf8String(); }},
         {"Binary", [](auto& R) { R.ReadBinary(); }},
@@ -282,6 +287,42 @@ TEST(KestrelReader, HostileLengthsFailBeforeMemoryIsReserved) {
             EXPECT_LE(Stream.LargestRead(), UnknownSize ? 64 * 1024 : 4);
         }
     }
+}
+
+// Texts read against known ones: short ones are compared before any string is made, long ones
+// and sources of unknown size take the way of ReadString; all read alike and fail alike.
+TEST(KestrelReader, KnownStringsComeBackSharedAndOthersAsStored) {
+    const QString Long(100, u'L');
+    const QStringList Known = {QString::fromLatin1("TCourse"), QString::fromLatin1("TStudent"), Long};
+    const struct {
+        QString Text;
+        qsizetype Index;
+    } Cases[] = {{QStringLiteral("TStudent"), 1},
+                 {QStringLiteral("TTeacher"), -1},
+                 {Long, 2},
+                 {Long + u'x', -1},
+                 {QString(), -1}};
+    for (const TReaderKind Kind : ReaderKinds) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(testing::Message() << Case.Text.toStdString() << ", reader kind " << int(Kind));
+            TKestrelMemoryStream Written;
+            TKestrelStreamWriter(Written, 0).WriteString(Case.Text);
+            ReadWith(Kind, Written.Bytes() + Hex("4100"), [&](TKestrelReader& R) {
+                qsizetype Index = 7;
+                const QString Read = R.ReadKnownString(Known, Index);
+                EXPECT_EQ(Read, Case.Text);
+                EXPECT_EQ(Index, Case.Index);
+                if (Index >= 0) {
+                    EXPECT_TRUE(Read.isSharedWith(Known[Index]));
+                }
+                EXPECT_EQ(R.ReadChar(), u'A');
+            });
+        }
+    }
+    ReadWith(TReaderKind::rkUnbuffered, Hex("03000000410042004300").left(9), [&](TKestrelReader& R) {
+        qsizetype Index;
+        EXPECT_THROW(R.ReadKnownString(Known, Index), EKestrelReaderError);
+    });
 }
 
 TEST(KestrelReader, LengthOneByteShortFails) {

@@ -408,6 +408,22 @@ TEST_F(XmlStorageTest, IntegerAndBooleanTexts) {
     EXPECT_EQ(R->ReadInt64("E"), -1);
 }
 
+// Numbers and dates in plain short text are read without a string; every other shape of the
+// same text must give the same value.
+TEST_F(XmlStorageTest, NumberAndDateTextsReadAlikeInEveryShape) {
+    const QByteArray Padded = "0" + QByteArray(70, '0') + "12";
+    auto R = Reader(Document("<A>12</A><B>" + Padded + "</B><C>1<![CDATA[2]]></C><D><![CDATA[12]]></D>" +
+                             "<E>&#49;2</E><F></F><G>1999-12-31</G><H><![CDATA[1999-12-31]]></H>" +
+                             "<I>\xC3\xA4</I>"));
+    for (const char* Name : {"A", "B", "C", "D", "E"}) {
+        EXPECT_EQ(R->ReadLongInt(Name), 12) << Name;
+        EXPECT_EQ(R->ReadDouble(Name, 0), 12.0) << Name;
+    }
+    EXPECT_THROW(R->ReadLongInt("F"), EConvertError);
+    EXPECT_EQ(R->ReadDate("G"), R->ReadDate("H"));
+    EXPECT_THROW(R->ReadLongInt("I"), EConvertError);
+}
+
 TEST_F(XmlStorageTest, CharTexts) {
     auto R = Reader(Document("<A>ab</A><B/><C>x</C>"));
     EXPECT_EQ(R->ReadChar("A", u'd'), u'd');
@@ -456,6 +472,12 @@ TEST_F(XmlStorageTest, MissingFieldsAndAttributesNameThePath) {
     EXPECT_EQ(LoadError(*FStorage, Document("<Catalogs><Items><Item ID=\"{00000000-0000-0000-0000-"
                                             "000000000000}\"/></Items></Catalogs>")),
               "Knoten /Storage/Catalogs/Items konnte nicht gelesen werden: XML-Attribut \"Class\" erwartet.");
+    // Also after the class names met before, an empty one among them.
+    EXPECT_EQ(
+        LoadError(*FStorage, Document("<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-"
+                                      "0000-000000000001}\"/><Item ID=\"{00000000-0000-0000-0000-"
+                                      "000000000002}\"/></Items></Catalogs>")),
+        "Knoten /Storage/Catalogs/Items konnte nicht gelesen werden: XML-Attribut \"Class\" erwartet.");
     EXPECT_EQ(
         LoadError(*FStorage, Document("<Catalogs><Items><Item Class=\"TCatalog\"/></Items></Catalogs>")),
         "Knoten /Storage/Catalogs/Items/Item konnte nicht gelesen werden: XML-Attribut \"ID\" erwartet.");
@@ -641,6 +663,22 @@ TEST_F(XmlStorageTest, OtherEncodingsAndTrailingBytes) {
     EXPECT_EQ(FStorage->FCatalogs->Item(0)->FToken, u"\u00C4");
     Load(*FStorage, Document("") + "\n<garbage");
     EXPECT_EQ(FStorage->FCatalogs->Count(), 0);
+}
+
+// The document is what follows the stream's position; the stream is left at its end.
+TEST_F(XmlStorageTest, ReadsFromTheStreamPositionOn) {
+    const QByteArray Xml = Document(
+        "<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-0000-000000000001}\">"
+        "<Token>T</Token></Item></Items></Catalogs>");
+    for (const qint64 Start : {qint64(0), qint64(5)}) {
+        SCOPED_TRACE(Start);
+        TKestrelMemoryStream Stream(QByteArray(Start, 'x') + Xml);
+        Stream.Seek(Start, TKestrelSeekOrigin::soBeginning);
+        FStorage->LoadFromXmlStream(Stream);
+        ASSERT_EQ(FStorage->FCatalogs->Count(), 1);
+        EXPECT_EQ(FStorage->FCatalogs->Item(0)->FToken, u"T");
+        EXPECT_EQ(Stream.Seek(0, TKestrelSeekOrigin::soCurrent), Stream.GetSize());
+    }
 }
 
 TEST_F(XmlStorageTest, DamagedDocumentsNeverCrash) {
