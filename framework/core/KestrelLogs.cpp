@@ -3,9 +3,8 @@
 #include "KestrelConsts.h"
 #include "KestrelDateTime.h"
 #include "KestrelFileSystem.h"
+#include "KestrelPreferences.h"
 #include "KestrelText.h"
-#include "KestrelTextForms.h"
-#include "KestrelXmlDocument.h"
 
 #include <array>
 #include <optional>
@@ -43,91 +42,6 @@ std::unique_ptr<TKestrelFileStream> OpenLogFile(const QString& FileName) {
 
 // --- Configuration ---------------------------------------------------------------------------------------
 
-// The values of the configuration file, read the way the XML preferences read them: keys are
-// elements below the root, values "Entry" elements with "Name" and "Value", names without regard
-// to case.
-class TLogConfigReader {
-public:
-    explicit TLogConfigReader(const QString& FileName) {
-        if (TKestrelFileSystem::Exists(FileName)) {
-            FDocument.emplace(ReadFile(FileName));
-        }
-    }
-
-    // The key's element, or an empty node when the key does not exist.
-    pugi::xml_node OpenKey(const QString& Key) const {
-        pugi::xml_node Node = FDocument ? FDocument->Root() : pugi::xml_node();
-        for (const QString& Part : QString(Key).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts)) {
-            Node = FindChild(Node, Part);
-        }
-        return Node;
-    }
-
-    static QStringList ValueNames(pugi::xml_node Key) {
-        QStringList Names;
-        for (pugi::xml_node Child : Key.children()) {
-            const pugi::xml_attribute Name = Child.attribute("Name");
-            if (IsEntry(Child) && Name) {
-                Names += QString::fromUtf8(Name.value());
-            }
-        }
-        return Names;
-    }
-
-    static QString ReadString(pugi::xml_node Key, const QString& Name, const QString& DefaultValue) {
-        const pugi::xml_attribute Value = FindEntry(Key, Name).attribute("Value");
-        return Value ? QString::fromUtf8(Value.value()) : DefaultValue;
-    }
-
-    static int ReadInteger(pugi::xml_node Key, const QString& Name, int DefaultValue) {
-        const QString Text = ReadString(Key, Name, QString());
-        return Text.isEmpty() ? DefaultValue : KestrelTextForms::TextToInt(Text);
-    }
-
-    static bool ReadBoolean(pugi::xml_node Key, const QString& Name, bool DefaultValue) {
-        const QString Text = ReadString(Key, Name, QString());
-        return Text.isEmpty() ? DefaultValue : (KestrelTextForms::TextToInt(Text) & 0xFF) != 0;
-    }
-
-private:
-    static QByteArray ReadFile(const QString& FileName) {
-        TKestrelFileStream Stream(FileName, TKestrelFileOpenMode::fomOpenRead,
-                                  TKestrelFileAccessMode::famShareDenyWrite);
-        QByteArray Bytes(Stream.GetSize(), Qt::Uninitialized);
-        Stream.ReadBuffer(Bytes.data(), Bytes.size());
-        return Bytes;
-    }
-
-    static bool IsEntry(pugi::xml_node Node) {
-        return Node.type() == pugi::node_element && NameIs(Node, u"Entry");
-    }
-
-    static bool NameIs(pugi::xml_node Node, QStringView Name) {
-        return QString::fromUtf8(Node.name()).compare(Name, Qt::CaseInsensitive) == 0;
-    }
-
-    static pugi::xml_node FindChild(pugi::xml_node Parent, const QString& Name) {
-        for (pugi::xml_node Child : Parent.children()) {
-            if (Child.type() == pugi::node_element && NameIs(Child, Name)) {
-                return Child;
-            }
-        }
-        return {};
-    }
-
-    static pugi::xml_node FindEntry(pugi::xml_node Key, const QString& Name) {
-        for (pugi::xml_node Child : Key.children()) {
-            if (IsEntry(Child) &&
-                QString::fromUtf8(Child.attribute("Name").value()).compare(Name, Qt::CaseInsensitive) == 0) {
-                return Child;
-            }
-        }
-        return {};
-    }
-
-    std::optional<TKestrelXmlDocument> FDocument;
-};
-
 struct TSinkConfig {
     int EntryLimit = 0;
     bool ShowDebugInfo = false;
@@ -136,30 +50,32 @@ struct TSinkConfig {
 };
 
 // The values of one sink's key, or none when the key does not exist.
-std::optional<TSinkConfig> ReadSinkConfig(const TLogConfigReader& Config, const char* Key, bool HasFile,
+std::optional<TSinkConfig> ReadSinkConfig(TKestrelXMLPreferences& Config, const char* Key, bool HasFile,
                                           bool HasBuffer) {
-    const pugi::xml_node Node = Config.OpenKey(QString::fromLatin1(Key));
-    if (!Node) {
+    if (!Config.OpenKey(QString::fromLatin1(Key), false)) {
         return std::nullopt;
     }
     TSinkConfig Sink;
     if (HasBuffer) {
-        Sink.BufferLimit =
-            TLogConfigReader::ReadInteger(Node, QStringLiteral("BufferLimit"), Sink.BufferLimit);
+        Sink.BufferLimit = Config.ReadInteger(QStringLiteral("BufferLimit"), Sink.BufferLimit);
     }
-    Sink.ShowDebugInfo = TLogConfigReader::ReadBoolean(Node, QStringLiteral("ShowDebugInfo"), false);
-    Sink.EntryLimit = TLogConfigReader::ReadInteger(Node, QStringLiteral("EntryLimit"), 0);
+    Sink.ShowDebugInfo = Config.ReadBoolean(QStringLiteral("ShowDebugInfo"), false);
+    Sink.EntryLimit = Config.ReadInteger(QStringLiteral("EntryLimit"), 0);
     if (HasFile) {
-        Sink.FileName = TLogConfigReader::ReadString(Node, QStringLiteral("FileName"), QString());
+        Sink.FileName = Config.ReadString(QStringLiteral("FileName"), QString());
     }
     return Sink;
 }
 
-QStringList ReadEnabledNamespaces(const TLogConfigReader& Config) {
+QStringList ReadEnabledNamespaces(TKestrelXMLPreferences& Config) {
     QStringList Namespaces;
-    const pugi::xml_node Key = Config.OpenKey(QStringLiteral("\\Namespaces"));
-    for (const QString& Name : TLogConfigReader::ValueNames(Key)) {
-        if (TLogConfigReader::ReadBoolean(Key, Name, false)) {
+    if (!Config.OpenKey(QStringLiteral("\\Namespaces"), false)) {
+        return Namespaces;
+    }
+    QStringList Names;
+    Config.GetValueNames(Names);
+    for (const QString& Name : Names) {
+        if (Config.ReadBoolean(Name, false)) {
             Namespaces += Name;
         }
     }
@@ -375,7 +291,7 @@ void TKestrelLogManager::SelfConfiguration() {
 void TKestrelLogManager::SelfConfiguration(const QString& AConfigFileName) {
     // Every value is read before the first sink is made, so that a bad value leaves nothing half
     // configured and no log file made.
-    const TLogConfigReader Config(AConfigFileName);
+    TKestrelXMLPreferences Config(AConfigFileName, false);
     const std::optional<TSinkConfig> Debugger = ReadSinkConfig(Config, "\\Logs\\DebuggerLog", false, false);
     const std::optional<TSinkConfig> Console = ReadSinkConfig(Config, "\\Logs\\ConsoleLog", false, false);
     const std::optional<TSinkConfig> Text = ReadSinkConfig(Config, "\\Logs\\TextLog", true, true);
