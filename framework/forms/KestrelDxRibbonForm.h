@@ -13,6 +13,10 @@ public:
 
     TKestrelRibbon* Ribbon() const { return FRibbon; }
 
+protected:
+    // The window is never narrower than the ribbon's groups, so no caption is cut.
+    bool event(QEvent* Event) override;
+
 private:
     TKestrelRibbon* FRibbon;
 };

@@ -1,6 +1,7 @@
 #include "KestrelRibbon.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,10 +18,45 @@ constexpr int SmallIconSize = 16;
 constexpr int SmallButtonsPerColumn = 3;
 constexpr int RecentPaneWidth = 300;
 
+// A large button's caption on two lines, broken at the blank nearest the middle.
+QString TwoLineCaption(const QString& Text) {
+    const qsizetype Middle = Text.size() / 2;
+    const qsizetype Before = Text.lastIndexOf(u' ', Middle);
+    const qsizetype After = Text.indexOf(u' ', Middle);
+    const qsizetype Break = Before < 0                          ? After
+                            : After < 0                         ? Before
+                            : Middle - Before <= After - Middle ? Before
+                                                                : After;
+    return Break < 0 ? Text : Text.left(Break) + u'\n' + Text.mid(Break + 1);
+}
+
+// Shows its action's full caption ("..." and mnemonic included), not Qt's shortened icon text.
+class TKestrelRibbonButton : public QToolButton {
+public:
+    TKestrelRibbonButton(QAction* Action, Qt::ToolButtonStyle Style, QWidget* AParent)
+        : QToolButton(AParent) {
+        setToolButtonStyle(Style);
+        setDefaultAction(Action);
+        UpdateCaption();
+    }
+
+protected:
+    void actionEvent(QActionEvent* Event) override {
+        QToolButton::actionEvent(Event);
+        if (Event->type() == QEvent::ActionChanged && Event->action() == defaultAction()) {
+            UpdateCaption();
+        }
+    }
+
+private:
+    void UpdateCaption() {
+        const QString Text = defaultAction()->text();
+        setText(toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? TwoLineCaption(Text) : Text);
+    }
+};
+
 QToolButton* CreateToolButton(QAction* Action, Qt::ToolButtonStyle Style, int IconSize, QWidget* AParent) {
-    auto* Button = new QToolButton(AParent);
-    Button->setDefaultAction(Action);
-    Button->setToolButtonStyle(Style);
+    auto* Button = new TKestrelRibbonButton(Action, Style, AParent);
     Button->setIconSize(QSize(IconSize, IconSize));
     Button->setAutoRaise(true);
     return Button;
@@ -43,6 +79,8 @@ QFont BoldFont(QFont Font) {
 TKestrelRibbonGroup::TKestrelRibbonGroup(const QString& Caption, QWidget* AParent)
     : QFrame(AParent), FCaption(new QLabel(Caption, this)), FItems(new QHBoxLayout) {
     setFrameShape(QFrame::StyledPanel);
+    // Groups are never squeezed, so no caption is cut; the window's minimum width follows them.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FCaption->setAlignment(Qt::AlignHCenter);
     FCaption->setForegroundRole(QPalette::PlaceholderText);
     FItems->setSpacing(2);
@@ -108,7 +146,7 @@ TKestrelRibbonCombo::TKestrelRibbonCombo(const QString& Caption, QWidget* AParen
 }
 
 TKestrelRibbonTab::TKestrelRibbonTab(QWidget* AParent) : QWidget(AParent), FGroups(new QHBoxLayout(this)) {
-    FGroups->setContentsMargins(2, 2, 2, 2);
+    FGroups->setContentsMargins(1, 2, 1, 2);
     FGroups->setSpacing(4);
     FGroups->addStretch();
 }
@@ -165,7 +203,6 @@ void TKestrelApplicationMenu::AddSeparator() {
 
 QToolButton* TKestrelApplicationMenu::AddButtonRowCommand(QAction* Action) {
     QToolButton* Button = CreateButton(Action);
-    Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Button->setIconSize(QSize(SmallIconSize, SmallIconSize));
     FButtonRow->addWidget(Button);
     return Button;
@@ -211,7 +248,8 @@ TKestrelRibbon::TKestrelRibbon(const QString& ApplicationButtonCaption, const QS
     Header->addWidget(FTabBar);
     Header->addStretch();
     auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(2, 2, 2, 2);
+    // Narrow side margins keep the main window's ribbon within a screen 1024 pixels wide.
+    Layout->setContentsMargins(1, 2, 1, 2);
     Layout->setSpacing(0);
     Layout->addLayout(Header);
     Layout->addWidget(FPages);

@@ -44,6 +44,14 @@ TEST_F(TKestrelRibbonTest, BuildsTabsGroupsAndButtonsThatFollowTheirActions) {
     EXPECT_EQ(Large->text(), QStringLiteral("Erster"));
     EXPECT_EQ(Large->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(Small->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(Small->text(), QStringLiteral("Nächster"));
+    EXPECT_EQ(Small->toolTip(), QStringLiteral("Nächster"));
+
+    // Captions are shown whole: "..." stays, a large button breaks its caption at a blank.
+    FNext.setText(QStringLiteral("Sammelzuweisung..."));
+    EXPECT_EQ(Small->text(), QStringLiteral("Sammelzuweisung..."));
+    FFirst.setText(QStringLiteral("Erster Datensatz"));
+    EXPECT_EQ(Large->text(), QStringLiteral("Erster\nDatensatz"));
 
     FFirst.setEnabled(false);
     EXPECT_FALSE(Large->isEnabled());
@@ -103,5 +111,13 @@ TEST_F(TKestrelRibbonTest, TheApplicationMenuOpensWithCommandsAndTheRecentPane) 
 TEST(TKestrelDxRibbonForm, CarriesTheRibbonAboveItsClientArea) {
     auto* Form = KestrelCreateForm<TKestrelDxRibbonForm>(QStringLiteral("Datei"), QStringLiteral("Zuletzt"));
     EXPECT_EQ(Form->menuWidget(), Form->Ribbon());
+    TKestrelRibbonGroup* Group =
+        Form->Ribbon()->AddTab(QStringLiteral("Start"))->AddGroup(QStringLiteral("Extras"));
+    QAction Wide(QStringLiteral("Zeugnisbeurteilungen bearbeiten"));
+    Group->AddSmallButton(&Wide);
+    Form->resize(50, 300);
+    Form->show();
+    QApplication::sendPostedEvents();
+    EXPECT_GE(Form->width(), Form->Ribbon()->minimumSizeHint().width());
     KestrelFreeForm(Form);
 }
