@@ -145,8 +145,14 @@ void TKestrelFormStorage::SaveProperties(QObject* Sender) const {
     }
 }
 
-TKestrelForm::TKestrelForm(QWidget* AOwner) : TKestrelFormLifecycle<QWidget>(AOwner) {
-    connect(qApp, &QApplication::focusChanged, this, &TKestrelForm::Handle_FocusChanged);
+TKestrelForm::TKestrelForm(QWidget* AOwner)
+    : TKestrelFormLifecycle<QWidget>(AOwner),
+      FFocusConnection(connect(qApp, &QApplication::focusChanged, this, &TKestrelForm::Handle_FocusChanged)) {
+}
+
+// The focus moves while the widget part is taken down; by then this part is gone.
+TKestrelForm::~TKestrelForm() {
+    disconnect(FFocusConnection);
 }
 
 bool TKestrelForm::CacheQuery() {

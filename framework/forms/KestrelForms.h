@@ -129,6 +129,7 @@ public:
     using TFocusChangedEvent = std::function<void(QObject* Sender, QWidget* Control)>;
 
     explicit TKestrelForm(QWidget* AOwner = nullptr);
+    ~TKestrelForm() override;
 
     void SetOnCacheQuery(TCacheQueryEvent Value) { FOnCacheQuery = std::move(Value); }
     void SetOnFocusChanged(TFocusChangedEvent Value) { FOnFocusChanged = std::move(Value); }
@@ -141,6 +142,7 @@ private:
 
     TCacheQueryEvent FOnCacheQuery;
     TFocusChangedEvent FOnFocusChanged;
+    QMetaObject::Connection FFocusConnection;
 };
 
 // Two-phase creation and destruction of forms.
