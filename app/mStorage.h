@@ -10,6 +10,7 @@
 class TStorageModule : public QObject {
 public:
     explicit TStorageModule(QObject* AOwner = nullptr);
+    ~TStorageModule() override;
 
     TKestrelStorage& Storage() { return FStorage; }
 
@@ -20,3 +21,6 @@ public:
 private:
     TKestrelStorage FStorage;
 };
+
+// The module created at start-up, while it lives; none before and after.
+TStorageModule* StorageModule();

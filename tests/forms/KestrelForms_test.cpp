@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -234,4 +235,36 @@ TEST_F(TKestrelFormTest, CacheQueryAndFocusEventsReachTheHandlers) {
     QApplication::setActiveWindow(Form.get());
     Edit->setFocus();
     EXPECT_EQ(Focused, Edit);
+}
+
+namespace {
+
+// Runs a query as the main window does when the session ends.
+class TSessionForm : public TKestrelForm {
+public:
+    bool FlagDuringQuery = false;
+    void EndSession(bool Fail) {
+        HandleShutdownQuery([&] {
+            FlagDuringQuery = IsShutdownQuery();
+            if (Fail) {
+                throw std::runtime_error("abgebrochen");
+            }
+        });
+    }
+};
+
+}  // namespace
+
+TEST(TKestrelForm, TheShutdownQueryFlagHoldsOnlyWhileTheQueryRuns) {
+    for (const bool Fail : {false, true}) {
+        TSessionForm Form;
+        EXPECT_FALSE(Form.IsShutdownQuery());
+        if (Fail) {
+            EXPECT_THROW(Form.EndSession(true), std::runtime_error);
+        } else {
+            Form.EndSession(false);
+        }
+        EXPECT_TRUE(Form.FlagDuringQuery);
+        EXPECT_FALSE(Form.IsShutdownQuery());
+    }
 }
