@@ -1,0 +1,46 @@
+#pragma once
+
+#include "KestrelForms.h"
+
+#include <QString>
+
+// The base of the program's views: a fixed creation and destruction protocol through protected
+// steps, the layout storage in the storage module's store and the commands the main window calls.
+class TBaseForm : public TKestrelForm {
+public:
+    explicit TBaseForm(QWidget* AOwner = nullptr);
+
+    QString StorageSubdir;
+    QString StorageFormdir;
+    int StorageVersion = 0;
+    bool IsInitialized = false;
+
+    // Where the form's grid layouts are kept: the storage module's path for StorageKey,
+    // StorageSubdir and StorageVersion; empty without the module.
+    QString GetStoragePath() const;
+
+    // The commands the main window sends to the embedded view; a view serves those it implements.
+    virtual void GotoFirst() {}
+    virtual void GotoPrev() {}
+    virtual void GotoNext() {}
+    virtual void GotoLast() {}
+    virtual void ExportToExcel() {}
+    virtual void UpdateContent() {}
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy() override;
+
+    // Build the form's data, set it up (storage key, property handlers, live reference), and
+    // release both again; all empty here.
+    virtual void CreateData() {}
+    virtual void SetupForm() {}
+    virtual void ActivateForm() {}
+    virtual void FreeData() {}
+    virtual void ReleaseForm() {}
+    // Refresh the record counts shown for ADataSet, or for the detail grids when none.
+    virtual void UpdateRecordCount(QObject* /*ADataSet*/) {}
+    // Set the enabled state of the main window's commands this form serves.
+    virtual void UpdateCommands() {}
+};

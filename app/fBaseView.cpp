@@ -1,0 +1,8 @@
+#include "fBaseView.h"
+
+#include "uAppConsts.h"
+
+void TBaseView::SetupForm() {
+    TBaseForm::SetupForm();
+    StorageSubdir = LoadResString(uAppConsts::SViewsStorageSubdir);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KestrelForms.h"
+#include "KestrelRibbon.h"
+
+#include <QMainWindow>
+
+// The program's lifecycle and stored placement for a main window with a ribbon above its client area.
+class TKestrelDxRibbonForm : public TKestrelFormLifecycle<QMainWindow> {
+public:
+    TKestrelDxRibbonForm(const QString& ApplicationButtonCaption, const QString& RecentCaption,
+                         QWidget* AOwner = nullptr);
+
+    TKestrelRibbon* Ribbon() const { return FRibbon; }
+
+protected:
+    // The window is never narrower than the ribbon's groups, so no caption is cut.
+    bool event(QEvent* Event) override;
+
+private:
+    TKestrelRibbon* FRibbon;
+};

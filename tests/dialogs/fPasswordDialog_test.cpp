@@ -1,0 +1,98 @@
+#include "fPasswordDialog.h"
+
+#include "../forms/KestrelGuiTestEnv.h"
+#include "../golden/KestrelGolden.h"
+#include "uDialogConsts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+TEST(uDialogConsts, EveryTextMatchesTheGoldenFile) {
+    ExpectTextsMatchGolden(uDialogConsts::All(), QStringLiteral(KESTREL_GOLDEN_DIR "/dialogs_texts.txt"));
+}
+
+namespace {
+
+// Runs ShowPasswordDialog, letting Answer act on the dialog once it is shown.
+QString RunDialog(const std::function<void(TPasswordDialog&)>& Answer) {
+    QTimer::singleShot(0, [Answer] {
+        auto* Dialog = dynamic_cast<TPasswordDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Answer(*Dialog);
+        if (Dialog->isVisible()) {
+            Dialog->reject();  // a test that did not close it must not hang
+        }
+    });
+    return ShowPasswordDialog();
+}
+
+}  // namespace
+
+TEST(TPasswordDialog, ShowsItsTextsMaskedEditAndFixedSize) {
+    TPasswordDialog Dialog;
+    EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Kennwort - Eingabe"));
+    EXPECT_EQ(Dialog.OKButton()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(Dialog.CancelButton()->text(), QStringLiteral("Abbrechen"));
+    bool PromptFound = false;
+    for (const QLabel* Label : Dialog.findChildren<QLabel*>()) {
+        PromptFound |=
+            Label->text() ==
+            QStringLiteral("Die Datei ist kennwortgeschützt. Bitte geben Sie das korrekte Kennwort ein.");
+    }
+    EXPECT_TRUE(PromptFound);
+    EXPECT_EQ(Dialog.PasswordEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Dialog.OKButton()->isDefault());
+    EXPECT_EQ(Dialog.size(), QSize(378, 155));
+    EXPECT_EQ(Dialog.minimumSize(), Dialog.maximumSize());
+}
+
+TEST(TPasswordDialog, OKIsEnabledExactlyWhileTheEditorHoldsText) {
+    TPasswordDialog Dialog;
+    EXPECT_FALSE(Dialog.OKButton()->isEnabled());
+    QTest::keyClicks(Dialog.PasswordEdit(), QStringLiteral("ab"));
+    EXPECT_TRUE(Dialog.OKButton()->isEnabled());
+    Dialog.PasswordEdit()->clear();
+    EXPECT_FALSE(Dialog.OKButton()->isEnabled());
+}
+
+TEST(TPasswordDialog, TheEditorHasTheFocusAndTabReachesOKThenCancel) {
+    TPasswordDialog Dialog;
+    Dialog.show();
+    QApplication::setActiveWindow(&Dialog);
+    EXPECT_EQ(QApplication::focusWidget(), Dialog.PasswordEdit());
+    EXPECT_EQ(Dialog.PasswordEdit()->nextInFocusChain(), Dialog.OKButton());
+    EXPECT_EQ(Dialog.OKButton()->nextInFocusChain(), Dialog.CancelButton());
+}
+
+TEST(ShowPasswordDialog, ReturnsTheTextAsTypedOnOK) {
+    const QString Typed = QStringLiteral("  geheim ");
+    EXPECT_EQ(RunDialog([&](TPasswordDialog& Dialog) {
+                  QTest::keyClicks(Dialog.PasswordEdit(), Typed);
+                  QTest::keyClick(Dialog.PasswordEdit(), Qt::Key_Return);
+              }),
+              Typed);
+}
+
+TEST(ShowPasswordDialog, SpacesOnlyCanBeConfirmed) {
+    EXPECT_EQ(RunDialog([](TPasswordDialog& Dialog) {
+                  QTest::keyClicks(Dialog.PasswordEdit(), QStringLiteral("   "));
+                  Dialog.OKButton()->click();
+              }),
+              QStringLiteral("   "));
+}
+
+TEST(ShowPasswordDialog, EnterOnAnEmptyEditorDoesNothingAndEscapeGivesEmptyText) {
+    bool StayedOpen = false;
+    EXPECT_TRUE(RunDialog([&](TPasswordDialog& Dialog) {
+                    QTest::keyClick(Dialog.PasswordEdit(), Qt::Key_Return);
+                    StayedOpen = Dialog.isVisible();
+                    QTest::keyClicks(Dialog.PasswordEdit(), QStringLiteral("x"));
+                    QTest::keyClick(Dialog.PasswordEdit(), Qt::Key_Escape);
+                }).isEmpty());
+    EXPECT_TRUE(StayedOpen);
+}
