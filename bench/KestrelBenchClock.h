@@ -16,6 +16,13 @@ inline double CpuSeconds() {
     return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
 }
 
+// The wall clock in seconds, for what a user waits for.
+inline double WallSeconds() {
+    timespec Now{};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
+
 // Runs Base and Contender once per iteration (each returns its own CPU seconds) and reports their
 // mean times and Contender / Base.
 inline void SideBySide(benchmark::State& State, const char* BaseName, const std::function<double()>& Base,
