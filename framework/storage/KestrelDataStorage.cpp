@@ -7,6 +7,9 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+#include <cstring>
+
 #include <vector>
 
 // --- TKestrelAbstractDataObject ---
@@ -508,28 +511,111 @@ TKestrelDataClassRegistry& DataClassRegistry() {
 
 // --- TKestrelDataObjectRegistry ---
 
+namespace {
+
+// Grows beyond five eighths full: short probe runs at 24 bytes a slot.
+constexpr size_t MaxLoadNumerator = 5;
+constexpr size_t MaxLoadDenominator = 8;
+constexpr size_t MinCapacity = 16;
+
+uint64_t GuidWord(const TKestrelGuid& AnID, size_t Offset) {
+    uint64_t Word;
+    std::memcpy(&Word, AnID.FValue.data() + Offset, sizeof(Word));
+    return Word;
+}
+
+bool SameGuid(const TKestrelGuid& A, const TKestrelGuid& B) {
+    return GuidWord(A, 0) == GuidWord(B, 0) && GuidWord(A, 8) == GuidWord(B, 8);
+}
+
+size_t CapacityFor(size_t Count) {
+    size_t Capacity = MinCapacity;
+    while (Count * MaxLoadDenominator > Capacity * MaxLoadNumerator) {
+        Capacity *= 2;
+    }
+    return Capacity;
+}
+
+}  // namespace
+
+// Seeded per process like Qt's own hashes, so IDs chosen in a file cannot aim at one probe run.
+TKestrelDataObjectRegistry::TKestrelDataObjectRegistry() : FSeed(QHashSeed::globalSeed()) {}
+
+size_t TKestrelDataObjectRegistry::SlotOf(const TKestrelGuid& AnID) const {
+    uint64_t Hash = (GuidWord(AnID, 0) ^ FSeed) * 0x9E3779B97F4A7C15ull;
+    Hash = (Hash ^ (Hash >> 32) ^ GuidWord(AnID, 8)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(Hash ^ (Hash >> 29)) & (FSlots.size() - 1);
+}
+
+size_t TKestrelDataObjectRegistry::Probe(const TKestrelGuid& AnID) const {
+    const size_t Mask = FSlots.size() - 1;
+    size_t Index = SlotOf(AnID);
+    while (FSlots[Index].Object && !SameGuid(FSlots[Index].ID, AnID)) {
+        Index = (Index + 1) & Mask;
+    }
+    return Index;
+}
+
+void TKestrelDataObjectRegistry::Rehash(size_t Capacity) {
+    std::vector<TSlot> Old(Capacity);
+    FSlots.swap(Old);
+    for (const TSlot& Slot : Old) {
+        if (Slot.Object) {
+            FSlots[Probe(Slot.ID)] = Slot;
+        }
+    }
+}
+
+void TKestrelDataObjectRegistry::Reserve(int Additional) {
+    const size_t Capacity =
+        CapacityFor(static_cast<size_t>(FCount) + static_cast<size_t>(std::max(0, Additional)));
+    if (Capacity > FSlots.size()) {
+        Rehash(Capacity);
+    }
+}
+
 void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
-    // One lookup: a new slot holds no object yet.
-    TKestrelDataObject*& Registered = FObjects[ADataObject->ID()];
-    if (!Registered) {
-        Registered = ADataObject;
+    if ((static_cast<size_t>(FCount) + 1) * MaxLoadDenominator > FSlots.size() * MaxLoadNumerator) {
+        Rehash(std::max(MinCapacity, FSlots.size() * 2));
+    }
+    TSlot& Slot = FSlots[Probe(ADataObject->ID())];
+    if (!Slot.Object) {
+        Slot = {ADataObject->ID(), ADataObject};
+        ++FCount;
     }
 }
 
 void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObject) {
-    FObjects.remove(ADataObject->ID());
+    if (FCount == 0) {
+        return;
+    }
+    const size_t Mask = FSlots.size() - 1;
+    size_t Hole = Probe(ADataObject->ID());
+    if (!FSlots[Hole].Object) {
+        return;
+    }
+    // Moves back every later slot of the run whose home is not between the hole and itself.
+    for (size_t Next = (Hole + 1) & Mask; FSlots[Next].Object; Next = (Next + 1) & Mask) {
+        const size_t Home = SlotOf(FSlots[Next].ID);
+        if (((Next - Home) & Mask) >= ((Next - Hole) & Mask)) {
+            FSlots[Hole] = FSlots[Next];
+            Hole = Next;
+        }
+    }
+    FSlots[Hole] = TSlot();
+    --FCount;
 }
 
 bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataObject) const {
-    return FObjects.contains(ADataObject->ID());
+    return GetObject(ADataObject->ID()) != nullptr;
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    return FObjects.value(AnID);
+    return FCount == 0 ? nullptr : FSlots[Probe(AnID)].Object;
 }
 
 int TKestrelDataObjectRegistry::Count() const {
-    return static_cast<int>(FObjects.size());
+    return FCount;
 }
 
 // --- TKestrelDataStorage ---

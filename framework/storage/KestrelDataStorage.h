@@ -367,6 +367,8 @@ class TKestrelDataObjectRegistry : public TKestrelObject {
     KESTREL_CLASS(TKestrelDataObjectRegistry, TKestrelObject)
 
 public:
+    TKestrelDataObjectRegistry();
+
     // Nothing changes when the ID is registered already.
     void AddObject(TKestrelDataObject* ADataObject);
     // Removes whatever is registered under the object's ID.
@@ -374,11 +376,27 @@ public:
     bool ContainsObject(const TKestrelDataObject* ADataObject) const;
     TKestrelDataObject* GetObject(const TKestrelGuid& AnID) const;
     int Count() const;
+    // Room for Additional more objects without growing; a reader passes what the bytes left can hold.
+    void Reserve(int Additional);
 
 private:
-    // Every object of a tree passes through here on a load: an open hash of the ID's bytes, with
-    // no key object to allocate and no virtual comparison.
-    QHash<TKestrelGuid, TKestrelDataObject*> FObjects;
+    struct TSlot {
+        TKestrelGuid ID;
+        TKestrelDataObject* Object = nullptr;  // none: the slot is free
+    };
+
+    size_t SlotOf(const TKestrelGuid& AnID) const;
+    // The slot holding AnID, or the free slot where it would go.
+    size_t Probe(const TKestrelGuid& AnID) const;
+    void Rehash(size_t Capacity);
+
+    // Every object of a tree passes through here on a load: open addressing with linear probing
+    // over one array of (ID, object) slots, so a lookup reads consecutive memory and inserting
+    // allocates nothing until the table grows. Removal shifts the following run back, so no
+    // deleted markers pile up.
+    std::vector<TSlot> FSlots;  // empty or a power of two
+    int FCount = 0;
+    size_t FSeed;
 };
 
 // The listeners of one tree. Add appends without a duplicate test, Remove takes out the first
