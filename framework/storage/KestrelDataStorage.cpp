@@ -146,8 +146,8 @@ TKestrelDataList::TKestrelDataList() : TKestrelDataList(nullptr, false) {}
 TKestrelDataList::TKestrelDataList(bool IsItemOwner) : TKestrelDataList(nullptr, IsItemOwner) {}
 
 TKestrelDataList::TKestrelDataList(TKestrelAbstractDataObject* AnOwner, bool IsItemOwner)
-    : TKestrelAbstractDataObject(AnOwner), FItems(std::make_unique<TKestrelArrayList>(IsItemOwner)) {
-    FItems->SetDuplicates(TDuplicates::dupAccept);
+    : TKestrelAbstractDataObject(AnOwner), FItems(IsItemOwner) {
+    FItems.SetDuplicates(TDuplicates::dupAccept);
 }
 
 TKestrelDataList::~TKestrelDataList() = default;
@@ -179,7 +179,7 @@ void TKestrelDataList::Assign(const TKestrelObject* AnObject) {
 }
 
 TKestrelDataObject* TKestrelDataList::GetItem(int Index) const {
-    return AsDataObject(FItems->GetItem(Index));
+    return AsDataObject(FItems.GetItem(Index));
 }
 
 void TKestrelDataList::Adopt(TKestrelDataObject* AnItem) {
@@ -193,7 +193,7 @@ int TKestrelDataList::Add(TKestrelDataObject* AnItem) {
         return -1;
     }
     int Index = -1;
-    FItems->Add(AnItem, Index);
+    FItems.Add(AnItem, Index);
     Adopt(AnItem);
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListInsert(AnItem, this, Index);
@@ -206,7 +206,7 @@ void TKestrelDataList::Insert(int Index, TKestrelDataObject* AnItem) {
     if (!AnItem || Contains(AnItem->ID())) {
         return;
     }
-    FItems->Insert(Index, AnItem);
+    FItems.Insert(Index, AnItem);
     Adopt(AnItem);
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListInsert(AnItem, this, Index);
@@ -225,8 +225,8 @@ TKestrelDataObject* TKestrelDataList::Add(const TKestrelDataClassInfo& AClass) {
     } catch (...) {
         // A listener may have raised after the item went in: take it out before it is freed.
         for (int Index = Count() - 1; Index >= 0; --Index) {
-            if (FItems->GetItem(Index) == Item.get()) {
-                FItems->Delete(Index, false);
+            if (FItems.GetItem(Index) == Item.get()) {
+                FItems.Delete(Index, false);
             }
         }
         throw;
@@ -252,7 +252,7 @@ void TKestrelDataList::Clear() {
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListClear(this);
     }
-    FItems->Clear();
+    FItems.Clear();
     Changed();
 }
 
@@ -265,7 +265,7 @@ void TKestrelDataList::Delete(int Index) {
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListDelete(Item, this, Index);
     }
-    FItems->Delete(Index, ItemOwner());
+    FItems.Delete(Index, ItemOwner());
     Changed();
 }
 
@@ -289,7 +289,7 @@ void TKestrelDataList::Exchange(const TKestrelDataObject* OldItem, TKestrelDataO
 }
 
 TKestrelDataObject* TKestrelDataList::Extract(int Index) {
-    TKestrelDataObject* Item = AsDataObject(FItems->Delete(Index, false));
+    TKestrelDataObject* Item = AsDataObject(FItems.Delete(Index, false));
     Changed();
     return Item;
 }
@@ -357,7 +357,7 @@ bool TKestrelDataList::Merge(const TKestrelDataList* OtherItems) {
 }
 
 void TKestrelDataList::Move(int CurIndex, int NewIndex) {
-    FItems->Move(CurIndex, NewIndex);
+    FItems.Move(CurIndex, NewIndex);
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListMove(this, CurIndex, NewIndex);
     }
@@ -421,7 +421,7 @@ bool TKestrelDataList::RetainAll(const TKestrelDataList* OtherItems) {
 }
 
 void TKestrelDataList::Sort() {
-    FItems->Sort();
+    FItems.Sort();
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListSort(this);
     }
@@ -441,28 +441,34 @@ void TKestrelDataList::Swap(int FirstIndex, int SecondIndex) {
     }
 }
 
+void TKestrelDataList::Reserve(int Capacity) {
+    if (Capacity > FItems.Capacity()) {
+        FItems.SetCapacity(Capacity);
+    }
+}
+
 int TKestrelDataList::Count() const {
-    return FItems->GetCount();
+    return FItems.GetCount();
 }
 
 bool TKestrelDataList::ItemOwner() const {
-    return FItems->ItemOwner();
+    return FItems.ItemOwner();
 }
 
 bool TKestrelDataList::Sorted() const {
-    return FItems->Sorted();
+    return FItems.Sorted();
 }
 
 void TKestrelDataList::SetSorted(bool Value) {
-    FItems->SetSorted(Value);
+    FItems.SetSorted(Value);
 }
 
 const TKestrelCompareEvent& TKestrelDataList::OnCompare() const {
-    return FItems->OnCompare();
+    return FItems.OnCompare();
 }
 
 void TKestrelDataList::SetOnCompare(const TKestrelCompareEvent& Value) {
-    FItems->SetOnCompare(Value);
+    FItems.SetOnCompare(Value);
 }
 
 // --- TKestrelDataClassRegistry ---

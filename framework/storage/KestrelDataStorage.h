@@ -7,6 +7,7 @@
 #include "KestrelFileStreams.h"
 #include "KestrelGraphics.h"
 #include "KestrelGuid.h"
+#include "KestrelLists.h"
 #include "KestrelMethodList.h"
 #include "KestrelShortCut.h"
 #include "KestrelStreams.h"
@@ -290,6 +291,8 @@ public:
     int IndexOf(const TKestrelDataObject* AnItem) const;
     int IndexOf(const TKestrelGuid& AnID) const;
     bool InsertAll(int Index, const TKestrelDataList* OtherItems);
+    // Room for Capacity items without growing; never less than the items there are.
+    void Reserve(int Capacity);
     bool IsEmpty() const { return Count() == 0; }
     bool Merge(const TKestrelDataList* OtherItems);
     void Move(int CurIndex, int NewIndex);
@@ -319,7 +322,8 @@ public:
 private:
     void Adopt(TKestrelDataObject* AnItem);
 
-    std::unique_ptr<TKestrelArrayList> FItems;
+    // Held in place: one allocation less for every list of every object.
+    TKestrelArrayList FItems;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1081,6 +1085,8 @@ private:
     // Presence, class name (checked against the registry) and ID of an object or reference; false
     // for an absent field.
     bool ReadObjectHeader(QString& AClassName, TKestrelDataClass& AClass, TKestrelGuid& AnID);
+    // Makes room in the list (and for an owning list in the object registry) for the stored count.
+    void ReserveForItems(TKestrelDataList& AList, int32_t Count);
 
     std::unique_ptr<TKestrelStreamReader> FStreamReader;
     // The registered class names met so far and their classes: every object stores its class
