@@ -694,19 +694,37 @@ void TKestrelDataStorage::SaveToWriter(TKestrelDataObjectWriter& AWriter) {
 }
 
 bool TKestrelDataStorage::IsPlaceholder(const TKestrelDataObject* AnObject) const {
-    return AnObject->Owner() == this && FPlaceholders.contains(AnObject);
+    return AnObject->Owner() == this && AnObject->FPlaceholderIndex >= 0;
 }
 
-void TKestrelDataStorage::RemovePlaceholder(const TKestrelDataObject* AnObject) {
-    FPlaceholders.erase(AnObject);
+void TKestrelDataStorage::AddPlaceholder(TKestrelDataObject* AnObject) {
+    if (AnObject->FPlaceholderIndex < 0) {
+        AnObject->FPlaceholderIndex = static_cast<int>(FPlaceholders.size());
+        FPlaceholders.push_back(AnObject);
+    }
+}
+
+void TKestrelDataStorage::RemovePlaceholder(TKestrelDataObject* AnObject) {
+    const int Index = AnObject->FPlaceholderIndex;
+    // Another storage's placeholder is not this one's to take out.
+    if (Index < 0 || static_cast<size_t>(Index) >= FPlaceholders.size() ||
+        FPlaceholders[static_cast<size_t>(Index)] != AnObject) {
+        return;
+    }
+    TKestrelDataObject* Last = FPlaceholders.back();
+    FPlaceholders[static_cast<size_t>(Index)] = Last;
+    Last->FPlaceholderIndex = Index;
+    FPlaceholders.pop_back();
+    AnObject->FPlaceholderIndex = -1;
 }
 
 void TKestrelDataStorage::FreePlaceholders() {
     const auto State = FState;
     FState = TKestrelDataStorageState::dssDestroying;
     while (!FPlaceholders.empty()) {
-        auto* Placeholder = const_cast<TKestrelDataObject*>(*FPlaceholders.begin());
-        FPlaceholders.erase(FPlaceholders.begin());
+        TKestrelDataObject* Placeholder = FPlaceholders.back();
+        FPlaceholders.pop_back();
+        Placeholder->FPlaceholderIndex = -1;
         // One that a list adopted meanwhile is the list's to free.
         if (Placeholder->Owner() == this) {
             TKestrelObjectDeleter()(Placeholder);

@@ -23,7 +23,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
+#include <vector>
 
 class TKestrelStreamWriter;
 class TKestrelStreamReader;
@@ -245,7 +245,11 @@ protected:
     void NewID() { FID = TKestrelGuid::NewGuid(); }
 
 private:
+    friend class TKestrelDataStorage;
+
     TKestrelGuid FID;
+    // Its place among its storage's placeholders, -1 for none: membership costs no lookup.
+    int FPlaceholderIndex = -1;
 };
 
 // An ordered list of data objects that owns its items or only refers to them.
@@ -650,8 +654,8 @@ private:
     // Objects a reader made for references whose targets have not been read: the storage owns
     // them until a list or field adopts them, and frees the rest with itself.
     bool IsPlaceholder(const TKestrelDataObject* AnObject) const;
-    void AddPlaceholder(TKestrelDataObject* AnObject) { FPlaceholders.insert(AnObject); }
-    void RemovePlaceholder(const TKestrelDataObject* AnObject);
+    void AddPlaceholder(TKestrelDataObject* AnObject);
+    void RemovePlaceholder(TKestrelDataObject* AnObject);
     void FreePlaceholders();
 
     void LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelFileAccessMode AAccessMode, bool WithFallback,
@@ -670,7 +674,8 @@ private:
     std::unique_ptr<TKestrelDataObjectRegistry> FObjectRegistry;
     std::unique_ptr<TKestrelDataObserver> FObserver;
     TKestrelDataStorageState FState = TKestrelDataStorageState::dssNormal;
-    std::unordered_set<const TKestrelDataObject*> FPlaceholders;
+    // In no order; each knows its index, so taking one out moves the last into its place.
+    std::vector<TKestrelDataObject*> FPlaceholders;
 };
 
 // Shows a failed file operation of AStorage to the user: the caption "Fehler" and, for a missing
