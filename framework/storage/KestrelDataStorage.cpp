@@ -519,7 +519,7 @@ TKestrelDataClassRegistry& DataClassRegistry() {
 
 namespace {
 
-// Grows beyond five eighths full: short probe runs at 24 bytes a slot.
+// Grows beyond five eighths full: short probe runs.
 constexpr size_t MaxLoadNumerator = 5;
 constexpr size_t MaxLoadDenominator = 8;
 constexpr size_t MinCapacity = 16;
@@ -547,16 +547,18 @@ size_t CapacityFor(size_t Count) {
 // Seeded per process like Qt's own hashes, so IDs chosen in a file cannot aim at one probe run.
 TKestrelDataObjectRegistry::TKestrelDataObjectRegistry() : FSeed(QHashSeed::globalSeed()) {}
 
-size_t TKestrelDataObjectRegistry::SlotOf(const TKestrelGuid& AnID) const {
+uint64_t TKestrelDataObjectRegistry::HashOf(const TKestrelGuid& AnID) const {
     uint64_t Hash = (GuidWord(AnID, 0) ^ FSeed) * 0x9E3779B97F4A7C15ull;
     Hash = (Hash ^ (Hash >> 32) ^ GuidWord(AnID, 8)) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<size_t>(Hash ^ (Hash >> 29)) & (FSlots.size() - 1);
+    return Hash ^ (Hash >> 29);
 }
 
-size_t TKestrelDataObjectRegistry::Probe(const TKestrelGuid& AnID) const {
+size_t TKestrelDataObjectRegistry::Probe(const TKestrelGuid& AnID, uint64_t Hash) const {
     const size_t Mask = FSlots.size() - 1;
-    size_t Index = SlotOf(AnID);
-    while (FSlots[Index].Object && !SameGuid(FSlots[Index].ID, AnID)) {
+    size_t Index = static_cast<size_t>(Hash) & Mask;
+    // The object is looked at only when the whole hash matches.
+    while (FSlots[Index].Object &&
+           (FSlots[Index].Hash != Hash || !SameGuid(FSlots[Index].Object->ID(), AnID))) {
         Index = (Index + 1) & Mask;
     }
     return Index;
@@ -565,9 +567,14 @@ size_t TKestrelDataObjectRegistry::Probe(const TKestrelGuid& AnID) const {
 void TKestrelDataObjectRegistry::Rehash(size_t Capacity) {
     std::vector<TSlot> Old(Capacity);
     FSlots.swap(Old);
+    const size_t Mask = Capacity - 1;
     for (const TSlot& Slot : Old) {
         if (Slot.Object) {
-            FSlots[Probe(Slot.ID)] = Slot;
+            size_t Index = static_cast<size_t>(Slot.Hash) & Mask;
+            while (FSlots[Index].Object) {
+                Index = (Index + 1) & Mask;
+            }
+            FSlots[Index] = Slot;
         }
     }
 }
@@ -584,9 +591,10 @@ void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
     if ((static_cast<size_t>(FCount) + 1) * MaxLoadDenominator > FSlots.size() * MaxLoadNumerator) {
         Rehash(std::max(MinCapacity, FSlots.size() * 2));
     }
-    TSlot& Slot = FSlots[Probe(ADataObject->ID())];
+    const uint64_t Hash = HashOf(ADataObject->ID());
+    TSlot& Slot = FSlots[Probe(ADataObject->ID(), Hash)];
     if (!Slot.Object) {
-        Slot = {ADataObject->ID(), ADataObject};
+        Slot = {Hash, ADataObject};
         ++FCount;
     }
 }
@@ -596,13 +604,13 @@ void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObj
         return;
     }
     const size_t Mask = FSlots.size() - 1;
-    size_t Hole = Probe(ADataObject->ID());
+    size_t Hole = Probe(ADataObject->ID(), HashOf(ADataObject->ID()));
     if (!FSlots[Hole].Object) {
         return;
     }
     // Moves back every later slot of the run whose home is not between the hole and itself.
     for (size_t Next = (Hole + 1) & Mask; FSlots[Next].Object; Next = (Next + 1) & Mask) {
-        const size_t Home = SlotOf(FSlots[Next].ID);
+        const size_t Home = static_cast<size_t>(FSlots[Next].Hash) & Mask;
         if (((Next - Home) & Mask) >= ((Next - Hole) & Mask)) {
             FSlots[Hole] = FSlots[Next];
             Hole = Next;
@@ -617,7 +625,7 @@ bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataO
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    return FCount == 0 ? nullptr : FSlots[Probe(AnID)].Object;
+    return FCount == 0 ? nullptr : FSlots[Probe(AnID, HashOf(AnID))].Object;
 }
 
 int TKestrelDataObjectRegistry::Count() const {

@@ -389,19 +389,19 @@ public:
 
 private:
     struct TSlot {
-        TKestrelGuid ID;
+        uint64_t Hash = 0;
         TKestrelDataObject* Object = nullptr;  // none: the slot is free
     };
 
-    size_t SlotOf(const TKestrelGuid& AnID) const;
+    uint64_t HashOf(const TKestrelGuid& AnID) const;
     // The slot holding AnID, or the free slot where it would go.
-    size_t Probe(const TKestrelGuid& AnID) const;
+    size_t Probe(const TKestrelGuid& AnID, uint64_t Hash) const;
     void Rehash(size_t Capacity);
 
     // Every object of a tree passes through here on a load: open addressing with linear probing
-    // over one array of (ID, object) slots, so a lookup reads consecutive memory and inserting
-    // allocates nothing until the table grows. Removal shifts the following run back, so no
-    // deleted markers pile up.
+    // over one array of 16-byte (hash, object) slots, so a lookup reads consecutive memory and
+    // inserting allocates nothing until the table grows. Removal shifts the following run back, so
+    // no deleted markers pile up. A registered object's ID must not change.
     std::vector<TSlot> FSlots;  // empty or a power of two
     int FCount = 0;
     size_t FSeed;
