@@ -2,103 +2,20 @@
 // strings, numbers, dates, GUIDs, references and owning and referencing lists. Loads read from
 // memory, as a file is read into memory once before it is decoded.
 //
-// Peak memory is counted by the heap itself: this program replaces malloc and its kin with
-// counting wrappers around glibc's own allocator, so Qt's string data and pugixml's document are
-// counted as well as objects made by new. "PeakMB" is the highest live heap during one load or
-// save above the heap before it; "TreeMB" is what the loaded tree still holds afterwards.
+// Peak memory is counted by the heap itself (KestrelBenchAlloc.h). "PeakMB" is the highest live heap during
+// one load or save above the heap before it; "TreeMB" is what the loaded tree still holds afterwards.
 
+#include "KestrelBenchAlloc.h"
+#include "KestrelBenchClock.h"
 #include "KestrelDataStorage.h"
 #include "KestrelDateTime.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <ctime>
-#include <functional>
-
-// ---------------------------------------------------------------------------------------------
-// Counting heap
-
-extern "C" {
-void* __libc_malloc(size_t Size);
-void* __libc_calloc(size_t Count, size_t Size);
-void* __libc_realloc(void* Block, size_t Size);
-void* __libc_memalign(size_t Alignment, size_t Size);
-void __libc_free(void* Block);
-}
 
 namespace {
-
-std::atomic<int64_t> LiveBytes{0};
-std::atomic<int64_t> PeakBytes{0};
-
-void* Counted(void* Block) {
-    if (Block) {
-        const int64_t Live = LiveBytes += static_cast<int64_t>(malloc_usable_size(Block));
-        int64_t Peak = PeakBytes.load(std::memory_order_relaxed);
-        while (Live > Peak && !PeakBytes.compare_exchange_weak(Peak, Live)) {
-        }
-    }
-    return Block;
-}
-
-void Uncount(void* Block) {
-    if (Block) {
-        LiveBytes -= static_cast<int64_t>(malloc_usable_size(Block));
-    }
-}
-
-}  // namespace
-
-extern "C" {
-void* malloc(size_t Size) {
-    return Counted(__libc_malloc(Size));
-}
-void* calloc(size_t Count, size_t Size) {
-    return Counted(__libc_calloc(Count, Size));
-}
-void* realloc(void* Block, size_t Size) {
-    Uncount(Block);
-    void* Result = __libc_realloc(Block, Size);
-    if (!Result && Size != 0) {
-        Counted(Block);  // the old block is still there
-    }
-    return Counted(Result);
-}
-void* memalign(size_t Alignment, size_t Size) {
-    return Counted(__libc_memalign(Alignment, Size));
-}
-void* aligned_alloc(size_t Alignment, size_t Size) {
-    return Counted(__libc_memalign(Alignment, Size));
-}
-int posix_memalign(void** Block, size_t Alignment, size_t Size) {
-    *Block = Counted(__libc_memalign(Alignment, Size));
-    return *Block || Size == 0 ? 0 : ENOMEM;
-}
-void free(void* Block) {
-    Uncount(Block);
-    __libc_free(Block);
-}
-}
-
-namespace {
-
-constexpr double MB = 1024.0 * 1024.0;
-
-// Measures the heap over one piece of work.
-class THeapWatch {
-public:
-    THeapWatch() : FStart(LiveBytes.load()) { PeakBytes = FStart; }
-    double PeakMB() const { return static_cast<double>(PeakBytes.load() - FStart) / MB; }
-    double LiveMB() const { return static_cast<double>(LiveBytes.load() - FStart) / MB; }
-
-private:
-    int64_t FStart;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The tree: students, each owning five courses; a course refers to a course of the next
@@ -291,14 +208,6 @@ void SaveForm(benchmark::State& State, TSave Save) {
     State.counters["PeakMB"] = Peak;
 }
 
-// The thread's CPU time in seconds: on a busy machine it varies far less than the wall clock,
-// and the side-by-side ratios compare work, not waiting.
-double CpuSeconds() {
-    timespec Now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
-}
-
 // CPU seconds of one load of Bytes into a fresh storage; freeing the tree is not timed.
 double TimedLoad(const QByteArray& Bytes, TLoad Load, double& PeakMB, double& TreeMB) {
     const THeapWatch Heap;
@@ -370,24 +279,6 @@ double TimedPugixmlParse(const QByteArray& Bytes) {
         throw std::runtime_error(Result.description());
     }
     return Elapsed;
-}
-
-// Runs Base and Contender once per iteration and reports their mean times and Contender / Base.
-void SideBySide(benchmark::State& State, const char* BaseName, const std::function<double()>& Base,
-                const char* ContenderName, const std::function<double()>& Contender) {
-    double BaseTotal = 0;
-    double ContenderTotal = 0;
-    for (auto _ : State) {
-        const double BaseTime = Base();
-        const double ContenderTime = Contender();
-        BaseTotal += BaseTime;
-        ContenderTotal += ContenderTime;
-        State.SetIterationTime(BaseTime + ContenderTime);
-    }
-    const auto Count = static_cast<double>(State.iterations());
-    State.counters[std::string(BaseName) + "_ms"] = BaseTotal / Count * 1000;
-    State.counters[std::string(ContenderName) + "_ms"] = ContenderTotal / Count * 1000;
-    State.counters["Ratio"] = ContenderTotal / BaseTotal;
 }
 
 // Goal: Ratio (our whole XML load / pugixml's parse) at most 2.

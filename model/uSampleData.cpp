@@ -53,7 +53,8 @@ struct TSubject {
 };
 constexpr TSubject Subjects[] = {{10, "De"},  {20, "Ma"},  {30, "En"},   {40, "Bio"}, {50, "Ch"},
                                  {60, "Ph"},  {70, "Ge"},  {80, "Ek"},   {90, "Ku"},  {100, "Mu"},
-                                 {110, "Sp"}, {120, "Re"}, {130, "Inf"}, {140, "Fr"}, {150, "La"}};
+                                 {110, "Sp"}, {120, "Re"}, {130, "Inf"}, {140, "Fr"}, {150, "La"},
+                                 {160, "Sn"}, {170, "It"}, {180, "Pl"},  {190, "Wi"}, {200, "Ps"}};
 
 constexpr const char* GirlsNames[] = {"Jülide", "Käthe", "Lea",    "Zoë",   "Anna-Lena", "Maren", "Hümeyra",
                                       "Sophie", "Mia",   "Jördis", "Merle", "Emilia",    "Lötte", "Ida"};
@@ -137,13 +138,15 @@ class TSampleGenerator {
 public:
     TSampleGenerator(TMyAlbatrosProject& AProject, uint32_t Seed) : FProject(AProject), FRandom(Seed) {}
 
-    void Run(int StudentCount) {
+    void Run(int StudentCount, int SubjectCount) {
         FProject.Clear();
         AddHeader();
         AddCatalogs();
         AddGrades();
         AddClasses(StudentCount);
-        FSubjectCount = 8 + Below(8);
+        const int DrawnSubjectCount = 8 + Below(8);  // drawn always, so the draws after it stay the same
+        FSubjectCount = SubjectCount > 0 ? std::min(SubjectCount, static_cast<int>(std::size(Subjects)))
+                                         : DrawnSubjectCount;
         const TClasses& Classes = *FProject.Classes();
         for (int Index = 0; Index < StudentCount; ++Index) {
             const TClass& Class = *Classes.Item(Index % Classes.Count());
@@ -421,5 +424,9 @@ private:
 }  // namespace
 
 void GenerateSampleData(TMyAlbatrosProject& Project, int StudentCount, uint32_t Seed) {
-    TSampleGenerator(Project, Seed).Run(std::max(0, StudentCount));
+    GenerateSampleData(Project, StudentCount, Seed, 0);
+}
+
+void GenerateSampleData(TMyAlbatrosProject& Project, int StudentCount, uint32_t Seed, int SubjectCount) {
+    TSampleGenerator(Project, Seed).Run(std::max(0, StudentCount), SubjectCount);
 }

@@ -10,3 +10,5 @@ class TMyAlbatrosProject;
 // byte for byte, object identifiers included, except the options
 // record's, which the project makes itself. The project's earlier content is cleared first.
 void GenerateSampleData(TMyAlbatrosProject& Project, int StudentCount, uint32_t Seed);
+// The same with SubjectCount courses per student (at most 20); 0 draws 8 to 15 from the seed.
+void GenerateSampleData(TMyAlbatrosProject& Project, int StudentCount, uint32_t Seed, int SubjectCount);

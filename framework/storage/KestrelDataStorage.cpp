@@ -7,6 +7,9 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+#include <cstring>
+
 #include <vector>
 
 // --- TKestrelAbstractDataObject ---
@@ -143,8 +146,8 @@ TKestrelDataList::TKestrelDataList() : TKestrelDataList(nullptr, false) {}
 TKestrelDataList::TKestrelDataList(bool IsItemOwner) : TKestrelDataList(nullptr, IsItemOwner) {}
 
 TKestrelDataList::TKestrelDataList(TKestrelAbstractDataObject* AnOwner, bool IsItemOwner)
-    : TKestrelAbstractDataObject(AnOwner), FItems(std::make_unique<TKestrelArrayList>(IsItemOwner)) {
-    FItems->SetDuplicates(TDuplicates::dupAccept);
+    : TKestrelAbstractDataObject(AnOwner), FItems(IsItemOwner) {
+    FItems.SetDuplicates(TDuplicates::dupAccept);
 }
 
 TKestrelDataList::~TKestrelDataList() = default;
@@ -176,7 +179,7 @@ void TKestrelDataList::Assign(const TKestrelObject* AnObject) {
 }
 
 TKestrelDataObject* TKestrelDataList::GetItem(int Index) const {
-    return AsDataObject(FItems->GetItem(Index));
+    return AsDataObject(FItems.GetItem(Index));
 }
 
 void TKestrelDataList::Adopt(TKestrelDataObject* AnItem) {
@@ -190,7 +193,7 @@ int TKestrelDataList::Add(TKestrelDataObject* AnItem) {
         return -1;
     }
     int Index = -1;
-    FItems->Add(AnItem, Index);
+    FItems.Add(AnItem, Index);
     Adopt(AnItem);
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListInsert(AnItem, this, Index);
@@ -203,7 +206,7 @@ void TKestrelDataList::Insert(int Index, TKestrelDataObject* AnItem) {
     if (!AnItem || Contains(AnItem->ID())) {
         return;
     }
-    FItems->Insert(Index, AnItem);
+    FItems.Insert(Index, AnItem);
     Adopt(AnItem);
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListInsert(AnItem, this, Index);
@@ -222,8 +225,8 @@ TKestrelDataObject* TKestrelDataList::Add(const TKestrelDataClassInfo& AClass) {
     } catch (...) {
         // A listener may have raised after the item went in: take it out before it is freed.
         for (int Index = Count() - 1; Index >= 0; --Index) {
-            if (FItems->GetItem(Index) == Item.get()) {
-                FItems->Delete(Index, false);
+            if (FItems.GetItem(Index) == Item.get()) {
+                FItems.Delete(Index, false);
             }
         }
         throw;
@@ -249,7 +252,7 @@ void TKestrelDataList::Clear() {
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListClear(this);
     }
-    FItems->Clear();
+    FItems.Clear();
     Changed();
 }
 
@@ -262,7 +265,7 @@ void TKestrelDataList::Delete(int Index) {
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListDelete(Item, this, Index);
     }
-    FItems->Delete(Index, ItemOwner());
+    FItems.Delete(Index, ItemOwner());
     Changed();
 }
 
@@ -286,7 +289,7 @@ void TKestrelDataList::Exchange(const TKestrelDataObject* OldItem, TKestrelDataO
 }
 
 TKestrelDataObject* TKestrelDataList::Extract(int Index) {
-    TKestrelDataObject* Item = AsDataObject(FItems->Delete(Index, false));
+    TKestrelDataObject* Item = AsDataObject(FItems.Delete(Index, false));
     Changed();
     return Item;
 }
@@ -354,7 +357,7 @@ bool TKestrelDataList::Merge(const TKestrelDataList* OtherItems) {
 }
 
 void TKestrelDataList::Move(int CurIndex, int NewIndex) {
-    FItems->Move(CurIndex, NewIndex);
+    FItems.Move(CurIndex, NewIndex);
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListMove(this, CurIndex, NewIndex);
     }
@@ -418,7 +421,7 @@ bool TKestrelDataList::RetainAll(const TKestrelDataList* OtherItems) {
 }
 
 void TKestrelDataList::Sort() {
-    FItems->Sort();
+    FItems.Sort();
     if (TKestrelDataStorage* AStorage = Storage()) {
         AStorage->Observer().NotifyListSort(this);
     }
@@ -438,28 +441,34 @@ void TKestrelDataList::Swap(int FirstIndex, int SecondIndex) {
     }
 }
 
+void TKestrelDataList::Reserve(int Capacity) {
+    if (Capacity > FItems.Capacity()) {
+        FItems.SetCapacity(Capacity);
+    }
+}
+
 int TKestrelDataList::Count() const {
-    return FItems->GetCount();
+    return FItems.GetCount();
 }
 
 bool TKestrelDataList::ItemOwner() const {
-    return FItems->ItemOwner();
+    return FItems.ItemOwner();
 }
 
 bool TKestrelDataList::Sorted() const {
-    return FItems->Sorted();
+    return FItems.Sorted();
 }
 
 void TKestrelDataList::SetSorted(bool Value) {
-    FItems->SetSorted(Value);
+    FItems.SetSorted(Value);
 }
 
 const TKestrelCompareEvent& TKestrelDataList::OnCompare() const {
-    return FItems->OnCompare();
+    return FItems.OnCompare();
 }
 
 void TKestrelDataList::SetOnCompare(const TKestrelCompareEvent& Value) {
-    FItems->SetOnCompare(Value);
+    FItems.SetOnCompare(Value);
 }
 
 // --- TKestrelDataClassRegistry ---
@@ -508,28 +517,119 @@ TKestrelDataClassRegistry& DataClassRegistry() {
 
 // --- TKestrelDataObjectRegistry ---
 
+namespace {
+
+// Grows beyond five eighths full: short probe runs.
+constexpr size_t MaxLoadNumerator = 5;
+constexpr size_t MaxLoadDenominator = 8;
+constexpr size_t MinCapacity = 16;
+
+uint64_t GuidWord(const TKestrelGuid& AnID, size_t Offset) {
+    uint64_t Word;
+    std::memcpy(&Word, AnID.FValue.data() + Offset, sizeof(Word));
+    return Word;
+}
+
+bool SameGuid(const TKestrelGuid& A, const TKestrelGuid& B) {
+    return GuidWord(A, 0) == GuidWord(B, 0) && GuidWord(A, 8) == GuidWord(B, 8);
+}
+
+size_t CapacityFor(size_t Count) {
+    size_t Capacity = MinCapacity;
+    while (Count * MaxLoadDenominator > Capacity * MaxLoadNumerator) {
+        Capacity *= 2;
+    }
+    return Capacity;
+}
+
+}  // namespace
+
+// Seeded per process like Qt's own hashes, so IDs chosen in a file cannot aim at one probe run.
+TKestrelDataObjectRegistry::TKestrelDataObjectRegistry() : FSeed(QHashSeed::globalSeed()) {}
+
+uint64_t TKestrelDataObjectRegistry::HashOf(const TKestrelGuid& AnID) const {
+    uint64_t Hash = (GuidWord(AnID, 0) ^ FSeed) * 0x9E3779B97F4A7C15ull;
+    Hash = (Hash ^ (Hash >> 32) ^ GuidWord(AnID, 8)) * 0xC2B2AE3D27D4EB4Full;
+    return Hash ^ (Hash >> 29);
+}
+
+size_t TKestrelDataObjectRegistry::Probe(const TKestrelGuid& AnID, uint64_t Hash) const {
+    const size_t Mask = FSlots.size() - 1;
+    size_t Index = static_cast<size_t>(Hash) & Mask;
+    // The object is looked at only when the whole hash matches.
+    while (FSlots[Index].Object &&
+           (FSlots[Index].Hash != Hash || !SameGuid(FSlots[Index].Object->ID(), AnID))) {
+        Index = (Index + 1) & Mask;
+    }
+    return Index;
+}
+
+void TKestrelDataObjectRegistry::Rehash(size_t Capacity) {
+    std::vector<TSlot> Old(Capacity);
+    FSlots.swap(Old);
+    const size_t Mask = Capacity - 1;
+    for (const TSlot& Slot : Old) {
+        if (Slot.Object) {
+            size_t Index = static_cast<size_t>(Slot.Hash) & Mask;
+            while (FSlots[Index].Object) {
+                Index = (Index + 1) & Mask;
+            }
+            FSlots[Index] = Slot;
+        }
+    }
+}
+
+void TKestrelDataObjectRegistry::Reserve(int Additional) {
+    const size_t Capacity =
+        CapacityFor(static_cast<size_t>(FCount) + static_cast<size_t>(std::max(0, Additional)));
+    if (Capacity > FSlots.size()) {
+        Rehash(Capacity);
+    }
+}
+
 void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
-    // One lookup: a new slot holds no object yet.
-    TKestrelDataObject*& Registered = FObjects[ADataObject->ID()];
-    if (!Registered) {
-        Registered = ADataObject;
+    if ((static_cast<size_t>(FCount) + 1) * MaxLoadDenominator > FSlots.size() * MaxLoadNumerator) {
+        Rehash(std::max(MinCapacity, FSlots.size() * 2));
+    }
+    const uint64_t Hash = HashOf(ADataObject->ID());
+    TSlot& Slot = FSlots[Probe(ADataObject->ID(), Hash)];
+    if (!Slot.Object) {
+        Slot = {Hash, ADataObject};
+        ++FCount;
     }
 }
 
 void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObject) {
-    FObjects.remove(ADataObject->ID());
+    if (FCount == 0) {
+        return;
+    }
+    const size_t Mask = FSlots.size() - 1;
+    size_t Hole = Probe(ADataObject->ID(), HashOf(ADataObject->ID()));
+    if (!FSlots[Hole].Object) {
+        return;
+    }
+    // Moves back every later slot of the run whose home is not between the hole and itself.
+    for (size_t Next = (Hole + 1) & Mask; FSlots[Next].Object; Next = (Next + 1) & Mask) {
+        const size_t Home = static_cast<size_t>(FSlots[Next].Hash) & Mask;
+        if (((Next - Home) & Mask) >= ((Next - Hole) & Mask)) {
+            FSlots[Hole] = FSlots[Next];
+            Hole = Next;
+        }
+    }
+    FSlots[Hole] = TSlot();
+    --FCount;
 }
 
 bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataObject) const {
-    return FObjects.contains(ADataObject->ID());
+    return GetObject(ADataObject->ID()) != nullptr;
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    return FObjects.value(AnID);
+    return FCount == 0 ? nullptr : FSlots[Probe(AnID, HashOf(AnID))].Object;
 }
 
 int TKestrelDataObjectRegistry::Count() const {
-    return static_cast<int>(FObjects.size());
+    return FCount;
 }
 
 // --- TKestrelDataStorage ---
@@ -602,19 +702,37 @@ void TKestrelDataStorage::SaveToWriter(TKestrelDataObjectWriter& AWriter) {
 }
 
 bool TKestrelDataStorage::IsPlaceholder(const TKestrelDataObject* AnObject) const {
-    return AnObject->Owner() == this && FPlaceholders.contains(AnObject);
+    return AnObject->Owner() == this && AnObject->FPlaceholderIndex >= 0;
 }
 
-void TKestrelDataStorage::RemovePlaceholder(const TKestrelDataObject* AnObject) {
-    FPlaceholders.erase(AnObject);
+void TKestrelDataStorage::AddPlaceholder(TKestrelDataObject* AnObject) {
+    if (AnObject->FPlaceholderIndex < 0) {
+        AnObject->FPlaceholderIndex = static_cast<int>(FPlaceholders.size());
+        FPlaceholders.push_back(AnObject);
+    }
+}
+
+void TKestrelDataStorage::RemovePlaceholder(TKestrelDataObject* AnObject) {
+    const int Index = AnObject->FPlaceholderIndex;
+    // Another storage's placeholder is not this one's to take out.
+    if (Index < 0 || static_cast<size_t>(Index) >= FPlaceholders.size() ||
+        FPlaceholders[static_cast<size_t>(Index)] != AnObject) {
+        return;
+    }
+    TKestrelDataObject* Last = FPlaceholders.back();
+    FPlaceholders[static_cast<size_t>(Index)] = Last;
+    Last->FPlaceholderIndex = Index;
+    FPlaceholders.pop_back();
+    AnObject->FPlaceholderIndex = -1;
 }
 
 void TKestrelDataStorage::FreePlaceholders() {
     const auto State = FState;
     FState = TKestrelDataStorageState::dssDestroying;
     while (!FPlaceholders.empty()) {
-        auto* Placeholder = const_cast<TKestrelDataObject*>(*FPlaceholders.begin());
-        FPlaceholders.erase(FPlaceholders.begin());
+        TKestrelDataObject* Placeholder = FPlaceholders.back();
+        FPlaceholders.pop_back();
+        Placeholder->FPlaceholderIndex = -1;
         // One that a list adopted meanwhile is the list's to free.
         if (Placeholder->Owner() == this) {
             TKestrelObjectDeleter()(Placeholder);

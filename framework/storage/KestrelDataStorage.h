@@ -7,6 +7,7 @@
 #include "KestrelFileStreams.h"
 #include "KestrelGraphics.h"
 #include "KestrelGuid.h"
+#include "KestrelLists.h"
 #include "KestrelMethodList.h"
 #include "KestrelShortCut.h"
 #include "KestrelStreams.h"
@@ -22,7 +23,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
+#include <vector>
 
 class TKestrelStreamWriter;
 class TKestrelStreamReader;
@@ -244,7 +245,11 @@ protected:
     void NewID() { FID = TKestrelGuid::NewGuid(); }
 
 private:
+    friend class TKestrelDataStorage;
+
     TKestrelGuid FID;
+    // Its place among its storage's placeholders, -1 for none: membership costs no lookup.
+    int FPlaceholderIndex = -1;
 };
 
 // An ordered list of data objects that owns its items or only refers to them.
@@ -290,6 +295,8 @@ public:
     int IndexOf(const TKestrelDataObject* AnItem) const;
     int IndexOf(const TKestrelGuid& AnID) const;
     bool InsertAll(int Index, const TKestrelDataList* OtherItems);
+    // Room for Capacity items without growing; never less than the items there are.
+    void Reserve(int Capacity);
     bool IsEmpty() const { return Count() == 0; }
     bool Merge(const TKestrelDataList* OtherItems);
     void Move(int CurIndex, int NewIndex);
@@ -319,7 +326,8 @@ public:
 private:
     void Adopt(TKestrelDataObject* AnItem);
 
-    std::unique_ptr<TKestrelArrayList> FItems;
+    // Held in place: one allocation less for every list of every object.
+    TKestrelArrayList FItems;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -367,6 +375,8 @@ class TKestrelDataObjectRegistry : public TKestrelObject {
     KESTREL_CLASS(TKestrelDataObjectRegistry, TKestrelObject)
 
 public:
+    TKestrelDataObjectRegistry();
+
     // Nothing changes when the ID is registered already.
     void AddObject(TKestrelDataObject* ADataObject);
     // Removes whatever is registered under the object's ID.
@@ -374,11 +384,27 @@ public:
     bool ContainsObject(const TKestrelDataObject* ADataObject) const;
     TKestrelDataObject* GetObject(const TKestrelGuid& AnID) const;
     int Count() const;
+    // Room for Additional more objects without growing; a reader passes what the bytes left can hold.
+    void Reserve(int Additional);
 
 private:
-    // Every object of a tree passes through here on a load: an open hash of the ID's bytes, with
-    // no key object to allocate and no virtual comparison.
-    QHash<TKestrelGuid, TKestrelDataObject*> FObjects;
+    struct TSlot {
+        uint64_t Hash = 0;
+        TKestrelDataObject* Object = nullptr;  // none: the slot is free
+    };
+
+    uint64_t HashOf(const TKestrelGuid& AnID) const;
+    // The slot holding AnID, or the free slot where it would go.
+    size_t Probe(const TKestrelGuid& AnID, uint64_t Hash) const;
+    void Rehash(size_t Capacity);
+
+    // Every object of a tree passes through here on a load: open addressing with linear probing
+    // over one array of 16-byte (hash, object) slots, so a lookup reads consecutive memory and
+    // inserting allocates nothing until the table grows. Removal shifts the following run back, so
+    // no deleted markers pile up. A registered object's ID must not change.
+    std::vector<TSlot> FSlots;  // empty or a power of two
+    int FCount = 0;
+    size_t FSeed;
 };
 
 // The listeners of one tree. Add appends without a duplicate test, Remove takes out the first
@@ -628,8 +654,8 @@ private:
     // Objects a reader made for references whose targets have not been read: the storage owns
     // them until a list or field adopts them, and frees the rest with itself.
     bool IsPlaceholder(const TKestrelDataObject* AnObject) const;
-    void AddPlaceholder(TKestrelDataObject* AnObject) { FPlaceholders.insert(AnObject); }
-    void RemovePlaceholder(const TKestrelDataObject* AnObject);
+    void AddPlaceholder(TKestrelDataObject* AnObject);
+    void RemovePlaceholder(TKestrelDataObject* AnObject);
     void FreePlaceholders();
 
     void LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelFileAccessMode AAccessMode, bool WithFallback,
@@ -648,7 +674,8 @@ private:
     std::unique_ptr<TKestrelDataObjectRegistry> FObjectRegistry;
     std::unique_ptr<TKestrelDataObserver> FObserver;
     TKestrelDataStorageState FState = TKestrelDataStorageState::dssNormal;
-    std::unordered_set<const TKestrelDataObject*> FPlaceholders;
+    // In no order; each knows its index, so taking one out moves the last into its place.
+    std::vector<TKestrelDataObject*> FPlaceholders;
 };
 
 // Shows a failed file operation of AStorage to the user: the caption "Fehler" and, for a missing
@@ -1063,6 +1090,8 @@ private:
     // Presence, class name (checked against the registry) and ID of an object or reference; false
     // for an absent field.
     bool ReadObjectHeader(QString& AClassName, TKestrelDataClass& AClass, TKestrelGuid& AnID);
+    // Makes room in the list (and for an owning list in the object registry) for the stored count.
+    void ReserveForItems(TKestrelDataList& AList, int32_t Count);
 
     std::unique_ptr<TKestrelStreamReader> FStreamReader;
     // The registered class names met so far and their classes: every object stores its class

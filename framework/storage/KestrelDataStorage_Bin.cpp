@@ -9,6 +9,8 @@
 #include "KestrelGraphics.h"
 #include "KestrelIO.h"
 
+#include <algorithm>
+
 // --- TKestrelDataStorage ---
 
 void TKestrelDataStorage::LoadFromBinStream(TKestrelStream& AStream) {
@@ -315,7 +317,8 @@ TKestrelDataList* TKestrelDataObjectBinReader::ReadDataList(QAnyStringView, TKes
     AList->Clear();
     AList->ReadData(*this);
     const int32_t Count = FStreamReader->ReadLongInt();
-    // The count is not trusted for any reservation: every item takes bytes of the stream, so a
+    ReserveForItems(*AList, Count);
+    // Beyond the reservation the count is not trusted: every item takes bytes of the stream, so a
     // count beyond the stream ends in the short-read error.
     for (int32_t Index = 0; Index < Count; ++Index) {
         TKestrelDataObject* Item = AList->ItemOwner() ? ReadDataObject("Item", nullptr, AList->GetItemClass())
@@ -323,6 +326,22 @@ TKestrelDataList* TKestrelDataObjectBinReader::ReadDataList(QAnyStringView, TKes
         AddListItem(*AList, Item);
     }
     return AList;
+}
+
+void TKestrelDataObjectBinReader::ReserveForItems(TKestrelDataList& AList, int32_t Count) {
+    // An item that takes room has its presence flag and its ID at least; a count beyond what the
+    // bytes left can hold reserves no more than they can.
+    constexpr qint64 MinItemBytes = 1 + 16;
+    const qint64 Left = FStreamReader->BytesLeft();
+    if (Count <= 0 || Left < MinItemBytes) {
+        return;
+    }
+    const auto Possible =
+        static_cast<int>(std::min<qint64>({Count, Left / MinItemBytes, TKestrelArrayList::MaxListSize}));
+    AList.Reserve(AList.Count() + Possible);
+    if (AList.ItemOwner()) {
+        Storage()->ObjectRegistry().Reserve(Possible);
+    }
 }
 
 TKestrelDataObject* TKestrelDataObjectBinReader::ReadDataObject(QAnyStringView, TKestrelDataObject* AnObject,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace KestrelStorageTest;
@@ -137,6 +138,35 @@ TEST_F(DataStorageTest, DestroyingAnObjectRemovesTheRegistryEntryOfItsId) {
     EXPECT_EQ(FStorage->ObjectRegistry().GetObject(Registered->ID()), Registered);  // the first one stays
     KestrelFree(Twin);
     EXPECT_EQ(FStorage->ObjectRegistry().GetObject(Registered->ID()), nullptr);
+}
+
+// Removal closes the gap in a probe run; a slip would lose objects registered after the removed one.
+TEST(DataObjectRegistry, KeepsFindingEveryObjectThroughGrowthReservationAndRemovals) {
+    std::vector<TKestrelOwned<TKestrelDataObject>> Objects;
+    TKestrelDataObjectRegistry Registry;
+    for (int Index = 0; Index < 5000; ++Index) {
+        Objects.emplace_back(KestrelCreate<TKestrelDataObject>());
+        Registry.AddObject(Objects.back().get());
+        if (Index == 1000) {
+            Registry.Reserve(3000);
+        }
+    }
+    std::vector<bool> Removed(Objects.size());
+    std::mt19937 Random(7);
+    for (int Step = 0; Step < 3000; ++Step) {
+        const size_t Index = Random() % Objects.size();
+        Registry.RemoveObject(Objects[Index].get());
+        Removed[Index] = true;
+    }
+    int Left = 0;
+    for (size_t Index = 0; Index < Objects.size(); ++Index) {
+        const TKestrelDataObject* Expected = Removed[Index] ? nullptr : Objects[Index].get();
+        ASSERT_EQ(Registry.GetObject(Objects[Index]->ID()), Expected) << Index;
+        Left += Removed[Index] ? 0 : 1;
+    }
+    EXPECT_EQ(Registry.Count(), Left);
+    Registry.AddObject(Objects[0].get());
+    EXPECT_EQ(Registry.GetObject(Objects[0]->ID()), Objects[0].get());
 }
 
 TEST_F(DataStorageTest, ExtractKeepsTheListAsOwner) {

@@ -1,0 +1,236 @@
+// Loading and saving teacher data files of three sizes in every kind, through the project's own
+// LoadFile and SaveFile on files in a temporary folder: what a teacher waits for. The sizes are a
+// class (30 students, 12 courses each), a school (2,000 × 15) and a large school (20,000 × 20; one
+// iteration, leave it out with --benchmark_filter='-.*/20000' when in a hurry).
+//
+// Peak memory is counted by the heap itself (KestrelBenchAlloc.h). The ratio benchmarks time in
+// thread CPU seconds and report their goals' figures as the counter "Ratio".
+
+#include "KestrelBenchAlloc.h"
+#include "KestrelBenchClock.h"
+#include "uProject.h"
+#include "uSampleData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+struct TFileSize {
+    int Students;
+    int Subjects;
+};
+
+constexpr TFileSize Sizes[] = {{30, 12}, {2000, 15}, {20000, 20}};
+
+TFileSize SizeOf(int Students) {
+    for (const TFileSize& Size : Sizes) {
+        if (Size.Students == Students) {
+            return Size;
+        }
+    }
+    throw std::invalid_argument("unknown file size");
+}
+
+const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx"};
+enum TKind { kBinary, kXml, kEncrypted };
+
+// Encrypted files need a pass phrase; a machine without one installed gets one for this run only.
+const bool PassPhraseReady = qEnvironmentVariableIsSet("MYALBATROS_XML_PASSPHRASE") ||
+                             qputenv("MYALBATROS_XML_PASSPHRASE", "Messlauf-Schlüssel");
+
+const QTemporaryDir& Folder() {
+    static const QTemporaryDir TheFolder;
+    if (!TheFolder.isValid() || !PassPhraseReady) {
+        throw std::runtime_error("no temporary folder");
+    }
+    return TheFolder;
+}
+
+QString FilePath(const QString& Stem, int Students, TKind Kind) {
+    return Folder().filePath(QStringLiteral("%1-%2.%3").arg(Stem).arg(Students).arg(Extensions[Kind]));
+}
+
+TKestrelOwned<TMyAlbatrosProject> Generated(int Students) {
+    const TFileSize Size = SizeOf(Students);
+    auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, Size.Students, 1, Size.Subjects);
+    return Project;
+}
+
+// The file of this size and kind that the loads read, written once; the project that wrote it is
+// gone, so it holds no lock on it.
+const QString& SampleFile(int Students, TKind Kind) {
+    static std::map<std::pair<int, TKind>, QString> Files;
+    QString& Name = Files[{Students, Kind}];
+    if (Name.isEmpty()) {
+        Name = FilePath(QStringLiteral("sample"), Students, Kind);
+        Generated(Students)->SaveFile(Name);
+    }
+    return Name;
+}
+
+double FileMB(const QString& Name) {
+    return static_cast<double>(QFileInfo(Name).size()) / MB;
+}
+
+// Seconds (of Clock) of loading the file into a fresh project; freeing the project is not timed.
+double TimedLoad(const QString& Name, int64_t& PeakBytes, int& CourseCount, double (*Clock)() = CpuSeconds) {
+    const THeapWatch Heap;
+    auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    const double Start = Clock();
+    Project->LoadFile(Name);
+    const double Elapsed = Clock() - Start;
+    PeakBytes = std::max(PeakBytes, Heap.PeakBytes());
+    CourseCount = Project->Courses()->Count();
+    return Elapsed;
+}
+
+double TimedLoad(const QString& Name) {
+    int64_t PeakBytes = 0;
+    int CourseCount = 0;
+    return TimedLoad(Name, PeakBytes, CourseCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Each kind and size on its own, in wall-clock time
+
+void Save(benchmark::State& State, TKind Kind) {
+    const auto Students = static_cast<int>(State.range(0));
+    auto Project = Generated(Students);
+    const QString Name = FilePath(QStringLiteral("save"), Students, Kind);
+    double Peak = 0;
+    for (auto _ : State) {
+        const THeapWatch Heap;
+        Project->SaveFile(Name);
+        Peak = std::max(Peak, Heap.PeakMB());
+    }
+    State.counters["FileMB"] = FileMB(Name);
+    State.counters["PeakMB"] = Peak;
+    State.counters["Courses"] = Project->Courses()->Count();
+}
+
+// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3).
+void Load(benchmark::State& State, TKind Kind) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), Kind);
+    int64_t PeakBytes = 0;
+    int CourseCount = 0;
+    for (auto _ : State) {
+        State.SetIterationTime(TimedLoad(Name, PeakBytes, CourseCount, WallSeconds));
+    }
+    const double File = FileMB(Name);
+    State.counters["FileMB"] = File;
+    State.counters["PeakMB"] = static_cast<double>(PeakBytes) / MB;
+    State.counters["PeakPerFile"] = static_cast<double>(PeakBytes) / MB / File;
+    State.counters["Courses"] = CourseCount;
+}
+
+void BM_SaveBinary(benchmark::State& State) {
+    Save(State, kBinary);
+}
+void BM_SaveXml(benchmark::State& State) {
+    Save(State, kXml);
+}
+void BM_SaveEncrypted(benchmark::State& State) {
+    Save(State, kEncrypted);
+}
+void BM_LoadBinary(benchmark::State& State) {
+    Load(State, kBinary);
+}
+void BM_LoadXml(benchmark::State& State) {
+    Load(State, kXml);
+}
+void BM_LoadEncrypted(benchmark::State& State) {
+    Load(State, kEncrypted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Side by side
+
+// Goal: Ratio (loading a .qvbx / loading the same content as .qvbxr) at most 1.15.
+void BM_EncryptedVsXmlLoad(benchmark::State& State) {
+    const auto Students = static_cast<int>(State.range(0));
+    SideBySide(
+        State, "Xml", [&] { return TimedLoad(SampleFile(Students, kXml)); }, "Encrypted",
+        [&] { return TimedLoad(SampleFile(Students, kEncrypted)); });
+}
+
+// Goal: Ratio (binary load / XML load) at most 0.3.
+void BM_BinaryVsXmlLoad(benchmark::State& State) {
+    const auto Students = static_cast<int>(State.range(0));
+    SideBySide(
+        State, "Xml", [&] { return TimedLoad(SampleFile(Students, kXml)); }, "Binary",
+        [&] { return TimedLoad(SampleFile(Students, kBinary)); });
+}
+
+// CPU seconds per course of loading the file.
+double TimedLoadPerCourse(const QString& Name) {
+    int64_t PeakBytes = 0;
+    int CourseCount = 0;
+    const double Elapsed = TimedLoad(Name, PeakBytes, CourseCount);
+    return Elapsed / CourseCount;
+}
+
+// Goal: Ratio (cost per course of the 20,000-student file / of the 2,000-student file) at most 1.2.
+void CourseCostGrowth(benchmark::State& State, TKind Kind) {
+    SideBySide(
+        State, "PerCourse2000", [&] { return TimedLoadPerCourse(SampleFile(2000, Kind)); }, "PerCourse20000",
+        [&] { return TimedLoadPerCourse(SampleFile(20000, Kind)); });
+    // Shown in µs per course; the iteration time is the sum of both per-course costs.
+    for (const char* Name : {"PerCourse2000", "PerCourse20000"}) {
+        State.counters[std::string(Name) + "_us"] = State.counters[std::string(Name) + "_ms"] * 1000;
+        State.counters.erase(std::string(Name) + "_ms");
+    }
+}
+
+void BM_CourseCostGrowthBinary(benchmark::State& State) {
+    CourseCostGrowth(State, kBinary);
+}
+void BM_CourseCostGrowthXml(benchmark::State& State) {
+    CourseCostGrowth(State, kXml);
+}
+void BM_CourseCostGrowthEncrypted(benchmark::State& State) {
+    CourseCostGrowth(State, kEncrypted);
+}
+
+// The two smaller sizes as often as the library likes, the large one once.
+void EverySize(benchmark::internal::Benchmark* Bench) {
+    Bench->Arg(Sizes[0].Students)->Arg(Sizes[1].Students);
+}
+
+void LargeSize(benchmark::internal::Benchmark* Bench) {
+    Bench->Arg(Sizes[2].Students)->Iterations(1);
+}
+
+// A save's time is the wall-clock time of the loop; a load's that of LoadFile alone, without
+// freeing the project afterwards.
+void SaveTiming(benchmark::internal::Benchmark* Bench) {
+    Bench->Unit(benchmark::kMillisecond);
+}
+
+void LoadTiming(benchmark::internal::Benchmark* Bench) {
+    Bench->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+#define KESTREL_FILE_BENCHMARK(Function, Timing)          \
+    BENCHMARK(Function)->Apply(EverySize)->Apply(Timing); \
+    BENCHMARK(Function)->Apply(LargeSize)->Apply(Timing)
+
+KESTREL_FILE_BENCHMARK(BM_SaveBinary, SaveTiming);
+KESTREL_FILE_BENCHMARK(BM_SaveXml, SaveTiming);
+KESTREL_FILE_BENCHMARK(BM_SaveEncrypted, SaveTiming);
+KESTREL_FILE_BENCHMARK(BM_LoadBinary, LoadTiming);
+KESTREL_FILE_BENCHMARK(BM_LoadXml, LoadTiming);
+KESTREL_FILE_BENCHMARK(BM_LoadEncrypted, LoadTiming);
+BENCHMARK(BM_EncryptedVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CourseCostGrowthXml)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CourseCostGrowthEncrypted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
