@@ -1,0 +1,18 @@
+#include "FuzzSupport.h"
+#include "FuzzTargets.h"
+
+#include "KestrelStreams.h"
+#include "uProject.h"
+
+namespace FuzzTargets {
+
+void BinaryProject(const uint8_t* Data, size_t Size) {
+    Refusable([&] {
+        TKestrelMemoryStream Stream(Bytes(Data, Size));
+        KestrelMakeOwned<TMyAlbatrosProject>()->LoadFromBinStream(Stream);
+    });
+}
+
+}  // namespace FuzzTargets
+
+MYALBATROS_FUZZ_ENTRY(FuzzTargets::BinaryProject)
