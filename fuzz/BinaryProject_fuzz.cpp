@@ -1,16 +1,15 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "KestrelStreams.h"
 #include "uProject.h"
 
 namespace FuzzTargets {
 
+// Through the file, as the program opens a teacher data file: the whole-file checks run too.
 void BinaryProject(const uint8_t* Data, size_t Size) {
-    Refusable([&] {
-        TKestrelMemoryStream Stream(Bytes(Data, Size));
-        KestrelMakeOwned<TMyAlbatrosProject>()->LoadFromBinStream(Stream);
-    });
+    const TScratchFolder Folder;
+    const QString FileName = Folder.WriteFile(QStringLiteral("fuzz.qvb7"), Bytes(Data, Size));
+    Refusable([&] { KestrelMakeOwned<TMyAlbatrosProject>()->LoadFile(FileName); });
 }
 
 }  // namespace FuzzTargets
