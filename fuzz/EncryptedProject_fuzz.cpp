@@ -1,7 +1,6 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "KestrelStreams.h"
 #include "uProject.h"
 
 namespace FuzzTargets {
@@ -10,8 +9,8 @@ namespace FuzzTargets {
 void EncryptedProject(const uint8_t* Data, size_t Size) {
     UseFuzzPassPhrase();
     Refusable([&] {
-        TKestrelMemoryStream Xml(DecryptProjectXml(Bytes(Data, Size), QStringLiteral("fuzz.qvbx")));
-        KestrelMakeOwned<TMyAlbatrosProject>()->LoadFromXmlStream(Xml);
+        LoadProject(DecryptProjectXml(Bytes(Data, Size), QStringLiteral("fuzz.qvbx")),
+                    &TKestrelDataStorage::LoadFromXmlStream);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
 #include "KestrelExceptions.h"
+#include "KestrelStreams.h"
+#include "uProject.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,12 @@ void Refusable(const std::function<void()>& Read) {
     } catch (const EPlatformException&) {
         // The expected outcome of a bad input.
     }
+}
+
+void LoadProject(const QByteArray& Content, void (TKestrelDataStorage::*Load)(TKestrelStream&)) {
+    TKestrelMemoryStream Stream(Content);
+    TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    (Project.get()->*Load)(Stream);
 }
 
 void UseFuzzPassPhrase() {

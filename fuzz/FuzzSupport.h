@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestrelDataStorage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,6 +17,9 @@ inline QByteArray Bytes(const uint8_t* Data, size_t Size) {
 
 // Runs Read, swallowing the framework's exceptions: refusing a bad input is the reader's job.
 void Refusable(const std::function<void()>& Read);
+
+// Reads the bytes into a new teacher data project through one of the storage's stream loads.
+void LoadProject(const QByteArray& Content, void (TKestrelDataStorage::*Load)(TKestrelStream&));
 
 // The encrypted kind's key for fuzzing and its seeds, through the environment: never the installation's.
 void UseFuzzPassPhrase();

@@ -1,16 +1,10 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "KestrelStreams.h"
-#include "uProject.h"
-
 namespace FuzzTargets {
 
 void XmlProject(const uint8_t* Data, size_t Size) {
-    Refusable([&] {
-        TKestrelMemoryStream Stream(Bytes(Data, Size));
-        KestrelMakeOwned<TMyAlbatrosProject>()->LoadFromXmlStream(Stream);
-    });
+    Refusable([&] { LoadProject(Bytes(Data, Size), &TKestrelDataStorage::LoadFromXmlStream); });
 }
 
 }  // namespace FuzzTargets
