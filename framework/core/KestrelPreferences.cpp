@@ -276,18 +276,10 @@ void WriteTree(TKestrelXmlWriter& Writer, const pugi::xml_node& Root) {
 constexpr int MaxKeyDepth = 512;
 
 void CheckDepth(const pugi::xml_node& Root) {
-    std::vector<std::pair<pugi::xml_node, int>> Pending{{Root, 0}};
-    while (!Pending.empty()) {
-        const auto [Node, Depth] = Pending.back();
-        Pending.pop_back();
-        for (pugi::xml_node Child = FirstChildElement(Node); Child; Child = NextSiblingElement(Child)) {
-            if (Depth + 1 > MaxKeyDepth) {
-                throw EKestrelXmlParseError(FormatResString(
-                    KestrelConsts::SXmlParseError,
-                    {static_cast<qlonglong>(Child.offset_debug()), QStringLiteral("Nesting too deep")}));
-            }
-            Pending.emplace_back(Child, Depth + 1);
-        }
+    if (const pugi::xml_node Deep = KestrelXml::FirstElementDeeperThan(Root, MaxKeyDepth)) {
+        throw EKestrelXmlParseError(FormatResString(
+            KestrelConsts::SXmlParseError,
+            {static_cast<qlonglong>(Deep.offset_debug()), QStringLiteral("Nesting too deep")}));
     }
 }
 

@@ -234,4 +234,28 @@ QString TextFromUtf8(const char* Utf8) {
     return Result;
 }
 
+pugi::xml_node FirstElementDeeperThan(const pugi::xml_node& Root, int MaxDepth) {
+    pugi::xml_node Node = Root;
+    int Depth = 0;
+    for (;;) {
+        pugi::xml_node Next = Node.first_child();
+        if (Next) {
+            ++Depth;
+        } else {
+            while (Node != Root && !Node.next_sibling()) {
+                Node = Node.parent();
+                --Depth;
+            }
+            if (Node == Root) {
+                return {};
+            }
+            Next = Node.next_sibling();
+        }
+        Node = Next;
+        if (Depth > MaxDepth && Node.type() == pugi::node_element) {
+            return Node;
+        }
+    }
+}
+
 }  // namespace KestrelXml

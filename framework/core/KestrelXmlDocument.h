@@ -44,6 +44,11 @@ bool NameEquals(const char* Utf8Name, QAnyStringView Name);
 // The first child element of Parent named Name (case-sensitive), or an empty node.
 pugi::xml_node FirstChildElement(pugi::xml_node Parent, QAnyStringView Name);
 
+// The first element below Root, in document order, that lies more than MaxDepth levels deep (Root's
+// children lie one deep), or an empty node. Walks without recursion: pugixml's own recursive node
+// removal must never meet a document nested deeper than a bound its user checked with this.
+pugi::xml_node FirstElementDeeperThan(const pugi::xml_node& Root, int MaxDepth);
+
 // All text inside Node in document order, every line break (CR LF, CR, LF) as CR LF.
 QString Text(pugi::xml_node Node);
 

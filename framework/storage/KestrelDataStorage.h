@@ -640,7 +640,8 @@ public:
 
 protected:
     // For storages that read and write a file of their own: a stream load that marks the tree
-    // incomplete when it fails, and the refusal to save such a tree.
+    // incomplete when it fails, and the refusal to save such a tree. A binary stream must end where
+    // the tree ends.
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void CheckComplete() const;
     TKestrelDataStorage* AsDataStorage() override { return this; }

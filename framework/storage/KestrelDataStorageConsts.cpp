@@ -10,6 +10,7 @@ std::span<const TKestrelResString* const> All() {
         &SObjectClassMismatch,
         &SObjectOwnedTwice,
         &SNotXmlData,
+        &SNotBinaryData,
         &SXmlTagExpected,
         &SXmlAttributeExpected,
         &SXmlNestingTooDeep,

@@ -18,6 +18,8 @@ inline constexpr TKestrelResString SObjectOwnedTwice{"SObjectOwnedTwice",
 inline constexpr TKestrelResString SNestingTooDeep{"SNestingTooDeep",
                                                    "Die Objekte sind zu tief verschachtelt.", true};
 inline constexpr TKestrelResString SNotXmlData{"SNotXmlData", "Daten liegen nicht im XML-Format vor", true};
+inline constexpr TKestrelResString SNotBinaryData{"SNotBinaryData", "Daten liegen nicht im Binärformat vor",
+                                                  true};
 inline constexpr TKestrelResString SXmlTagExpected{
     "SXmlTagExpected", "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.", true};
 inline constexpr TKestrelResString SXmlAttributeExpected{

@@ -162,6 +162,11 @@ void TKestrelDataStorage::SaveToZipStream(TKestrelStream& AStream) {
 void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat) {
     try {
         LoadFromStream(AStream, AFormat);
+        // The binary form has no mark of its own: a file of another kind, zeros say, can read as an
+        // almost empty tree. A whole file in the binary form ends where its tree ends.
+        if (AFormat == TKestrelDataStorageFormat::dsfBinary && AStream.GetPosition() != AStream.GetSize()) {
+            throw EKestrelDataObjectReaderError(LoadResString(SNotBinaryData));
+        }
     } catch (...) {
         FLoadFailed = true;
         throw;

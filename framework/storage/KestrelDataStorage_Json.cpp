@@ -99,6 +99,18 @@ QString TagText(QAnyStringView TagName) {
     return TagName.toString();
 }
 
+// Whether the bytes can be JSON at all: the first after white space starts a value (or a byte-order
+// mark). Checked before the text is converted and parsed, so that a large file of another kind fails
+// at once instead of after gigabytes of conversion.
+bool MayBeJson(const QByteArray& Bytes) {
+    for (const char C : Bytes) {
+        if (C != ' ' && C != '\t' && C != '\n' && C != '\r') {
+            return QByteArrayView("{[\"-0123456789tfn\xEF").contains(C);
+        }
+    }
+    return false;
+}
+
 // The whole rest of a stream, also one that cannot tell its size.
 QByteArray ReadRest(TKestrelStream& AStream) {
     QByteArray Content;
@@ -308,7 +320,11 @@ void TKestrelDataObjectJsonWriter::WriteVCLPen(QAnyStringView TagName, const TKe
 TKestrelDataObjectJsonReader::TKestrelDataObjectJsonReader(TKestrelDataStorage* AStorage,
                                                            TKestrelStream& AStream)
     : TKestrelDataObjectReader(AStorage) {
-    std::optional<TKestrelJsonValue> Document = KestrelJsonParse(KestrelFromAnsi(ReadRest(AStream)));
+    const QByteArray Content = ReadRest(AStream);
+    std::optional<TKestrelJsonValue> Document;
+    if (MayBeJson(Content)) {
+        Document = KestrelJsonParse(KestrelFromAnsi(Content));
+    }
     if (!Document) {
         throw EKestrelDataObjectReaderError(LoadResString(KestrelDataStorageConsts::SNotXmlData));
     }

@@ -13,6 +13,9 @@ namespace {
 
 // Deeper documents than any data class writes are refused before they cost stack.
 constexpr size_t MaxCursorDepth = 256;
+// Values and unread elements below the deepest object; a deeper document is refused before reading,
+// so that no removal of an unread element recurses through an unbounded subtree.
+constexpr int MaxDocumentDepth = 2 * MaxCursorDepth;
 constexpr qint64 ReadChunkSize = 1 << 20;
 
 QByteArray ReadToEnd(TKestrelStream& AStream) {
@@ -492,6 +495,10 @@ TKestrelDataObjectXMLReader::TKestrelDataObjectXMLReader(TKestrelDataStorage* AS
     const pugi::xml_node Root = FXMLDocument->Root();
     if (!Root) {
         throw EKestrelDataObjectReaderError(LoadResString(KestrelDataStorageConsts::SNotXmlData));
+    }
+    if (KestrelXml::FirstElementDeeperThan(Root, MaxDocumentDepth)) {
+        throw EKestrelDataObjectReaderError(
+            FormatResString(KestrelDataStorageConsts::SXmlNestingTooDeep, {QString::fromUtf8(Root.name())}));
     }
     FXMLCursor.reserve(16);
     FXMLCursor.push_back({Root, FirstChildElement(Root), {}});

@@ -14,15 +14,12 @@ public:
     enum class TKind { jkNull, jkBoolean, jkNumber, jkString, jkArray, jkObject };
 
     TKestrelJsonValue() = default;
-    static TKestrelJsonValue Object() { return TKestrelJsonValue(TKind::jkObject); }
-    static TKestrelJsonValue Array() { return TKestrelJsonValue(TKind::jkArray); }
-    static TKestrelJsonValue String(QString AText) {
-        return TKestrelJsonValue(TKind::jkString, std::move(AText));
-    }
+    // Defined below TKestrelJsonMember: a vector of it must be complete where values are made (clang).
+    static TKestrelJsonValue Object();
+    static TKestrelJsonValue Array();
+    static TKestrelJsonValue String(QString AText);
     // Literals and numbers as they stand in the text ("true", "12.5").
-    static TKestrelJsonValue Scalar(TKind AKind, QString AText) {
-        return TKestrelJsonValue(AKind, std::move(AText));
-    }
+    static TKestrelJsonValue Scalar(TKind AKind, QString AText);
 
     TKind Kind() const { return FKind; }
     bool IsObject() const { return FKind == TKind::jkObject; }
@@ -41,8 +38,7 @@ public:
     const std::vector<TKestrelJsonValue>& Elements() const { return FElements; }
 
 private:
-    explicit TKestrelJsonValue(TKind AKind, QString AText = QString())
-        : FKind(AKind), FText(std::move(AText)) {}
+    explicit TKestrelJsonValue(TKind AKind, QString AText = QString());
 
     TKind FKind = TKind::jkNull;
     QString FText;
@@ -54,6 +50,21 @@ struct TKestrelJsonMember {
     QString Name;
     TKestrelJsonValue Value;
 };
+
+inline TKestrelJsonValue::TKestrelJsonValue(TKind AKind, QString AText)
+    : FKind(AKind), FText(std::move(AText)) {}
+inline TKestrelJsonValue TKestrelJsonValue::Object() {
+    return TKestrelJsonValue(TKind::jkObject);
+}
+inline TKestrelJsonValue TKestrelJsonValue::Array() {
+    return TKestrelJsonValue(TKind::jkArray);
+}
+inline TKestrelJsonValue TKestrelJsonValue::String(QString AText) {
+    return TKestrelJsonValue(TKind::jkString, std::move(AText));
+}
+inline TKestrelJsonValue TKestrelJsonValue::Scalar(TKind AKind, QString AText) {
+    return TKestrelJsonValue(AKind, std::move(AText));
+}
 
 // The compact text of a value: no white space between tokens; in strings only the quotation mark,
 // backslash, slash, backspace, tab, line feed, form feed and carriage return are escaped, every other

@@ -132,3 +132,29 @@ TEST(KestrelXml, FirstChildElementByExactName) {
     EXPECT_FALSE(KestrelXml::FirstChildElement(Document.Root(), u"A"));
     EXPECT_FALSE(KestrelXml::FirstChildElement(Document.Root(), u"c"));
 }
+
+TEST(KestrelXml, FirstElementDeeperThanCountsElementLevelsBelowTheRoot) {
+    struct TCase {
+        const char* Xml;
+        int MaxDepth;
+        const char* Found;  // the name of the element found, or nullptr
+    };
+    const TCase Cases[] = {
+        {"<r/>", 0, nullptr},
+        {"<r><a/></r>", 0, "a"},
+        {"<r><a>text</a><b><c/></b></r>", 1, "c"},
+        {"<r><a>text</a><b><c/></b></r>", 2, nullptr},
+        {"<r><a><b/></a><c><d/></c></r>", 1, "b"},
+        {"<r><a><!-- c --></a>x<a/></r>", 1, nullptr},
+    };
+    for (const TCase& Case : Cases) {
+        const TKestrelXmlDocument Document(Case.Xml);
+        const pugi::xml_node Found = KestrelXml::FirstElementDeeperThan(Document.Root(), Case.MaxDepth);
+        EXPECT_STREQ(Found ? Found.name() : nullptr, Case.Found) << Case.Xml << " " << Case.MaxDepth;
+    }
+    // Without recursion: a document far deeper than any stack would allow.
+    const int Depth = 300000;
+    const TKestrelXmlDocument Deep(QByteArray("<a>").repeated(Depth) + QByteArray("</a>").repeated(Depth));
+    EXPECT_TRUE(KestrelXml::FirstElementDeeperThan(Deep.Root(), Depth - 2));
+    EXPECT_FALSE(KestrelXml::FirstElementDeeperThan(Deep.Root(), Depth - 1));
+}
