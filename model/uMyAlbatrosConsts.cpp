@@ -3,6 +3,8 @@
 namespace uMyAlbatrosConsts {
 
 std::span<const TKestrelResString* const> All() {
+    // One entry per line keeps merges of new texts simple.
+    // clang-format off
     static const TKestrelResString* const Entries[] = {
         &SUnsupportedFileKind,
         &SPassPhraseMissing,
@@ -14,6 +16,7 @@ std::span<const TKestrelResString* const> All() {
         &SMissingEndnote2,
         &SNoGradesMissing,
     };
+    // clang-format on
     return Entries;
 }
 

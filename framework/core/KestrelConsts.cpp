@@ -59,6 +59,8 @@ QString FormatResString(const TKestrelResString& S, std::initializer_list<QVaria
 namespace KestrelConsts {
 
 std::span<const TKestrelResString* const> All() {
+    // One entry per line keeps merges of new texts simple.
+    // clang-format off
     static const TKestrelResString* const Entries[] = {
         &SWin32Error,
         &SSingletonError,
@@ -119,6 +121,7 @@ std::span<const TKestrelResString* const> All() {
         &SClassNotRegistered,
         &SObjectNestingTooDeep,
     };
+    // clang-format on
     return Entries;
 }
 

@@ -3,6 +3,8 @@
 namespace KestrelDataStorageConsts {
 
 std::span<const TKestrelResString* const> All() {
+    // One entry per line keeps merges of new texts simple.
+    // clang-format off
     static const TKestrelResString* const Entries[] = {
         &SObjectInstanceNil,
         &SNoClassName,
@@ -21,6 +23,7 @@ std::span<const TKestrelResString* const> All() {
         &SErrorCaption,
         &SLoadIncomplete,
     };
+    // clang-format on
     return Entries;
 }
 

@@ -46,7 +46,7 @@ TEST(KestrelWindows1252, OnlyTheTableCharactersHaveBytes) {
 
 TEST(KestrelWindows1252, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(KestrelToWindows1252(u"a\u03A9b"), "a?b");
-    EXPECT_EQ(KestrelToWindows1252(u"\U0001F600!"), "?!");                 // one character, one "?"
+    EXPECT_EQ(KestrelToWindows1252(u"\U0001F600!"), "?!");  // one character, one "?"
     EXPECT_EQ(KestrelToWindows1252(QString(QChar(0xD83D)) + QStringLiteral("x")), "?x");  // a lone surrogate
     EXPECT_EQ(KestrelToWindows1252(QString(QChar(0xDE00))), "?");
     EXPECT_EQ(KestrelToWindows1252(u""), "");

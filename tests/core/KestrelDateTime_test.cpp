@@ -158,7 +158,8 @@ TEST(KestrelCalendar, DecodesEveryDayBackAcrossLeapYearsAndTheRangeEnds) {
                     double Value;
                     ASSERT_TRUE(KestrelTryEncodeDate(Year, Month, DayOfMonth, Value));
                     ASSERT_EQ(Value, Expected) << Year << "-" << Month << "-" << DayOfMonth;
-                    const TKestrelDateTimeParts P = KestrelDecodeDateTime(Value >= 0 ? Value + 0.75 : Value - 0.75);
+                    const TKestrelDateTimeParts P =
+                        KestrelDecodeDateTime(Value >= 0 ? Value + 0.75 : Value - 0.75);
                     ASSERT_EQ(P.Year * 10000 + P.Month * 100 + P.Day,
                               Year * 10000 + Month * 100 + DayOfMonth);
                     ASSERT_EQ(P.Hour, 18);
