@@ -12,6 +12,9 @@ struct TFuzzTarget {
     void (*Run)(const uint8_t* Data, size_t Size);
 };
 
+// Test names and messages show the target's name instead of its bytes.
+void PrintTo(const TFuzzTarget& Target, std::ostream* Out) { *Out << Target.Name; }
+
 const TFuzzTarget Targets[] = {
     {"BinaryProject", FuzzTargets::BinaryProject},       {"XmlProject", FuzzTargets::XmlProject},
     {"JsonProject", FuzzTargets::JsonProject},           {"EncryptedProject", FuzzTargets::EncryptedProject},
