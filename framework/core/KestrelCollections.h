@@ -367,6 +367,23 @@ public:
         ++FCount;
     }
 
+    // Takes the entry out of its chain and returns its item, freed (and then none) when asked. When
+    // freeing fails the entry goes back where it was and the error passes on.
+    TKestrelObject* UnlinkTakingItem(TEntry* Entry, bool FreeObject) {
+        TEntry* Previous = Unlink(Entry);
+        TKestrelObject* Item = Entry->FItem;
+        if (FreeObject) {
+            try {
+                KestrelFree(Item);
+            } catch (...) {
+                Relink(Entry, Previous);
+                throw;
+            }
+            Item = nullptr;
+        }
+        return Item;
+    }
+
     // A new capacity and load factor for an empty table (the caller has checked the arguments).
     void Reset(int InitialCapacity, double LoadFactor) {
         FBuckets.assign(static_cast<size_t>(CapacityFor(InitialCapacity)), nullptr);

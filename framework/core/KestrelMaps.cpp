@@ -56,17 +56,7 @@ TKestrelObject* TKestrelHashMap::Put(TKestrelObject* Key, TKestrelObject* AnItem
 }
 
 TKestrelObject* TKestrelHashMap::RemoveEntry(TKestrelHashMapEntry* Entry, bool FreeObject) {
-    TKestrelHashMapEntry* Previous = FTable.Unlink(Entry);
-    TKestrelObject* Item = Entry->FItem;
-    if (FreeObject) {
-        try {
-            KestrelFree(Item);
-        } catch (...) {
-            FTable.Relink(Entry, Previous);
-            throw;
-        }
-        Item = nullptr;
-    }
+    TKestrelObject* Item = FTable.UnlinkTakingItem(Entry, FreeObject);
     if (KeyOwner()) {
         // The entry is gone at this point; a key that refuses to go cannot bring it back.
         TKestrelObjectDeleter{}(Entry->FKey);

@@ -36,17 +36,7 @@ bool TKestrelHashSet::Add(TKestrelObject* AnItem) {
 }
 
 TKestrelObject* TKestrelHashSet::RemoveEntry(TKestrelHashSetEntry* Entry, bool FreeObject) {
-    TKestrelHashSetEntry* Previous = FTable.Unlink(Entry);
-    TKestrelObject* Item = Entry->FItem;
-    if (FreeObject) {
-        try {
-            KestrelFree(Item);
-        } catch (...) {
-            FTable.Relink(Entry, Previous);
-            throw;
-        }
-        Item = nullptr;
-    }
+    TKestrelObject* Item = FTable.UnlinkTakingItem(Entry, FreeObject);
     delete Entry;
     return Item;
 }
