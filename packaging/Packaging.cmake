@@ -1,0 +1,75 @@
+# Installation (cmake --install), desktop integration and the Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+set(MYALBATROS_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(MYALBATROS_APP_ICON ${PROJECT_SOURCE_DIR}/app/resources/icons/app.svg)
+set(MYALBATROS_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(MYALBATROS_HICOLOR_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# The programs, with the installation's settings beside them: the programs look for MyAlbatros.conf in
+# their own folder (after the environment and /etc/xdg/Norvane), whatever the installation prefix.
+if(TARGET myalbatros)
+    install(TARGETS myalbatros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS myalbatros-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/MyAlbatros.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${MYALBATROS_PACKAGING_DIR}/myalbatros.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${MYALBATROS_PACKAGING_DIR}/myalbatros.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${MYALBATROS_APP_ICON} DESTINATION ${MYALBATROS_HICOLOR_DIR}/scalable/apps RENAME myalbatros.svg)
+install(FILES ${CMAKE_BINARY_DIR}/data/Beispiel.qvb7 DESTINATION ${CMAKE_INSTALL_DATADIR}/myalbatros)
+
+# Fixed-size program icons for menus and panels that take no SVG, rendered from the one drawing.
+find_program(MYALBATROS_RSVG_CONVERT rsvg-convert)
+set(MYALBATROS_PNG_ICONS OFF)
+if(MYALBATROS_RSVG_CONVERT)
+    set(MYALBATROS_PNG_ICONS ON)
+    set(icon_outputs)
+    foreach(size ${MYALBATROS_ICON_SIZES})
+        set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/myalbatros.png)
+        add_custom_command(OUTPUT ${png}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
+            COMMAND ${MYALBATROS_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${MYALBATROS_APP_ICON}
+            DEPENDS ${MYALBATROS_APP_ICON}
+            VERBATIM)
+        list(APPEND icon_outputs ${png})
+        install(FILES ${png} DESTINATION ${MYALBATROS_HICOLOR_DIR}/${size}x${size}/apps)
+    endforeach()
+    add_custom_target(myalbatros_png_icons ALL DEPENDS ${icon_outputs})
+else()
+    message(STATUS "rsvg-convert not found: only the scalable program icon is installed")
+endif()
+
+# Installs into a temporary folder and checks the installed layout, the desktop entry and the MIME types.
+if(TARGET myalbatros)
+    set(MYALBATROS_HAS_GUI ON)
+else()
+    set(MYALBATROS_HAS_GUI OFF)
+endif()
+add_test(NAME packaging_install
+    COMMAND ${MYALBATROS_PACKAGING_DIR}/check-install ${CMAKE_BINARY_DIR} ${MYALBATROS_HAS_GUI}
+            ${MYALBATROS_PNG_ICONS} ${MYALBATROS_ICON_SIZES})
+
+# The Debian package. The SVG plugin, the window-system plugins, the German Qt texts and the dictionary
+# are loaded at run time, so the shared-library scan cannot find them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME myalbatros)
+set(CPACK_PACKAGE_VENDOR "MyAlbatros-Team")
+set(CPACK_PACKAGE_CONTACT "MyAlbatros-Team <team@myalbatros.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Noten und Zeugnisdaten für Lehrkräfte erfassen")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "MyAlbatros öffnet die Lehrerdatei, die die Schulverwaltung für eine Lehrkraft\n"
+    "ausgibt, nimmt Noten, Zeugnisbeurteilungen, Zeugnisdaten und Zeugnisbemerkungen\n"
+    "auf und speichert die Datei für die Rückgabe an die Schulverwaltung.\n"
+    "Dazu gehört das Befehlszeilenwerkzeug myalbatros-cli.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "MyAlbatros-Team <team@myalbatros.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hunspell-de-de-frami, xdg-utils")
+include(CPack)
