@@ -69,7 +69,8 @@ TEST(Resources, SplashPictureIsFiveHundredPixelsSquare) {
     EXPECT_EQ(Splash.size(), QSize(500, 500));
 }
 
-// Draws every icon at 16, 24, 32 and 48 pixels on one sheet for looking at them, when
+// Draws every icon at 16, 24, 32 and 48 pixels, and its 16 pixels enlarged to judge them, on one sheet for
+// looking at them, when
 // MYALBATROS_SCREENSHOT_DIR names a folder; skipped otherwise.
 TEST(Resources, ContactSheet) {
     const QString Folder = qEnvironmentVariable("MYALBATROS_SCREENSHOT_DIR");
@@ -77,7 +78,7 @@ TEST(Resources, ContactSheet) {
         GTEST_SKIP() << "MYALBATROS_SCREENSHOT_DIR not set";
     }
     constexpr int Columns = 4;
-    constexpr int CellWidth = 260;
+    constexpr int CellWidth = 320;
     constexpr int CellHeight = 64;
     const int Rows = (static_cast<int>(CommandIcons.size()) + Columns - 1) / Columns;
     QImage Sheet(Columns * CellWidth, Rows * CellHeight, QImage::Format_ARGB32);
@@ -92,6 +93,9 @@ TEST(Resources, ContactSheet) {
             Painter.drawPixmap(X, Origin.y() + 4 + (48 - Size), Icon.pixmap(Size));
             X += Size + 8;
         }
+        const QPixmap Small = Icon.pixmap(16);
+        Painter.drawPixmap(X, Origin.y() + 4,
+                           Small.scaled(48, 48, Qt::KeepAspectRatio, Qt::FastTransformation));
         Painter.drawText(QRect(Origin.x() + 6, Origin.y() + 50, CellWidth - 12, 14), Qt::AlignLeft,
                          CommandIcons[Index]);
     }
