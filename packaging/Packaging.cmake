@@ -41,14 +41,11 @@ else()
 endif()
 
 # Installs into a temporary folder and checks the installed layout, the desktop entry and the MIME types.
-if(TARGET myalbatros)
-    set(MYALBATROS_HAS_GUI ON)
-else()
-    set(MYALBATROS_HAS_GUI OFF)
-endif()
 add_test(NAME packaging_install
-    COMMAND ${MYALBATROS_PACKAGING_DIR}/check-install ${CMAKE_BINARY_DIR} ${MYALBATROS_HAS_GUI}
+    COMMAND ${MYALBATROS_PACKAGING_DIR}/check-install ${CMAKE_BINARY_DIR}
+            $<IF:$<TARGET_EXISTS:myalbatros>,ON,OFF>
             ${MYALBATROS_PNG_ICONS} ${MYALBATROS_ICON_SIZES})
+set_tests_properties(packaging_install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
 
 # The Debian package. The SVG plugin, the window-system plugins, the German Qt texts and the dictionary
 # are loaded at run time, so the shared-library scan cannot find them.
