@@ -139,6 +139,13 @@ inline constexpr TKestrelResString SClassNotRegistered{"SClassNotRegistered",
 inline constexpr TKestrelResString SObjectNestingTooDeep{"SObjectNestingTooDeep",
                                                          "Die Objekte sind zu tief verschachtelt.", true};
 
+// Memory tables
+inline constexpr TKestrelResString SMemTableFieldNotFound{"SMemTableFieldNotFound",
+                                                          "Feld \"%s\" nicht gefunden.", true};
+inline constexpr TKestrelResString SMemTableClosed{
+    "SMemTableClosed", "Operation bei geschlossener Tabelle nicht möglich.", true};
+inline constexpr TKestrelResString SMemTableOpen{"SMemTableOpen",
+                                                 "Operation bei geöffneter Tabelle nicht möglich.", true};
 // Editors and grids
 inline constexpr TKestrelResString SEditorToday{"SEditorToday", "Heute", true};
 inline constexpr TKestrelResString SEditorClear{"SEditorClear", "Löschen", true};
