@@ -120,6 +120,12 @@ std::span<const TKestrelResString* const> All() {
         &SNoClassName,
         &SClassNotRegistered,
         &SObjectNestingTooDeep,
+        // Editors and grids
+        &SEditorToday,
+        &SEditorClear,
+        &SGridRecordCount,
+        &SGridFitColumns,
+        &SGridFitColumnsHint,
     };
     // clang-format on
     return Entries;

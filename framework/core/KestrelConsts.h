@@ -139,6 +139,14 @@ inline constexpr TKestrelResString SClassNotRegistered{"SClassNotRegistered",
 inline constexpr TKestrelResString SObjectNestingTooDeep{"SObjectNestingTooDeep",
                                                          "Die Objekte sind zu tief verschachtelt.", true};
 
+// Editors and grids
+inline constexpr TKestrelResString SEditorToday{"SEditorToday", "Heute", true};
+inline constexpr TKestrelResString SEditorClear{"SEditorClear", "Löschen", true};
+inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl: %d", true};
+inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
+inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
+                                                       "Alle Spalten an ihren Inhalt anpassen", true};
+
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();
 
