@@ -1,6 +1,9 @@
 #include "fCatalogTextDialog.h"
 
+#include "KestrelEditors.h"
 #include "uDialogConsts.h"
+#include "uOptions.h"
+#include "uSpellChecker.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -33,16 +36,6 @@ QString WithLineFeeds(const QString& Text) {
     Result.replace(CrLf, QStringLiteral("\n"));
     Result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return Result;
-}
-
-int FieldColumn(const QAbstractItemModel& Model, const QString& FieldName) {
-    for (int Column = 0; Column < Model.columnCount(); ++Column) {
-        const QVariant Name = Model.headerData(Column, Qt::Horizontal, Qt::UserRole);
-        if ((Name.isValid() ? Name : Model.headerData(Column, Qt::Horizontal)).toString() == FieldName) {
-            return Column;
-        }
-    }
-    return -1;
 }
 
 }  // namespace
@@ -94,6 +87,8 @@ TCatalogTextDialog::TCatalogTextDialog(QAbstractItemModel* Catalog, QWidget* AOw
     CreateCatalogGrid(Catalog);
     SetupSpellChecker();
 }
+
+TCatalogTextDialog::~TCatalogTextDialog() = default;
 
 void TCatalogTextDialog::CreateCommands() {
     const auto Add = [this](const TKestrelResString& Text) {
@@ -149,7 +144,7 @@ void TCatalogTextDialog::SetReadOnly(bool Value) {
     FMemo->setReadOnly(Value);
     FSaveAndCloseCommand->setEnabled(!Value);
     FAddCommand->setEnabled(!Value);
-    FCheckSpellingCommand->setEnabled(FSpellCheckActive && !Value);
+    FCheckSpellingCommand->setEnabled(FSpellChecker->Active() && !Value);
 }
 
 QList<int> TCatalogTextDialog::SelectedCatalogRows() const {
@@ -170,7 +165,7 @@ QList<int> TCatalogTextDialog::SelectedCatalogRows() const {
 
 QVariant TCatalogTextDialog::CatalogValue(int Row, const QString& FieldName) const {
     const QAbstractItemModel* Catalog = FCatalogGrid->model();
-    const int Column = Catalog ? FieldColumn(*Catalog, FieldName) : -1;
+    const int Column = Catalog ? KestrelFieldColumn(*Catalog, FieldName) : -1;
     return Column < 0 ? QVariant() : Catalog->data(Catalog->index(Row, Column), Qt::EditRole);
 }
 
@@ -212,9 +207,15 @@ void TCatalogTextDialog::CentreOnScreen() {
     }
 }
 
+// The options are read each time a dialog opens, so a change holds for the next dialog.
 void TCatalogTextDialog::SetupSpellChecker() {
-    FSpellCheckActive = false;
-    FCheckSpellingCommand->setEnabled(FSpellCheckActive);
+    FSpellChecker = TSpellChecker::FromOptions(MyAlbatrosOptions(), this);
+    FCheckSpellingCommand->setEnabled(FSpellChecker->Active());
+    FSpellChecker->Attach(FMemo);
 }
 
-void TCatalogTextDialog::CheckSpelling() {}
+void TCatalogTextDialog::CheckSpelling() {
+    if (!FReadOnly && FSpellChecker->Active()) {
+        FSpellChecker->CheckDialog(FMemo, this);
+    }
+}

@@ -16,6 +16,7 @@ class QGroupBox;
 class QPlainTextEdit;
 class QTableView;
 class QToolBar;
+class TSpellChecker;
 
 // The list view of the current lookup module's table TableName; none without a module.
 QAbstractItemModel* CatalogOf(const QString& TableName);
@@ -50,6 +51,7 @@ class TCatalogTextDialog : public TKestrelFormLifecycle<QDialog> {
 public:
     // Catalog: the lookup table's list view, borrowed; none shows an empty grid.
     TCatalogTextDialog(QAbstractItemModel* Catalog, QWidget* AOwner = nullptr);
+    ~TCatalogTextDialog() override;
 
     QAction* SaveAndCloseCommand() const { return FSaveAndCloseCommand; }
     QAction* CloseCommand() const { return FCloseCommand; }
@@ -92,7 +94,7 @@ private:
     QAction* FCheckSpellingCommand = nullptr;
     QTableView* FCatalogGrid = nullptr;
     QPlainTextEdit* FMemo;
-    bool FSpellCheckActive = false;
+    std::unique_ptr<TSpellChecker> FSpellChecker;
     bool FReadOnly = false;
     bool FCentred = false;
 };

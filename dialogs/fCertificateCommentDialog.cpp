@@ -1,5 +1,6 @@
 #include "fCertificateCommentDialog.h"
 
+#include "KestrelEditors.h"
 #include "uDialogConsts.h"
 
 #include <QAction>
@@ -10,19 +11,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <limits>
 
 TCertificateCommentDialog::TCertificateCommentDialog(QAbstractItemModel* Catalog, QWidget* AOwner)
     : TCatalogTextDialog(Catalog, AOwner),
-      FPositionEdit(new QSpinBox(this)),
+      FPositionEdit(new TKestrelSpinEdit(this)),
       FAttributeEdit(new QLineEdit(this)),
       FOKButton(new QPushButton(LoadResString(uDialogConsts::SOKButton), this)),
       FCancelButton(new QPushButton(LoadResString(uDialogConsts::SCancelButton), this)) {
     SetStorageKey(QStringLiteral("Dialogs\\CertificateCommentsDialog"));
     SetStorePlacement(true);
+    FPositionEdit->SetInteger();
     FPositionEdit->setRange(0, std::numeric_limits<int32_t>::max());
     FAttributeEdit->setMaxLength(AttributeLength);
     BuildWindow(LoadResString(uDialogConsts::SCertificateCommentDialogCaption),
@@ -56,7 +57,7 @@ void TCertificateCommentDialog::SetComment(int32_t Position, const QString& Attr
     FPosition = Position;
     FAttribute = Attribute;
     FDescription = Description;
-    FPositionEdit->setValue(Position);
+    FPositionEdit->SetValue(Position);
     // A longer attribute from the file is shown whole rather than cut on confirming.
     FAttributeEdit->setMaxLength(std::max<int>(AttributeLength, Attribute.size()));
     FAttributeEdit->setText(Attribute);
@@ -65,14 +66,14 @@ void TCertificateCommentDialog::SetComment(int32_t Position, const QString& Attr
 
 void TCertificateCommentDialog::SetReadOnly(bool Value) {
     TCatalogTextDialog::SetReadOnly(Value);
-    FPositionEdit->setReadOnly(Value);
+    FPositionEdit->SetReadOnly(Value);
     FAttributeEdit->setReadOnly(Value);
     FOKButton->setEnabled(!Value);
 }
 
 void TCertificateCommentDialog::accept() {
     if (!ReadOnly()) {
-        FPosition = FPositionEdit->value();
+        FPosition = FPositionEdit->IsNull() ? 0 : FPositionEdit->Value().toInt();
         FAttribute = FAttributeEdit->text();
         FDescription = MemoText(*Memo());
     }
@@ -88,7 +89,7 @@ void TCertificateCommentDialog::AppendCatalogRows(const QList<int>& Rows) {
         Text = AppendLine(Text, CatalogValue(Row, QStringLiteral("Description")).toString());
     }
     SetMemoText(*Memo(), Text);
-    FPositionEdit->setValue(CatalogValue(Rows.last(), QStringLiteral("Position")).toInt());
+    FPositionEdit->SetValue(CatalogValue(Rows.last(), QStringLiteral("Position")));
     FAttributeEdit->setText(CatalogValue(Rows.last(), QStringLiteral("Attribute")).toString());
 }
 

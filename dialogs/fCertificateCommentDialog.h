@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class TKestrelSpinEdit;
 
 // Edits one certificate comment of a student: position, attribute and text, taken from the catalog of
 // standard certificate comments where the teacher likes. Its placement is kept under
@@ -23,7 +23,7 @@ public:
     // Shown in the editors.
     void SetComment(int32_t Position, const QString& Attribute, const QString& Description);
 
-    QSpinBox* PositionEdit() const { return FPositionEdit; }
+    TKestrelSpinEdit* PositionEdit() const { return FPositionEdit; }
     QLineEdit* AttributeEdit() const { return FAttributeEdit; }
     QPlainTextEdit* DescriptionMemo() const { return Memo(); }
     QPushButton* OKButton() const { return FOKButton; }
@@ -42,15 +42,15 @@ private:
     int32_t FPosition = 0;
     QString FAttribute;
     QString FDescription;
-    QSpinBox* FPositionEdit;
+    TKestrelSpinEdit* FPositionEdit;
     QLineEdit* FAttributeEdit;
     QPushButton* FOKButton;
     QPushButton* FCancelButton;
 };
 
 // Shows the dialog modally for a new comment (Position -1) or an existing one. A Position below 1
-// opens as 0. On OK the three values are copied back and the result is true; otherwise they stay.
-// Storage keeps the window's placement (none: not kept). A caller that may not edit the comment
-// passes ReadOnly: the comment is shown and the result is false.
+// opens as 0; a position emptied with Delete is confirmed as 0. On OK the three values are copied back and
+// the result is true; otherwise they stay. Storage keeps the window's placement (none: not kept). A caller
+// that may not edit the comment passes ReadOnly: the comment is shown and the result is false.
 bool ExecuteCertificateCommentDialog(int32_t& Position, QString& Attribute, QString& Description,
                                      TKestrelStorage* Storage = nullptr, bool ReadOnly = false);

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QtTest/QTest>
+#include "KestrelEditors.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(ExecuteCertificateCommentDialog, OpensWithThePositionWhenAboveZeroElseWithZ
     const int32_t Cases[][2] = {{-1, 0}, {0, 0}, {3, 3}};
     for (const auto& Case : Cases) {
         const TComment Result = Execute({Case[0], "AG", "Text"}, [&](TCertificateCommentDialog& Dialog) {
-            EXPECT_EQ(Dialog.PositionEdit()->value(), Case[1]);
+            EXPECT_EQ(Dialog.PositionEdit()->Value().toInt(), Case[1]);
             EXPECT_EQ(Dialog.AttributeEdit()->text(), QStringLiteral("AG"));
             EXPECT_EQ(Dialog.DescriptionMemo()->toPlainText(), QStringLiteral("Text"));
             Dialog.OKButton()->click();
@@ -75,7 +75,7 @@ TEST(ExecuteCertificateCommentDialog, OKReturnsTheEditedValuesAndTheTextAsTyped)
     };
     for (const TAnswer& Confirm : Answers) {
         const TComment Result = Execute({-1, "", ""}, [&](TCertificateCommentDialog& Dialog) {
-            Dialog.PositionEdit()->setValue(4);
+            Dialog.PositionEdit()->SetValue(4);
             QTest::keyClicks(Dialog.AttributeEdit(), QStringLiteral("MERKMAL12345"));
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("Zeile"));
             QTest::keyClick(Dialog.DescriptionMemo(), Qt::Key_Return);
@@ -96,7 +96,7 @@ TEST(ExecuteCertificateCommentDialog, CancellingKeepsTheArguments) {
     for (const TAnswer& Cancel : Answers) {
         const TComment Result = Execute({7, "AG", "Alt"}, [&](TCertificateCommentDialog& Dialog) {
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("neu"));
-            Dialog.PositionEdit()->setValue(1);
+            Dialog.PositionEdit()->SetValue(1);
             Cancel(Dialog);
         });
         EXPECT_FALSE(Result.Result);
@@ -126,7 +126,7 @@ TEST(TCertificateCommentDialog, PickingCatalogCommentsAppendsTheirTextsAndTakesT
         SelectRows(*Dialog->CatalogGrid(), Case.Rows);
         Dialog->AddCommand()->trigger();
         EXPECT_EQ(MemoText(*Dialog->DescriptionMemo()), QString::fromUtf8(Case.Text)) << Case.Memo;
-        EXPECT_EQ(Dialog->PositionEdit()->value(), Case.Position);
+        EXPECT_EQ(Dialog->PositionEdit()->Value().toInt(), Case.Position);
         EXPECT_EQ(Dialog->AttributeEdit()->text(), QString::fromUtf8(Case.Attribute));
     }
 }
@@ -145,6 +145,17 @@ TEST(ExecuteCertificateCommentDialog, AReadOnlyDialogRefusesChanges) {
         true);
     EXPECT_FALSE(Result.Result);
     EXPECT_EQ(Result.Description, QStringLiteral("Alt"));
+}
+
+TEST(ExecuteCertificateCommentDialog, APositionClearedWithDeleteIsConfirmedAsZero) {
+    const TComment Result = Execute({3, "AG", "Text"}, [](TCertificateCommentDialog& Dialog) {
+        Dialog.PositionEdit()->setFocus();
+        QTest::keyClick(Dialog.PositionEdit(), Qt::Key_Delete);
+        EXPECT_TRUE(Dialog.PositionEdit()->IsNull());
+        Dialog.OKButton()->click();
+    });
+    EXPECT_TRUE(Result.Result);
+    EXPECT_EQ(Result.Position, 0);
 }
 
 TEST(TCertificateCommentDialog, AnAttributeFromTheFileLongerThanEightCharactersIsKeptWhole) {

@@ -1,5 +1,8 @@
 #include "fZeugnisbeurteilungDialog.h"
 
+#include "fCertificateCommentDialog.h"
+#include "uOptions.h"
+
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
 
@@ -160,4 +163,18 @@ TEST(ExecuteZeugnisbeurteilungDialog, AReadOnlyDialogShowsTheTextAndChangesNothi
         Dialog.accept();
     }));
     EXPECT_EQ(Text, QStringLiteral("Alt"));
+}
+
+TEST(TCatalogTextDialog, TheSpellCheckCommandFollowsTheOptionsEachTimeADialogOpens) {
+    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
+    const bool Old = Options.RechtschreibungAktiv();
+    for (const bool Active : {false, true}) {
+        Options.SetRechtschreibungAktiv(Active);
+        TDialog Assessment = CreateDialog(nullptr);
+        TKestrelOwnedDialog<TCertificateCommentDialog> Comment(
+            KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        EXPECT_EQ(Assessment->CheckSpellingCommand()->isEnabled(), Active);
+        EXPECT_EQ(Comment->CheckSpellingCommand()->isEnabled(), Active);
+    }
+    Options.SetRechtschreibungAktiv(Old);
 }
