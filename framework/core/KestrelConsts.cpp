@@ -126,6 +126,10 @@ std::span<const TKestrelResString* const> All() {
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,
+        // Memory tables
+        &SMemTableFieldNotFound,
+        &SMemTableClosed,
+        &SMemTableOpen,
     };
     // clang-format on
     return Entries;

@@ -146,6 +146,13 @@ inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl:
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
                                                        "Alle Spalten an ihren Inhalt anpassen", true};
+// Memory tables
+inline constexpr TKestrelResString SMemTableFieldNotFound{"SMemTableFieldNotFound",
+                                                          "Feld \"%s\" nicht gefunden.", true};
+inline constexpr TKestrelResString SMemTableClosed{
+    "SMemTableClosed", "Operation bei geschlossener Tabelle nicht möglich.", true};
+inline constexpr TKestrelResString SMemTableOpen{"SMemTableOpen",
+                                                 "Operation bei geöffneter Tabelle nicht möglich.", true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();
