@@ -1,0 +1,4 @@
+#pragma once
+
+// The Hunspell dictionary with the user dictionary beside it.
+class TSpellDictionary {};
