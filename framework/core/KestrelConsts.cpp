@@ -120,12 +120,6 @@ std::span<const TKestrelResString* const> All() {
         &SNoClassName,
         &SClassNotRegistered,
         &SObjectNestingTooDeep,
-        // Editors and grids
-        &SEditorToday,
-        &SEditorClear,
-        &SGridRecordCount,
-        &SGridFitColumns,
-        &SGridFitColumnsHint,
         // Memory tables
         &SMemTableFieldNotFound,
         &SMemTableClosed,
