@@ -4,6 +4,7 @@
 #include "KestrelPanels.h"
 #include "KestrelStrUtils.h"
 #include "fWelcomeView.h"
+#include "mLookup.h"
 #include "uAppConsts.h"
 #include "uGlobals.h"
 #include "uMyAlbatrosTypes.h"
@@ -138,6 +139,27 @@ TEST_F(MainForm, AsksThePasswordAndKeepsTheCurrentFileWhenItIsRefused) {
     EXPECT_EQ(CurrentFileName(), Protected);
     EXPECT_EQ(Form->RecentFiles(), QStringList{Protected});
     EXPECT_EQ(Form->StatusText->text(), QDir::toNativeSeparators(Protected));
+}
+
+// Reading a file drops the lookup tables; whatever happens then, they describe the current project.
+TEST_F(MainForm, TheLookupTablesAlwaysBelongToTheCurrentProject) {
+    const QString First = MakeFile(QStringLiteral("Erste.qvb7"), 1);
+    const QString Protected = MakeFile(QStringLiteral("Geschützt.qvb7"), 2, QStringLiteral("Amsel"));
+    Start();
+    EXPECT_EQ(LookupModule(), nullptr);
+    OpenThroughDialog(First);
+    ASSERT_NE(LookupModule(), nullptr);
+    EXPECT_EQ(LookupModule()->ProjectObj(), CurrentProject());
+    EXPECT_EQ(LookupModule()->Grades().RecordCount(), CurrentProject()->Noten()->Count());
+    Prompts->Passwords.push_back(QStringLiteral("Falsch"));
+    OpenThroughDialog(Protected);
+    OpenThroughDialog(Path(QStringLiteral("Fehlt.qvbx")));
+    ASSERT_EQ(Shown->Errors.size(), 2);
+    ASSERT_NE(LookupModule(), nullptr);
+    EXPECT_EQ(LookupModule()->ProjectObj(), CurrentProject());
+    EXPECT_EQ(CurrentFileName(), First);
+    Stop();
+    EXPECT_EQ(LookupModule(), nullptr);
 }
 
 TEST_F(MainForm, AProtectedFileOnTheCommandLineOpensOnlyWithItsPassword) {
