@@ -7,6 +7,7 @@
 #include "fAboutDialog.h"
 #include "fBaseView.h"
 #include "fSplashScreen.h"
+#include "mLookup.h"
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
@@ -529,7 +530,13 @@ void TMainForm::ProjectModified() {
     UpdateFileCommands();
 }
 
-void TMainForm::RebuildLookupModule(TMyAlbatrosProject* /*Project*/) {}
+void TMainForm::RebuildLookupModule(TMyAlbatrosProject* Project) {
+    if (Project) {
+        CreateLookupModule(Project);
+    } else {
+        FreeLookupModule();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Recent files
