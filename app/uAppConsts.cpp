@@ -127,6 +127,19 @@ std::span<const TKestrelResString* const> All() {
         &SConfirmCaption,
         &SDeleteCommentsQuestion,
         &SDeleteAllCommentsQuestion,
+        // Course grids
+        &SColCourse,
+        &SColSubject,
+        &SColPosition,
+        &SColFaktor,
+        &SColLastname,
+        &SColFirstname,
+        &SColBirthday,
+        &SColClass,
+        &SColGradeType,
+        &SMahnung,
+        &SNachmahnung,
+        &SNachpruefung,
     };
     // clang-format on
     return Entries;

@@ -96,6 +96,9 @@ int KestrelFindRow(const QAbstractItemModel& AModel, int AKeyColumn, const QVari
 
 TKestrelComboEdit::TKestrelComboEdit(QWidget* AParent) : QComboBox(AParent) {
     setFocusPolicy(Qt::StrongFocus);
+    // A list that drops down below the box, not one laid over it around the current entry.
+    setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+    setMaxVisibleItems(16);
     connect(this, &QComboBox::activated, this, &TKestrelComboEdit::ChooseRow);
 }
 
@@ -165,6 +168,8 @@ TKestrelLookupEdit::TKestrelLookupEdit(QWidget* AParent)
     FListView->setSelectionMode(QAbstractItemView::SingleSelection);
     FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FListView->verticalHeader()->hide();
+    FListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FListView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     FListView->horizontalHeader()->setHighlightSections(false);
     FListView->horizontalHeader()->setStretchLastSection(true);
     FListView->setWordWrap(false);
@@ -275,7 +280,9 @@ void TKestrelLookupEdit::FitListToContent() {
     }
     if (!FGripAdded) {
         if (auto* Layout = qobject_cast<QBoxLayout*>(Popup->layout())) {
+            // The list takes every pixel the user gives the drop-down; the grip sits below it.
             Layout->addWidget(new QSizeGrip(Popup), 0, Qt::AlignRight | Qt::AlignBottom);
+            Layout->setStretchFactor(FListView, 1);
         }
         FGripAdded = true;
     }
