@@ -159,10 +159,11 @@ QString ClassToken(const TMyAlbatrosProject& Project, const QVariant& ClassId) {
     return Class ? Class->Token() : QString();
 }
 
+// The birth date as the program shows dates, in the user's short date format.
 QString DateText(const QVariant& Serial) {
-    return Serial.isNull()
-               ? QString()
-               : QLocale().toString(KestrelSerialToDateTime(Serial.toDouble()).date(), QLocale::ShortFormat);
+    TMyAlbatrosDateTime Date;
+    Date.SetValue(Serial);
+    return Date.ToString();
 }
 
 }  // namespace
@@ -220,6 +221,7 @@ void TBatchCertificateDataDialog::CreateStudentsPage() {
     FStudentsModel->SetDisplayText(QStringLiteral("Geburtsdatum"), DateText);
     auto* Sorted = new QSortFilterProxyModel(this);
     Sorted->setSourceModel(FStudentsModel);
+    Sorted->setSortRole(Qt::EditRole);  // numbers and dates by value, not by their text
 
     FStudentsGrid = new QTableView(FSelectStudentsPage);
     FStudentsGrid->setModel(Sorted);

@@ -101,6 +101,7 @@ TCatalogTextDialog::~TCatalogTextDialog() = default;
 void TCatalogTextDialog::CreateCommands() {
     const auto Add = [this](const TKestrelResString& Text) {
         QAction* Action = FToolBar->addAction(LoadResString(Text));
+        Action->setIconText(Action->text());  // a tool button would drop the trailing dots
         Action->setToolTip(HintOf(Action->text()));
         Action->setStatusTip(Action->toolTip());
         return Action;
