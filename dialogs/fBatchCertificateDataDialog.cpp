@@ -232,6 +232,7 @@ void TBatchCertificateDataDialog::CreateStudentsPage() {
     FStudentsGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FStudentsGrid->verticalHeader()->hide();
     FStudentsGrid->horizontalHeader()->setStretchLastSection(true);
+    FStudentsGrid->horizontalHeader()->setResizeContentsPrecision(200);  // a whole school opens at once
     FStudentsGrid->resizeColumnsToContents();
     // The first row has the focus; selecting stays the teacher's choice.
     if (Sorted->rowCount() > 0) {
