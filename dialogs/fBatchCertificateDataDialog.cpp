@@ -241,7 +241,8 @@ void TBatchCertificateDataDialog::CreateStudentsPage() {
     connect(FStudentsGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TBatchCertificateDataDialog::UpdateWizardButtons);
 
-    FCountLabel = new QLabel(FormatResString(SStudentCount, {FStudents.RecordCount()}), FSelectStudentsPage);
+    FCountLabel = new QLabel(FormatResString(KestrelConsts::SGridRecordCount, {FStudents.RecordCount()}),
+                             FSelectStudentsPage);
     FSelectAllButton = new QPushButton(LoadResString(SSelectAllStudents), FSelectStudentsPage);
     connect(FSelectAllButton, &QPushButton::clicked, FStudentsGrid, &QTableView::selectAll);
     auto* Status = new QHBoxLayout;

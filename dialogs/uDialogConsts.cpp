@@ -34,7 +34,6 @@ std::span<const TKestrelResString* const> All() {
         &SSelectDataTitle,
         &SSelectDataDescription,
         &SSelectAllStudents,
-        &SStudentCount,
         &SAbschlussdatenGroup,
         &SVersetzungsdatenGroup,
         &SAbschluss1Caption,

@@ -59,7 +59,6 @@ inline constexpr TKestrelResString SSelectDataDescription{
     "Fertigstellen, um die Sammelzuweisung auszuführen.",
     true};
 inline constexpr TKestrelResString SSelectAllStudents{"SSelectAllStudents", "Alle auswählen", true};
-inline constexpr TKestrelResString SStudentCount{"SStudentCount", "Anzahl: %d", true};
 inline constexpr TKestrelResString SAbschlussdatenGroup{"SAbschlussdatenGroup", "Abschlussdaten", true};
 inline constexpr TKestrelResString SVersetzungsdatenGroup{"SVersetzungsdatenGroup",
                                                           "Versetzungs- und Zeugnisdaten", true};
