@@ -13,6 +13,8 @@ class QMenu;
 // Puts the suggestions for a flagged word, "Hinzufügen zum Wörterbuch" and "Ignorieren" on top of the
 // editor's own context menu. Over any other word the editor shows its menu as before.
 class TSpellContextMenu : public QObject {
+    Q_OBJECT
+
 public:
     // Owned by the editor.
     TSpellContextMenu(const TSpellEditor& Editor, std::shared_ptr<TSpellDictionary> Dictionary,

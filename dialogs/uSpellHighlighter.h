@@ -9,6 +9,8 @@
 // Underlines the misspelt and repeated words of a document. The highlighter checks one paragraph at a
 // time, and only the paragraphs an edit touched, so typing in a long text stays fluent.
 class TSpellHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+
 public:
     // Owned by the document.
     TSpellHighlighter(QTextDocument* Document, std::shared_ptr<TSpellDictionary> Dictionary,

@@ -1,7 +1,7 @@
 #include "uSpellDictionary.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
-#include "uProgramFolders.h"
+#include "SpellTestSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,24 +10,12 @@
 
 namespace {
 
-// A user dictionary in a folder of its own beside the system's German dictionary.
-class TSpellDictionaryTest : public testing::Test {
+class TSpellDictionaryTest : public TSpellTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(FFolder.isValid());
-        FFolders = TProgramFolders::Determine(QString(), QString(), FFolder.path());
-        if (!QFile::exists(FFolders.DictionaryFileName())) {
-            GTEST_SKIP() << "The German dictionary de_DE_frami is not installed (hunspell-de-de-frami).";
-        }
-    }
-
     std::unique_ptr<TSpellDictionary> Open() const {
-        return std::make_unique<TSpellDictionary>(FFolders.DictionaryFileName(), FFolders.AffixFileName(),
-                                                  FFolders.UserDictionaryFileName());
+        return std::make_unique<TSpellDictionary>(FSettings.DictionaryFileName, FSettings.AffixFileName,
+                                                  FSettings.UserDictionaryFileName);
     }
-
-    QTemporaryDir FFolder;
-    TProgramFolders FFolders;
 };
 
 QStringList FlaggedWords(const TSpellDictionary& Dictionary, const QString& Text,
@@ -54,14 +42,14 @@ TEST_F(TSpellDictionaryTest, FlagsMisspeltGermanWordsAndSuggestsTheRightOnes) {
 }
 
 TEST_F(TSpellDictionaryTest, AnAddedWordHoldsAfterARestartAndKeepsItsUmlauts) {
-    EXPECT_FALSE(QFile::exists(FFolders.UserDictionaryFileName()));  // a missing file is no error
+    EXPECT_FALSE(QFile::exists(FSettings.UserDictionaryFileName));  // a missing file is no error
     {
         const auto Dictionary = Open();
         EXPECT_FALSE(Dictionary->IsCorrect(QStringLiteral("Özdemirüß")));
         EXPECT_TRUE(Dictionary->Add(QStringLiteral("Özdemirüß")));
         EXPECT_TRUE(Dictionary->IsCorrect(QStringLiteral("Özdemirüß")));
     }
-    QFile File(FFolders.UserDictionaryFileName());
+    QFile File(FSettings.UserDictionaryFileName);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_EQ(File.readAll(), QStringLiteral("Özdemirüß\r\n").toUtf8());
     const auto Restarted = Open();
@@ -71,7 +59,7 @@ TEST_F(TSpellDictionaryTest, AnAddedWordHoldsAfterARestartAndKeepsItsUmlauts) {
 
 TEST_F(TSpellDictionaryTest, AnOldCodePage1251FileIsReadAndRewrittenAsUtf8) {
     {
-        QFile File(FFolders.UserDictionaryFileName());
+        QFile File(FSettings.UserDictionaryFileName);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
         File.write("Blablub\r\n\xCF\xF0\xE8\xE2\xE5\xF2\r\n");  // "Привет" in code page 1251
     }
@@ -79,7 +67,7 @@ TEST_F(TSpellDictionaryTest, AnOldCodePage1251FileIsReadAndRewrittenAsUtf8) {
     EXPECT_EQ(Dictionary->UserWords(), (QStringList{QStringLiteral("Blablub"), QStringLiteral("Привет")}));
     EXPECT_TRUE(Dictionary->IsCorrect(QStringLiteral("Blablub")));
     EXPECT_TRUE(Dictionary->Add(QStringLiteral("Größenwahn-Test")));
-    QFile File(FFolders.UserDictionaryFileName());
+    QFile File(FSettings.UserDictionaryFileName);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_EQ(File.readAll(), QStringLiteral("Blablub\r\nПривет\r\nGrößenwahn-Test\r\n").toUtf8());
 }
