@@ -68,6 +68,9 @@ void AttachTo(const TSpellEditor& Editor, const std::shared_ptr<TSpellDictionary
 
 void RunCheckDialog(const TSpellEditor& Editor, TSpellDictionary& Dictionary, const TSpellCheckRules& Rules,
                     QWidget* Parent) {
+    if (Editor.ReadOnly()) {
+        return;  // the dialog changes the text
+    }
     TSpellCheckDialog Dialog(Editor.Document(), Dictionary, Rules, Editor.TextCursor().selectionStart(),
                              Editor, Parent ? Parent : Editor.Widget()->window());
     Dialog.exec();

@@ -17,6 +17,9 @@ TSpellContextMenu::TSpellContextMenu(const TSpellEditor& Editor, std::shared_ptr
 }
 
 std::unique_ptr<QMenu> TSpellContextMenu::CreateMenu(const QPoint& Position) const {
+    if (FEditor.ReadOnly()) {
+        return nullptr;
+    }
     const QTextCursor Cursor = FEditor.CursorAt(Position);
     const QTextBlock Block = Cursor.block();
     const int Offset = Cursor.positionInBlock();

@@ -20,7 +20,8 @@ public:
     TSpellContextMenu(const TSpellEditor& Editor, std::shared_ptr<TSpellDictionary> Dictionary,
                       const TSpellCheckRules& Rules);
 
-    // The menu for a point of the editor's viewport; null when no flagged word is there.
+    // The menu for a point of the editor's viewport; null when no flagged word is there or the
+    // editor is read-only.
     std::unique_ptr<QMenu> CreateMenu(const QPoint& Position) const;
 
     // The most suggestions the menu offers.

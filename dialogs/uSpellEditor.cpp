@@ -21,6 +21,10 @@ QTextDocument* TSpellEditor::Document() const {
     return FPlain ? FPlain->document() : FRich ? FRich->document() : nullptr;
 }
 
+bool TSpellEditor::ReadOnly() const {
+    return FPlain ? FPlain->isReadOnly() : FRich ? FRich->isReadOnly() : true;
+}
+
 QTextCursor TSpellEditor::CursorAt(const QPoint& Position) const {
     return FPlain  ? FPlain->cursorForPosition(Position)
            : FRich ? FRich->cursorForPosition(Position)

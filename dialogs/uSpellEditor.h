@@ -21,6 +21,8 @@ public:
     QWidget* Widget() const;
     QWidget* Viewport() const;
     QTextDocument* Document() const;
+    // A read-only editor is checked and underlined but never changed.
+    bool ReadOnly() const;
     // The cursor at a point of the viewport.
     QTextCursor CursorAt(const QPoint& Position) const;
     // The editor's own context menu for a point of the viewport.

@@ -229,3 +229,16 @@ TEST_F(TSpellCheckerTest, ARepeatedWordIsDeletedOrIgnoredFromTheMenu) {
     Menu->actions()[1]->trigger();
     EXPECT_TRUE(Underlined(Editor.document()).isEmpty());
 }
+
+TEST_F(TSpellCheckerTest, AReadOnlyEditorIsUnderlinedButNeverChanged) {
+    TSpellChecker Checker(Settings());
+    QPlainTextEdit Editor(QStringLiteral("Der Schueler"));
+    Editor.setReadOnly(true);
+    Editor.resize(400, 200);
+    Checker.Attach(&Editor);
+    EXPECT_EQ(Underlined(Editor.document()), QStringList{QStringLiteral("Schueler")});
+    EXPECT_EQ(Editor.findChild<TSpellContextMenu*>()->CreateMenu(PointOf(Editor, QStringLiteral("Schueler"))),
+              nullptr);
+    Checker.CheckDialog(&Editor, nullptr);  // returns at once: no dialog to close
+    EXPECT_EQ(Editor.toPlainText(), QStringLiteral("Der Schueler"));
+}
