@@ -139,6 +139,7 @@ void TSpellCheckDialog::ShowContext() {
     Format.setFontWeight(QFont::Bold);
     Format.setForeground(Qt::red);
     Cursor.mergeCharFormat(Format);
+    Cursor.clearSelection();  // a selection would hide the marking
     FContextView->setTextCursor(Cursor);
     FContextView->ensureCursorVisible();
 }
