@@ -4,9 +4,9 @@
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCalendarWidget>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -142,7 +142,7 @@ void TKestrelComboEdit::keyPressEvent(QKeyEvent* AEvent) {
     } else if (Key == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && FClearOnDelete) {
         Choose(QVariant());
         AEvent->accept();
-    } else {
+    } else if (!TypeAhead(AEvent)) {
         QComboBox::keyPressEvent(AEvent);
     }
 }
@@ -224,6 +224,39 @@ QVariant TKestrelLookupEdit::RowValue(int ARow) const {
 
 int TKestrelLookupEdit::RowOf(const QVariant& AValue) const {
     return FLookupModel ? KestrelFindRow(*FLookupModel, FKeyColumn, AValue) : -1;
+}
+
+bool TKestrelLookupEdit::TypeAhead(QKeyEvent* AEvent) {
+    const QString Text = AEvent->text();
+    if (!FLookupModel || Text.isEmpty() || !Text.at(0).isPrint() ||
+        (AEvent->modifiers() & Qt::ControlModifier)) {
+        return false;
+    }
+    if (!FTypedTimer.isValid() || FTypedTimer.elapsed() > QApplication::keyboardInputInterval()) {
+        FTyped.clear();
+    }
+    FTypedTimer.start();
+    FTyped += Text;
+    int Row = RowStartingWith(FTyped);
+    if (Row < 0) {
+        FTyped = Text;
+        Row = RowStartingWith(FTyped);
+    }
+    if (Row >= 0) {
+        ChooseRow(Row);
+    }
+    AEvent->accept();
+    return true;
+}
+
+int TKestrelLookupEdit::RowStartingWith(const QString& AText) const {
+    const int Count = FLookupModel->rowCount();
+    for (int Row = 0; Row < Count; ++Row) {
+        if (FLookupModel->index(Row, FListColumn).data().toString().startsWith(AText, Qt::CaseInsensitive)) {
+            return Row;
+        }
+    }
+    return -1;
 }
 
 void TKestrelLookupEdit::showPopup() {
@@ -310,9 +343,13 @@ TKestrelSpinEdit::TKestrelSpinEdit(QWidget* AParent) : QDoubleSpinBox(AParent) {
     setDecimals(0);
     setRange(0, std::numeric_limits<int32_t>::max());
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& Text) {
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](QString Text) {
         FIsNull = Text.trimmed().isEmpty();
-        Report();
+        int Pos = 0;
+        // A number typed over the empty state may equal the value kept beneath it: no valueChanged then.
+        if (FIsNull || (validate(Text, Pos) == QValidator::Acceptable && valueFromText(Text) == value())) {
+            Report();
+        }
     });
     connect(this, &QDoubleSpinBox::valueChanged, this, [this] {
         if (!FSetting && !lineEdit()->text().trimmed().isEmpty()) {

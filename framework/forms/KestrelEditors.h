@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 #include <QMetaObject>
@@ -79,14 +80,17 @@ protected:
     // The value a row stands for, and the row of a value (-1 when none).
     virtual QVariant RowValue(int ARow) const = 0;
     virtual int RowOf(const QVariant& AValue) const = 0;
+    // Handles a typed character; false leaves it to the combo box.
+    virtual bool TypeAhead(QKeyEvent* /*AEvent*/) { return false; }
     // Shows FValue again after the rows changed (a filter switched, a table refilled).
     void SyncCurrentRow();
+    // Takes the row's value as the user's choice.
+    void ChooseRow(int ARow);
 
     void keyPressEvent(QKeyEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
 
 private:
-    void ChooseRow(int ARow);
     void Choose(const QVariant& AValue);
 
     QVariant FValue;
@@ -121,10 +125,13 @@ public:
 protected:
     QVariant RowValue(int ARow) const override;
     int RowOf(const QVariant& AValue) const override;
+    // Chooses the first row whose list text starts with what was typed in quick succession.
+    bool TypeAhead(QKeyEvent* AEvent) override;
 
 private:
     void ShowMissingValue();
     void FitListToContent();
+    int RowStartingWith(const QString& AText) const;
 
     QAbstractItemModel* FLookupModel = nullptr;
     QTableView* FListView;
@@ -132,6 +139,8 @@ private:
     int FListColumn = -1;
     TDisplayText FDisplayText;
     bool FGripAdded = false;
+    QString FTyped;
+    QElapsedTimer FTypedTimer;
 };
 
 // One entry of an image combo box.
