@@ -1,6 +1,7 @@
 #include "fCatalogTextDialog.h"
 
 #include "KestrelEditors.h"
+#include "KestrelMemTableModel.h"
 #include "uDialogConsts.h"
 #include "uOptions.h"
 #include "uSpellChecker.h"
@@ -40,8 +41,15 @@ QString WithLineFeeds(const QString& Text) {
 
 }  // namespace
 
-QAbstractItemModel* CatalogOf(const QString& /*TableName*/) {
-    return nullptr;
+std::unique_ptr<QAbstractItemModel> CreateCatalogModel(TLookupModule::TTable Table,
+                                                       const QStringList& Fields) {
+    TLookupModule* Module = LookupModule();
+    if (!Module) {
+        return nullptr;
+    }
+    auto Model = std::make_unique<TKestrelMemTableModel>(&Module->Table(Table));
+    Model->SetColumns(Fields);
+    return Model;
 }
 
 QString MemoText(const QPlainTextEdit& Memo) {
@@ -93,6 +101,7 @@ TCatalogTextDialog::~TCatalogTextDialog() = default;
 void TCatalogTextDialog::CreateCommands() {
     const auto Add = [this](const TKestrelResString& Text) {
         QAction* Action = FToolBar->addAction(LoadResString(Text));
+        Action->setIconText(Action->text());  // a tool button would drop the trailing dots
         Action->setToolTip(HintOf(Action->text()));
         Action->setStatusTip(Action->toolTip());
         return Action;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KestrelForms.h"
+#include "mLookup.h"
 
 #include <QDialog>
 #include <QList>
@@ -18,8 +19,10 @@ class QTableView;
 class QToolBar;
 class TSpellChecker;
 
-// The list view of the current lookup module's table TableName; none without a module.
-QAbstractItemModel* CatalogOf(const QString& TableName);
+// A grid model over the current lookup module's table with the given fields as columns; none
+// without a module.
+std::unique_ptr<QAbstractItemModel> CreateCatalogModel(TLookupModule::TTable Table,
+                                                       const QStringList& Fields);
 
 // Frees a dialog form through its destruction steps.
 struct TDialogFormDeleter {

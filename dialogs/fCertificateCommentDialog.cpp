@@ -58,10 +58,15 @@ void TCertificateCommentDialog::SetComment(int32_t Position, const QString& Attr
     FAttribute = Attribute;
     FDescription = Description;
     FPositionEdit->SetValue(Position);
-    // A longer attribute from the file is shown whole rather than cut on confirming.
-    FAttributeEdit->setMaxLength(std::max<int>(AttributeLength, Attribute.size()));
-    FAttributeEdit->setText(Attribute);
+    SetAttributeText(Attribute);
     SetMemoText(*Memo(), Description);
+}
+
+// The teacher types at most eight characters, but a longer attribute from the file or the catalog is
+// shown and kept whole rather than cut on confirming.
+void TCertificateCommentDialog::SetAttributeText(const QString& Value) {
+    FAttributeEdit->setMaxLength(std::max<int>(AttributeLength, Value.size()));
+    FAttributeEdit->setText(Value);
 }
 
 void TCertificateCommentDialog::SetReadOnly(bool Value) {
@@ -90,13 +95,16 @@ void TCertificateCommentDialog::AppendCatalogRows(const QList<int>& Rows) {
     }
     SetMemoText(*Memo(), Text);
     FPositionEdit->SetValue(CatalogValue(Rows.last(), QStringLiteral("Position")));
-    FAttributeEdit->setText(CatalogValue(Rows.last(), QStringLiteral("Attribute")).toString());
+    SetAttributeText(CatalogValue(Rows.last(), QStringLiteral("Attribute")).toString());
 }
 
 bool ExecuteCertificateCommentDialog(int32_t& Position, QString& Attribute, QString& Description,
                                      TKestrelStorage* Storage, bool ReadOnly) {
-    TKestrelOwnedDialog<TCertificateCommentDialog> Dialog(KestrelCreateForm<TCertificateCommentDialog>(
-        CatalogOf(QStringLiteral("CertificateComments")), QApplication::activeWindow()));
+    const std::unique_ptr<QAbstractItemModel> Catalog = CreateCatalogModel(
+        TLookupModule::tCertificateComments, {QStringLiteral("Token"), QStringLiteral("Position"),
+                                              QStringLiteral("Attribute"), QStringLiteral("Description")});
+    TKestrelOwnedDialog<TCertificateCommentDialog> Dialog(
+        KestrelCreateForm<TCertificateCommentDialog>(Catalog.get(), QApplication::activeWindow()));
     Dialog->SetStorage(Storage);
     Dialog->SetComment(Position > 0 ? Position : 0, Attribute, Description);
     Dialog->SetReadOnly(ReadOnly);

@@ -38,6 +38,7 @@ protected:
 
 private:
     QGroupBox* CreateEditors();
+    void SetAttributeText(const QString& Value);
 
     int32_t FPosition = 0;
     QString FAttribute;

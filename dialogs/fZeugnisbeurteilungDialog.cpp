@@ -51,8 +51,10 @@ void TZeugnisbeurteilungDialog::AppendCatalogRows(const QList<int>& Rows) {
 }
 
 bool ExecuteZeugnisbeurteilungDialog(const QString& SubjectText, QString& Beurteilung, bool ReadOnly) {
-    TKestrelOwnedDialog<TZeugnisbeurteilungDialog> Dialog(KestrelCreateForm<TZeugnisbeurteilungDialog>(
-        CatalogOf(QStringLiteral("Zeugnisbeurteilungen")), QApplication::activeWindow()));
+    const std::unique_ptr<QAbstractItemModel> Catalog = CreateCatalogModel(
+        TLookupModule::tZeugnisbeurteilungen, {QStringLiteral("Token"), QStringLiteral("Description")});
+    TKestrelOwnedDialog<TZeugnisbeurteilungDialog> Dialog(
+        KestrelCreateForm<TZeugnisbeurteilungDialog>(Catalog.get(), QApplication::activeWindow()));
     Dialog->SetBeurteilung(Beurteilung);
     Dialog->SetSubjectText(SubjectText);
     Dialog->SetReadOnly(ReadOnly);

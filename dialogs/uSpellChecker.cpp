@@ -1,10 +1,21 @@
 #include "uSpellChecker.h"
 
+#include "fSpellCheckDialog.h"
+#include "uDialogConsts.h"
 #include "uOptions.h"
 #include "uProgramFolders.h"
+#include "uSpellContextMenu.h"
+#include "uSpellDictionary.h"
+#include "uSpellEditor.h"
+#include "uSpellHighlighter.h"
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
+
+using namespace uDialogConsts;
 
 TSpellCheckSettings TSpellCheckSettings::FromOptions(const TMyAlbatrosOptions& Options) {
     TSpellCheckSettings Settings;
@@ -24,7 +35,12 @@ TSpellCheckSettings TSpellCheckSettings::FromOptions(const TMyAlbatrosOptions& O
 }
 
 TSpellChecker::TSpellChecker(const TSpellCheckSettings& Settings, QObject* Parent)
-    : QObject(Parent), FSettings(Settings) {}
+    : QObject(Parent), FSettings(Settings) {
+    if (FSettings.Active) {
+        FDictionary = TSpellDictionary::Shared(FSettings.DictionaryFileName, FSettings.AffixFileName,
+                                               FSettings.UserDictionaryFileName);
+    }
+}
 
 TSpellChecker::~TSpellChecker() = default;
 
@@ -34,15 +50,91 @@ std::unique_ptr<TSpellChecker> TSpellChecker::FromOptions(const TMyAlbatrosOptio
 }
 
 bool TSpellChecker::DictionaryLoaded() const {
-    return false;
+    return FDictionary && FDictionary->Loaded();
 }
 
-void TSpellChecker::Attach(QPlainTextEdit* /*Editor*/) {}
+namespace {
 
-void TSpellChecker::Attach(QTextEdit* /*Editor*/) {}
+// The highlighter and the context menu belong to the editor and its document, so they live as long
+// as the editor whatever becomes of the checker.
+void AttachTo(const TSpellEditor& Editor, const std::shared_ptr<TSpellDictionary>& Dictionary,
+              const TSpellCheckRules& Rules) {
+    if (TSpellHighlighter::Of(Editor.Document())) {
+        return;  // attached before
+    }
+    new TSpellHighlighter(Editor.Document(), Dictionary, Rules);
+    new TSpellContextMenu(Editor, Dictionary, Rules);
+}
 
-void TSpellChecker::CheckDialog(QPlainTextEdit* /*Editor*/, QWidget* /*Parent*/) {}
+void RunCheckDialog(const TSpellEditor& Editor, TSpellDictionary& Dictionary, const TSpellCheckRules& Rules,
+                    QWidget* Parent) {
+    if (Editor.ReadOnly()) {
+        return;  // the dialog changes the text
+    }
+    TSpellCheckDialog Dialog(Editor.Document(), Dictionary, Rules, Editor.TextCursor().selectionStart(),
+                             Editor, Parent ? Parent : Editor.Widget()->window());
+    Dialog.exec();
+}
 
-void TSpellChecker::CheckDialog(QTextEdit* /*Editor*/, QWidget* /*Parent*/) {}
+}  // namespace
 
-void TSpellChecker::ReportMissingDictionary(QWidget* /*Parent*/, bool /*Always*/) const {}
+void TSpellChecker::Attach(QPlainTextEdit* Editor) {
+    if (!Editor || !Active()) {
+        return;
+    }
+    if (!DictionaryLoaded()) {
+        ReportMissingDictionary(Editor, false);
+    } else if (FSettings.CheckWhileTyping) {
+        AttachTo(TSpellEditor(Editor), FDictionary, FSettings.Rules);
+    }
+}
+
+void TSpellChecker::Attach(QTextEdit* Editor) {
+    if (!Editor || !Active()) {
+        return;
+    }
+    if (!DictionaryLoaded()) {
+        ReportMissingDictionary(Editor, false);
+    } else if (FSettings.CheckWhileTyping) {
+        AttachTo(TSpellEditor(Editor), FDictionary, FSettings.Rules);
+    }
+}
+
+void TSpellChecker::CheckDialog(QPlainTextEdit* Editor, QWidget* Parent) {
+    if (!Editor || !Active()) {
+        return;
+    }
+    if (!DictionaryLoaded()) {
+        ReportMissingDictionary(Parent ? Parent : Editor, true);
+        return;
+    }
+    RunCheckDialog(TSpellEditor(Editor), *FDictionary, FSettings.Rules, Parent);
+}
+
+void TSpellChecker::CheckDialog(QTextEdit* Editor, QWidget* Parent) {
+    if (!Editor || !Active()) {
+        return;
+    }
+    if (!DictionaryLoaded()) {
+        ReportMissingDictionary(Parent ? Parent : Editor, true);
+        return;
+    }
+    RunCheckDialog(TSpellEditor(Editor), *FDictionary, FSettings.Rules, Parent);
+}
+
+// Shown without blocking once the window is up: the editing dialog is usually still being built when
+// it attaches its editor.
+void TSpellChecker::ReportMissingDictionary(QWidget* Parent, bool Always) const {
+    if (!FDictionary || (!Always && FDictionary->MissingReported())) {
+        return;
+    }
+    FDictionary->SetMissingReported();
+    const QString Text = FormatResString(SSpellDictionaryMissing, {FSettings.DictionaryFileName});
+    const QPointer<QWidget> Window = Parent ? Parent->window() : nullptr;
+    QTimer::singleShot(0, this, [Window, Text] {
+        auto* Box = new QMessageBox(QMessageBox::Warning, LoadResString(SSpellCheckCaption), Text,
+                                    QMessageBox::Ok, Window);
+        Box->setAttribute(Qt::WA_DeleteOnClose);
+        Box->open();
+    });
+}

@@ -67,7 +67,7 @@ public:
     void Attach(QTextEdit* Editor);
 
     // Runs the check dialog over the editor's text, from the cursor to the end and then from the
-    // start up to the cursor, modally over Parent.
+    // start up to the cursor, modally over Parent. A read-only editor is not checked.
     void CheckDialog(QPlainTextEdit* Editor, QWidget* Parent);
     void CheckDialog(QTextEdit* Editor, QWidget* Parent);
 

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QtTest/QTest>
 #include "KestrelEditors.h"
+#include "uProject.h"
+#include "uSampleData.h"
 
 namespace {
 
@@ -187,4 +189,25 @@ TEST_F(TCertificateCommentPlacement, IsStoredUnderTheDialogsKey) {
     Dialog->SetStorage(&Storage);
     Dialog->show();
     EXPECT_EQ(Dialog->geometry(), QRect(40, 50, 900, 650));
+}
+
+TEST(ExecuteCertificateCommentDialog, OffersTheStandardCommentsOfTheCurrentLookupModule) {
+    const TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, 3, 11, 2);
+    CreateLookupModule(Project.get());
+    const TKestrelMemTable& Comments = LookupModule()->CertificateComments();
+    ASSERT_GT(Comments.RecordCount(), 0);
+    const TComment Result = Execute({-1, "", ""}, [&](TCertificateCommentDialog& Dialog) {
+        const QAbstractItemModel& Grid = *Dialog.CatalogGrid()->model();
+        ASSERT_EQ(Grid.columnCount(), 4);
+        EXPECT_EQ(Grid.rowCount(), Comments.RecordCount());
+        SelectRows(*Dialog.CatalogGrid(), {0});
+        Dialog.AddCommand()->trigger();
+        Dialog.OKButton()->click();
+    });
+    EXPECT_TRUE(Result.Result);
+    EXPECT_EQ(Result.Description, Comments.Value(0, u"Description").toString());
+    EXPECT_EQ(Result.Attribute, Comments.Value(0, u"Attribute").toString());
+    EXPECT_EQ(Result.Position, Comments.Value(0, u"Position").toInt());
+    FreeLookupModule();
 }

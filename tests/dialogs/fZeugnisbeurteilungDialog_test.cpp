@@ -2,6 +2,8 @@
 
 #include "fCertificateCommentDialog.h"
 #include "uOptions.h"
+#include "uProject.h"
+#include "uSampleData.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
@@ -177,4 +179,22 @@ TEST(TCatalogTextDialog, TheSpellCheckCommandFollowsTheOptionsEachTimeADialogOpe
         EXPECT_EQ(Comment->CheckSpellingCommand()->isEnabled(), Active);
     }
     Options.SetRechtschreibungAktiv(Old);
+}
+
+TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupModule) {
+    const TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, 3, 11, 2);
+    CreateLookupModule(Project.get());
+    const TCatalogs& Texts = *Project->Zeugnisbeurteilungen();
+    ASSERT_GT(Texts.Count(), 1);
+    QString Text;
+    EXPECT_TRUE(Execute(Text, false, [&](TZeugnisbeurteilungDialog& Dialog) {
+        EXPECT_EQ(Dialog.CatalogGrid()->model()->rowCount(), Texts.Count());
+        EXPECT_EQ(Dialog.CatalogGrid()->model()->columnCount(), 2);
+        SelectRows(*Dialog.CatalogGrid(), {1});
+        Dialog.AddCommand()->trigger();
+        Dialog.SaveAndCloseCommand()->trigger();
+    }));
+    EXPECT_EQ(Text, LookupModule()->Zeugnisbeurteilungen().Value(1, u"Description").toString() + "\r\n");
+    FreeLookupModule();
 }
