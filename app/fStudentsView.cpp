@@ -408,6 +408,8 @@ void TStudentsView::FormLoadProperties() {
         FAchievementsGridView->RestoreLayout(*Storage()->Storage(), GetStoragePath());
     }
     UpdateContent();
+    // The teacher starts on the first course, as after every change of student.
+    FocusFirstCourse();
 }
 
 void TStudentsView::FormSaveProperties() {
@@ -463,10 +465,14 @@ void TStudentsView::Handle_StudentsChange() {
     }
     UpdateContent();
     ToggleGradesFilter();
+    FocusFirstCourse();
+    FitGridView();
+}
+
+void TStudentsView::FocusFirstCourse() {
     if (!FAchievementsGridView->currentIndex().isValid() && FCoursesModel->rowCount() > 0) {
         FAchievementsGridView->setCurrentIndex(FCoursesModel->index(0, SubjectColumn));
     }
-    FitGridView();
 }
 
 // --- Rebuilding the detail pages ---

@@ -113,6 +113,7 @@ private:
     QVariant CurrentStudentId() const;
     void GotoStudentRow(int Row);
     void RebuildCourses(TStudent& Student);
+    void FocusFirstCourse();
     void FillCertificateData(const TStudent& Student);
     void FillCertificateComments();
     void ApplyCertificateDataLayout();
