@@ -15,6 +15,24 @@ std::span<const TKestrelResString* const> All() {
         &SMissingEndnote1,
         &SMissingEndnote2,
         &SNoGradesMissing,
+        // Exported lists.
+        &SExportStudentTitle,
+        &SExportSubjectTitle,
+        &SExportCaptionKurs,
+        &SExportCaptionFach,
+        &SExportCaptionNachname,
+        &SExportCaptionVorname,
+        &SExportCaptionGeburtsdatum,
+        &SExportCaptionKlasse,
+        &SExportCaptionPosition,
+        &SExportCaptionFaktor,
+        &SExportCaptionBeurteilungsart,
+        &SExportMahnung,
+        &SExportNachmahnung,
+        &SExportNachpruefung,
+        &SExportSheetName,
+        &SExportPageTitle,
+        &SExportWriteError,
     };
     // clang-format on
     return Entries;
