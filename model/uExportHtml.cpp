@@ -77,10 +77,10 @@ QString HtmlEscape(const QString& Text) {
                 if (I + 1 < Text.size() && Text[I + 1] == u'\n') {
                     ++I;
                 }
-                Result += u"<br>";
+                Result += u"<br/>";
                 break;
             case u'\n':
-                Result += u"<br>";
+                Result += u"<br/>";
                 break;
             default:
                 Result += C;
@@ -108,7 +108,7 @@ QByteArray HtmlDocument(const QList<TExportTable>& Tables) {
     const QString PageTitle =
         Tables.size() == 1 ? Tables.first().Title : LoadResString(uMyAlbatrosConsts::SExportPageTitle);
     QString Page = QStringLiteral(
-                       "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n")
                        .arg(HtmlEscape(PageTitle), QString::fromLatin1(PageStyle));
     for (const TExportTable& Table : Tables) {

@@ -94,20 +94,23 @@ public:
                                    QString::fromUtf8(lxw_strerror(LXW_ERROR_SHEETNAME_ALREADY_USED)));
         }
         Check(worksheet_write_string(Sheet, 0, 0, CellText(Table.Title).toUtf8().constData(), FTitle));
-        std::vector<int> Widths(static_cast<size_t>(Table.Headers.size()), MinWidth);
         for (qsizetype Column = 0; Column < Table.Headers.size(); ++Column) {
-            const QString Header = CellText(Table.Headers[Column]);
-            Check(worksheet_write_string(Sheet, 1, Col(Column), Header.toUtf8().constData(), FHeader));
-            Widths[static_cast<size_t>(Column)] = std::max(MinWidth, LongestLine(Header));
+            Check(worksheet_write_string(Sheet, 1, Col(Column),
+                                         CellText(Table.Headers[Column]).toUtf8().constData(), FHeader));
+        }
+        const std::vector<int> Widths = ColumnWidths(Table);
+        for (size_t Column = 0; Column < Widths.size(); ++Column) {
+            Check(worksheet_set_column(Sheet, static_cast<lxw_col_t>(Column), static_cast<lxw_col_t>(Column),
+                                       Widths[Column] + 2, nullptr));
         }
         for (qsizetype Row = 0; Row < Table.Rows.size(); ++Row) {
             WriteRow(Sheet, DataRow + static_cast<lxw_row_t>(Row), Table.Rows[Row], Widths);
         }
-        for (size_t Column = 0; Column < Widths.size(); ++Column) {
-            Check(worksheet_set_column(Sheet, static_cast<lxw_col_t>(Column), static_cast<lxw_col_t>(Column),
-                                       std::min(Widths[Column], MaxWidth) + 2, nullptr));
-        }
         worksheet_freeze_panes(Sheet, DataRow, 0);
+        // Printed across the page's width, the captions on every page.
+        worksheet_set_landscape(Sheet);
+        worksheet_fit_to_pages(Sheet, 1, 0);
+        Check(worksheet_repeat_rows(Sheet, 1, 1));
     }
 
     void Close() {
@@ -124,7 +127,8 @@ private:
         }
     }
 
-    void WriteRow(lxw_worksheet* Sheet, lxw_row_t Row, const QVariantList& Cells, std::vector<int>& Widths) {
+    void WriteRow(lxw_worksheet* Sheet, lxw_row_t Row, const QVariantList& Cells,
+                  const std::vector<int>& Widths) {
         int Lines = 1;
         for (qsizetype Column = 0; Column < Cells.size(); ++Column) {
             const QVariant& Cell = Cells[Column];
@@ -135,18 +139,15 @@ private:
                 const QDate Date = Cell.toDate();
                 lxw_datetime Value{Date.year(), Date.month(), Date.day(), 0, 0, 0.0};
                 Check(worksheet_write_datetime(Sheet, Row, Col(Column), &Value, FDate));
-                Widths[static_cast<size_t>(Column)] = std::max(Widths[static_cast<size_t>(Column)], 10);
             } else if (IsNumber(Cell)) {
                 Check(worksheet_write_number(Sheet, Row, Col(Column), Cell.toDouble(), FNumber));
-                Widths[static_cast<size_t>(Column)] =
-                    std::max(Widths[static_cast<size_t>(Column)], static_cast<int>(Cell.toString().size()));
             } else {
                 const QString Text = CellText(Cell);
                 Check(worksheet_write_string(Sheet, Row, Col(Column), Text.toUtf8().constData(), FText));
-                Widths[static_cast<size_t>(Column)] =
-                    std::max(Widths[static_cast<size_t>(Column)], LongestLine(Text));
-                Lines = std::max(Lines,
-                                 WrappedLines(Text, std::min(Widths[static_cast<size_t>(Column)], MaxWidth)));
+                const int Width = Column < static_cast<qsizetype>(Widths.size())
+                                      ? Widths[static_cast<size_t>(Column)]
+                                      : MaxWidth;
+                Lines = std::max(Lines, WrappedLines(Text, Width));
             }
         }
         if (Lines > 1) {
@@ -154,11 +155,34 @@ private:
         }
     }
 
+    // Each column as wide as its longest line, within bounds.
+    static std::vector<int> ColumnWidths(const TExportTable& Table) {
+        std::vector<int> Widths(static_cast<size_t>(Table.Headers.size()), MinWidth);
+        const auto Widen = [&](qsizetype Column, int Length) {
+            if (Column < static_cast<qsizetype>(Widths.size())) {
+                int& Width = Widths[static_cast<size_t>(Column)];
+                Width = std::clamp(Length, Width, MaxWidth);
+            }
+        };
+        for (qsizetype Column = 0; Column < Table.Headers.size(); ++Column) {
+            Widen(Column, LongestLine(Table.Headers[Column]));
+        }
+        for (const QVariantList& Row : Table.Rows) {
+            for (qsizetype Column = 0; Column < Row.size(); ++Column) {
+                const QVariant& Cell = Row[Column];
+                Widen(Column, Cell.typeId() == QMetaType::QDate ? 10 : LongestLine(Cell.toString()));
+            }
+        }
+        return Widths;
+    }
+
     // How many lines a wrapped text takes in a column of that width, for the row's height.
+    // A width counts digits; running text of that many characters is a fifth narrower.
     static int WrappedLines(const QString& Text, int Width) {
+        const qsizetype PerLine = std::max<qsizetype>(1, (Width + 2) * 6 / 5);
         int Lines = 0;
         for (const QStringView Line : QStringView(Text).split(u'\n')) {
-            Lines += std::max<int>(1, static_cast<int>((Line.size() + Width - 1) / std::max(Width, 1)));
+            Lines += std::max(1, static_cast<int>((Line.size() + PerLine - 1) / PerLine));
         }
         return Lines;
     }
