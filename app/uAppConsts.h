@@ -16,6 +16,11 @@ inline constexpr TKestrelResString SFormsStorageDir{"SFormsStorageDir", "Forms",
 inline constexpr TKestrelResString SApplicationButton{"SApplicationButton", "Datei", true};
 inline constexpr TKestrelResString SRecentDocuments{"SRecentDocuments", "Zuletzt geöffnete Dokumente", true};
 
+// The export of a grid.
+inline constexpr TKestrelResString SExportDialogTitle{"SExportDialogTitle", "Liste exportieren nach", true};
+inline constexpr TKestrelResString SExportDialogFilter{
+    "SExportDialogFilter", "Excel-Format (*.xlsx)|*.xlsx|HTML-Format (*.html)|*.html", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uAppConsts

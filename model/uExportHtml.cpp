@@ -18,20 +18,6 @@ const char* const PageStyle =
     "th{background:#e8e8e8}"
     "td.num{text-align:right}";
 
-bool IsNumber(const QVariant& Cell) {
-    switch (Cell.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void AppendTable(QString& Page, const TExportTable& Table) {
     Page += QStringLiteral("<section>\n<h1>%1</h1>\n<table>\n<thead><tr>").arg(HtmlEscape(Table.Title));
     for (const QString& Header : Table.Headers) {
@@ -41,7 +27,7 @@ void AppendTable(QString& Page, const TExportTable& Table) {
     for (const QVariantList& Row : Table.Rows) {
         Page += QStringLiteral("<tr>");
         for (const QVariant& Cell : Row) {
-            Page += IsNumber(Cell) ? QStringLiteral("<td class=\"num\">") : QStringLiteral("<td>");
+            Page += IsExportNumber(Cell) ? QStringLiteral("<td class=\"num\">") : QStringLiteral("<td>");
             Page += HtmlEscape(ExportCellText(Cell));
             Page += QStringLiteral("</td>");
         }

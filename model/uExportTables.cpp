@@ -306,6 +306,22 @@ QString ValidSheetName(QString Name) {
 
 }  // namespace
 
+bool IsExportNumber(const QVariant& Cell) {
+    switch (Cell.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
 TExportFormat ExportFormatOf(const QString& FileName) {
     const QString Extension = QFileInfo(FileName).suffix().toLower();
     if (Extension == u"xlsx") {

@@ -21,6 +21,9 @@ struct TExportTable {
     QList<QVariantList> Rows;
 };
 
+// Whether the cell is a number (writers right-align it and keep it a number).
+bool IsExportNumber(const QVariant& Cell);
+
 enum class TExportFormat { efXlsx, efHtml };
 
 // The file's format by its extension ("xlsx", "html" or "htm", case ignored); raises EMyAlbatrosError

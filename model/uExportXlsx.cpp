@@ -38,20 +38,6 @@ int LongestLine(const QString& Text) {
     return Longest;
 }
 
-bool IsNumber(const QVariant& Cell) {
-    switch (Cell.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
-
 class TXlsxWriter {
 public:
     // Writes to Made; errors name Target, the file the teacher chose.
@@ -139,7 +125,7 @@ private:
                 const QDate Date = Cell.toDate();
                 lxw_datetime Value{Date.year(), Date.month(), Date.day(), 0, 0, 0.0};
                 Check(worksheet_write_datetime(Sheet, Row, Col(Column), &Value, FDate));
-            } else if (IsNumber(Cell)) {
+            } else if (IsExportNumber(Cell)) {
                 Check(worksheet_write_number(Sheet, Row, Col(Column), Cell.toDouble(), FNumber));
             } else {
                 const QString Text = CellText(Cell);
