@@ -42,6 +42,7 @@ class TXlsxWriter {
 public:
     // Writes to Made; errors name Target, the file the teacher chose.
     TXlsxWriter(const QString& Made, const QString& Target) : FFileName(Target) {
+        // Kept in memory, repeated texts (teachers, tokens, grades) are stored once.
         lxw_workbook_options Options{};
         FWorkbook = workbook_new_opt(QFile::encodeName(Made).constData(), &Options);
         if (FWorkbook == nullptr) {
@@ -59,8 +60,10 @@ public:
         FText = workbook_add_format(FWorkbook);
         format_set_text_wrap(FText);
         format_set_align(FText, LXW_ALIGN_VERTICAL_TOP);
-        FNumber = workbook_add_format(FWorkbook);
-        format_set_align(FNumber, LXW_ALIGN_VERTICAL_TOP);
+        // A tall row's other cells take its format; single-line rows need none, which keeps the
+        // sheets small.
+        FTop = workbook_add_format(FWorkbook);
+        format_set_align(FTop, LXW_ALIGN_VERTICAL_TOP);
         FDate = workbook_add_format(FWorkbook);
         format_set_num_format(FDate, "dd.mm.yyyy");
         format_set_align(FDate, LXW_ALIGN_VERTICAL_TOP);
@@ -115,7 +118,11 @@ private:
 
     void WriteRow(lxw_worksheet* Sheet, lxw_row_t Row, const QVariantList& Cells,
                   const std::vector<int>& Widths) {
-        int Lines = 1;
+        const int Lines = RowLines(Cells, Widths);
+        if (Lines > 1) {
+            Check(worksheet_set_row(Sheet, Row, std::min(Lines * LineHeight, MaxRowHeight), FTop));
+        }
+        lxw_format* const Plain = Lines > 1 ? FTop : nullptr;
         for (qsizetype Column = 0; Column < Cells.size(); ++Column) {
             const QVariant& Cell = Cells[Column];
             if (!Cell.isValid() || Cell.isNull()) {
@@ -126,19 +133,31 @@ private:
                 lxw_datetime Value{Date.year(), Date.month(), Date.day(), 0, 0, 0.0};
                 Check(worksheet_write_datetime(Sheet, Row, Col(Column), &Value, FDate));
             } else if (IsExportNumber(Cell)) {
-                Check(worksheet_write_number(Sheet, Row, Col(Column), Cell.toDouble(), FNumber));
+                Check(worksheet_write_number(Sheet, Row, Col(Column), Cell.toDouble(), Plain));
             } else {
                 const QString Text = CellText(Cell);
-                Check(worksheet_write_string(Sheet, Row, Col(Column), Text.toUtf8().constData(), FText));
-                const int Width = Column < static_cast<qsizetype>(Widths.size())
-                                      ? Widths[static_cast<size_t>(Column)]
-                                      : MaxWidth;
-                Lines = std::max(Lines, WrappedLines(Text, Width));
+                lxw_format* const Format =
+                    Lines > 1 && WrappedLines(Text, WidthOf(Widths, Column)) > 1 ? FText : Plain;
+                Check(worksheet_write_string(Sheet, Row, Col(Column), Text.toUtf8().constData(), Format));
             }
         }
-        if (Lines > 1) {
-            Check(worksheet_set_row(Sheet, Row, std::min(Lines * LineHeight, MaxRowHeight), nullptr));
+    }
+
+    static int WidthOf(const std::vector<int>& Widths, qsizetype Column) {
+        return Column < static_cast<qsizetype>(Widths.size()) ? Widths[static_cast<size_t>(Column)]
+                                                              : MaxWidth;
+    }
+
+    // The lines of the row's tallest text.
+    static int RowLines(const QVariantList& Cells, const std::vector<int>& Widths) {
+        int Lines = 1;
+        for (qsizetype Column = 0; Column < Cells.size(); ++Column) {
+            const QVariant& Cell = Cells[Column];
+            if (Cell.typeId() == QMetaType::QString && Cell.toString().size() > MinWidth) {
+                Lines = std::max(Lines, WrappedLines(Cell.toString(), WidthOf(Widths, Column)));
+            }
         }
+        return Lines;
     }
 
     // Each column as wide as its longest line, within bounds.
@@ -156,7 +175,11 @@ private:
         for (const QVariantList& Row : Table.Rows) {
             for (qsizetype Column = 0; Column < Row.size(); ++Column) {
                 const QVariant& Cell = Row[Column];
-                Widen(Column, Cell.typeId() == QMetaType::QDate ? 10 : LongestLine(Cell.toString()));
+                Widen(Column, Cell.typeId() == QMetaType::QString ? LongestLine(Cell.toString())
+                              : Cell.typeId() == QMetaType::QDate ? 10
+                              : Cell.typeId() == QMetaType::Double
+                                  ? 6
+                                  : static_cast<int>(Cell.toString().size()));
             }
         }
         return Widths;
@@ -178,7 +201,7 @@ private:
     lxw_format* FTitle = nullptr;
     lxw_format* FHeader = nullptr;
     lxw_format* FText = nullptr;
-    lxw_format* FNumber = nullptr;
+    lxw_format* FTop = nullptr;
     lxw_format* FDate = nullptr;
 };
 
