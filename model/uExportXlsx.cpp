@@ -66,7 +66,9 @@ public:
         format_set_align(FTop, LXW_ALIGN_VERTICAL_TOP);
         FDate = workbook_add_format(FWorkbook);
         format_set_num_format(FDate, "dd.mm.yyyy");
-        format_set_align(FDate, LXW_ALIGN_VERTICAL_TOP);
+        FTopDate = workbook_add_format(FWorkbook);
+        format_set_num_format(FTopDate, "dd.mm.yyyy");
+        format_set_align(FTopDate, LXW_ALIGN_VERTICAL_TOP);
     }
     ~TXlsxWriter() {
         if (FWorkbook != nullptr) {
@@ -131,7 +133,8 @@ private:
             if (Cell.typeId() == QMetaType::QDate) {
                 const QDate Date = Cell.toDate();
                 lxw_datetime Value{Date.year(), Date.month(), Date.day(), 0, 0, 0.0};
-                Check(worksheet_write_datetime(Sheet, Row, Col(Column), &Value, FDate));
+                Check(
+                    worksheet_write_datetime(Sheet, Row, Col(Column), &Value, Lines > 1 ? FTopDate : FDate));
             } else if (IsExportNumber(Cell)) {
                 Check(worksheet_write_number(Sheet, Row, Col(Column), Cell.toDouble(), Plain));
             } else {
@@ -203,6 +206,7 @@ private:
     lxw_format* FText = nullptr;
     lxw_format* FTop = nullptr;
     lxw_format* FDate = nullptr;
+    lxw_format* FTopDate = nullptr;
 };
 
 QByteArray ReadAll(const QString& FileName, const QString& Target) {
