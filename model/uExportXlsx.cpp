@@ -228,9 +228,11 @@ void WriteXlsxFile(const QList<TExportTable>& Tables, const QString& FileName) {
     const QString Made = Folder.filePath(QStringLiteral("export.xlsx"));
     {
         TXlsxWriter Writer(Made, FileName);
-        const QStringList Names = ExportSheetNames(Tables);
-        for (qsizetype I = 0; I < Tables.size(); ++I) {
-            Writer.AddSheet(Tables[I], Names[I]);
+        // A workbook needs a sheet; an empty export gets one of our name rather than the library's.
+        const QList<TExportTable> Sheets = Tables.isEmpty() ? QList<TExportTable>{TExportTable{}} : Tables;
+        const QStringList Names = ExportSheetNames(Sheets);
+        for (qsizetype I = 0; I < Sheets.size(); ++I) {
+            Writer.AddSheet(Sheets[I], Names[I]);
         }
         Writer.Close();
     }

@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <stdexcept>
 #include <utility>
 
 namespace ExportTest {
@@ -35,6 +36,9 @@ struct TXlsxSheet {
 inline QByteArray ZipMember(const QString& Zip, const QString& Member) {
     QProcess Unzip;
     Unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Zip, Member});
+    if (!Unzip.waitForStarted(30000)) {
+        throw std::runtime_error("unzip is missing (scripts/setup installs it)");
+    }
     Unzip.waitForFinished(30000);
     return Unzip.readAllStandardOutput();
 }

@@ -202,6 +202,12 @@ TEST_F(ExportFiles, ManySheetsOfOneNameAllFindAPlaceInTheWorkbook) {
         Names.insert(Sheet.Name.toCaseFolded());
     }
     EXPECT_EQ(Names.size(), 12);
+
+    // A file without subjects still makes a workbook, with one empty sheet.
+    WriteExportFile({}, Path("leer.xlsx"), TExportFormat::efXlsx);
+    const QList<TXlsxSheet> Empty = ReadXlsx(Path("leer.xlsx"));
+    ASSERT_EQ(Empty.size(), 1);
+    EXPECT_EQ(Empty[0].Name, u"Tabelle");
 }
 
 TEST(uExportTables, SubjectListsShowTheLayoutsColumnsAndTheGradeTokens) {
