@@ -87,10 +87,18 @@ protected:
         FGrid.horizontalHeader()->moveSection(2, 0);
         FGrid.sortByColumn(0, Qt::DescendingOrder);
     }
-    ~GridExport() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    ~GridExport() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        for (const auto& [Name, Old] :
+             {std::pair{"XDG_CONFIG_HOME", FOldConfig}, std::pair{"HOME", FOldHome}}) {
+            Old.isNull() ? qunsetenv(Name) : qputenv(Name, Old);
+        }
+    }
 
     QString Path(const QString& Name) const { return FDir.filePath(Name); }
 
+    const QByteArray FOldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray FOldHome = qgetenv("HOME");
     QTemporaryDir FDir;
     TOpenedUrls FOpened;
     QStandardItemModel FModel;
