@@ -234,8 +234,8 @@ QList<TShownColumn> ShownColumns(const TMyAlbatrosProject& Project, const TColum
                 continue;
             }
         }
-        QString Caption = Spec.Caption != nullptr ? LoadResString(*Spec.Caption) : Layout->Customname();
-        Result.append({Position, Caption.isEmpty() ? Layout->Fieldname() : Caption});
+        const QString Caption = Spec.Caption != nullptr ? LoadResString(*Spec.Caption) : Layout->Customname();
+        Result.append({Position, Caption.isEmpty() && Layout != nullptr ? Layout->Fieldname() : Caption});
     }
     return Result;
 }
