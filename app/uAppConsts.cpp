@@ -3,6 +3,7 @@
 namespace uAppConsts {
 
 std::span<const TKestrelResString* const> All() {
+    // One entry per line keeps merges of new texts simple.
     // clang-format off
     static const TKestrelResString* const Entries[] = {
         &SStoragePath,
@@ -140,6 +141,9 @@ std::span<const TKestrelResString* const> All() {
         &SMahnung,
         &SNachmahnung,
         &SNachpruefung,
+        // The export of a grid.
+        &SExportDialogTitle,
+        &SExportDialogFilter,
     };
     // clang-format on
     return Entries;

@@ -148,6 +148,10 @@ inline constexpr TKestrelResString SColGradeType{"SColGradeType", "Beurteilungsa
 inline constexpr TKestrelResString SMahnung{"SMahnung", "Mahnung", false};
 inline constexpr TKestrelResString SNachmahnung{"SNachmahnung", "Nachmahnung", false};
 inline constexpr TKestrelResString SNachpruefung{"SNachpruefung", "Nachprüfung", false};
+// The export of a grid.
+inline constexpr TKestrelResString SExportDialogTitle{"SExportDialogTitle", "Liste exportieren nach", true};
+inline constexpr TKestrelResString SExportDialogFilter{
+    "SExportDialogFilter", "Excel-Format (*.xlsx)|*.xlsx|HTML-Format (*.html)|*.html", true};
 
 std::span<const TKestrelResString* const> All();
 
