@@ -9,6 +9,7 @@
 #include "fCertificateCommentDialog.h"
 #include "fMain.h"
 #include "fZeugnisbeurteilungDialog.h"
+#include "mGridExport.h"
 #include "mLookup.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
@@ -18,6 +19,7 @@
 #include "uCourseGridColumns.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
+#include "uExportTables.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uStudents.h"
@@ -162,8 +164,10 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsGridView->setSortingEnabled(true);
     FStudentsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FStudentsGridView->verticalHeader()->hide();
+    FStudentsGridView->verticalHeader()->setDefaultSectionSize(FStudentsGridView->fontMetrics().height() + 8);
     FStudentsGridView->horizontalHeader()->setStretchLastSection(true);
-    const int Widths[] = {60, 80, 120, 120, 80};
+    // Class and names fit the panel; the birth date follows as far as there is room.
+    const int Widths[] = {60, 48, 80, 92, 80};
     for (int Column = 0; Column < 5; ++Column) {
         FStudentsGridView->setColumnWidth(Column, Widths[Column]);
     }
@@ -720,7 +724,11 @@ void TStudentsView::EditZeugnisbeurteilungen() {
 }
 
 void TStudentsView::ExportToExcel() {
-    // EXPORT-PENDING
+    const TMyAlbatrosProject* Project = CurrentProject();
+    if (Project != nullptr && FCurrentStudent != nullptr) {
+        ExportGrid(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+                   FCurrentStudent->ViewDisplayName());
+    }
 }
 
 void TStudentsView::FitGridView() {
