@@ -43,15 +43,6 @@ const QString RecentFilesKey = QStringLiteral("MRU");
 const QString RecentCountName = QStringLiteral("Count");
 const QString RecentFileName = QStringLiteral("File%1");
 
-// The hourglass for the life of a scope, also when it is left by an exception.
-class TWaitCursorScope {
-public:
-    TWaitCursorScope() { TKestrelWaitCursor::Instance().Start(); }
-    ~TWaitCursorScope() { TKestrelWaitCursor::Instance().Stop(); }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-};
-
 // A command's hint is its caption without the accelerator and the ellipsis.
 QString HintOf(QString Caption) {
     Caption.remove(u'&');
@@ -401,7 +392,7 @@ void TMainForm::OpenFile() {
     if (Path.isEmpty()) {
         return;
     }
-    const TWaitCursorScope WaitCursor;
+    const TKestrelWaitCursorScope WaitCursor;
     try {
         OpenFileDialog->SetInitialDir(QFileInfo(Path).absolutePath());
         TProjectPtr Project = LoadProject(Path);
@@ -636,10 +627,6 @@ void TMainForm::ShowWelcome() {
 
 namespace {
 
-TBaseForm* EmbeddedBaseForm(const TKestrelFormContainer& Container) {
-    return dynamic_cast<TBaseForm*>(Container.EmbeddedForm());
-}
-
 // The students view when it is live, else the subjects view, else none.
 TBaseView* LiveEditingView() {
     TBaseView* Students = LiveView(TMyAlbatrosViews::viewStudents);
@@ -649,26 +636,24 @@ TBaseView* LiveEditingView() {
 }  // namespace
 
 void TMainForm::GotoFirst() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoFirst();
-    }
+    SendToEmbeddedForm(&TBaseForm::GotoFirst);
 }
 
 void TMainForm::GotoPrev() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoPrev();
-    }
+    SendToEmbeddedForm(&TBaseForm::GotoPrev);
 }
 
 void TMainForm::GotoNext() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoNext();
-    }
+    SendToEmbeddedForm(&TBaseForm::GotoNext);
 }
 
 void TMainForm::GotoLast() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoLast();
+    SendToEmbeddedForm(&TBaseForm::GotoLast);
+}
+
+void TMainForm::SendToEmbeddedForm(void (TBaseForm::*Command)()) {
+    if (auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm())) {
+        (Form->*Command)();
     }
 }
 

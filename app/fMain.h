@@ -17,6 +17,7 @@ struct TKestrelResString;
 class QAction;
 class QCloseEvent;
 class QLabel;
+class TBaseForm;
 class TKestrelFormContainer;
 class TKestrelRibbonCombo;
 class TKestrelRibbonGroup;
@@ -151,6 +152,8 @@ private:
     void WriteOptions();
     void ShowRecentFiles();
     void DisableViewCommands();
+    // The navigation commands go to whatever form is embedded, through the base form's protocol.
+    void SendToEmbeddedForm(void (TBaseForm::*Command)());
 
     QStringList FArguments;
     std::unique_ptr<TPrompts> FPrompts;
