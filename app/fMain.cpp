@@ -393,18 +393,8 @@ void TMainForm::OpenFile() {
         return;
     }
     const TKestrelWaitCursorScope WaitCursor;
-    try {
-        OpenFileDialog->SetInitialDir(QFileInfo(Path).absolutePath());
-        TProjectPtr Project = LoadProject(Path);
-        if (Project) {
-            AddRecentFile(Path);
-            MakeCurrent(std::move(Project));
-            AfterFileOpened();
-        }
-    } catch (const std::exception& Error) {
-        ShowLoadFailure(Path, MessageOf(Error));
-    }
-    RebuildLookupModule(FCurrentProject.get());
+    OpenFileDialog->SetInitialDir(QFileInfo(Path).absolutePath());
+    OpenProjectFile(Path, true);
 }
 
 void TMainForm::OpenFileFromPane(int Index) {
@@ -412,35 +402,38 @@ void TMainForm::OpenFileFromPane(int Index) {
         return;
     }
     const QString Path = FRecentFiles.at(Index);
-    try {
-        TProjectPtr Project = LoadProject(Path);
-        if (Project) {
-            MakeCurrent(std::move(Project));
-            AfterFileOpened();
-        }
-    } catch (const std::exception& Error) {
-        ShowLoadFailure(Path, MessageOf(Error));
+    if (!OpenProjectFile(Path, false)) {
         RemoveRecentFile(Path);
     }
-    RebuildLookupModule(FCurrentProject.get());
 }
 
 void TMainForm::OpenCommandLineFile() {
     if (FArguments.size() >= 2 && QFileInfo(FArguments.at(1)).isFile()) {
         const QString Path = QFileInfo(FArguments.at(1)).absoluteFilePath();
-        try {
-            TProjectPtr Project = LoadProject(Path);
-            if (Project) {
-                MakeCurrent(std::move(Project));
-                AfterFileOpened();
-            }
-        } catch (const std::exception& Error) {
-            ShowLoadFailure(Path, MessageOf(Error));
+        if (!OpenProjectFile(Path, false)) {
             RemoveRecentFile(Path);
         }
-        RebuildLookupModule(FCurrentProject.get());
     }
     UpdateFileCommands();
+}
+
+bool TMainForm::OpenProjectFile(const QString& APath, bool AddToRecentFiles) {
+    bool Loaded = true;
+    try {
+        TProjectPtr Project = LoadProject(APath);
+        if (Project) {
+            if (AddToRecentFiles) {
+                AddRecentFile(APath);
+            }
+            MakeCurrent(std::move(Project));
+            AfterFileOpened();
+        }
+    } catch (const std::exception& Error) {
+        ShowLoadFailure(APath, MessageOf(Error));
+        Loaded = false;
+    }
+    RebuildLookupModule(FCurrentProject.get());
+    return Loaded;
 }
 
 void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {

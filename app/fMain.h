@@ -131,6 +131,9 @@ private:
     // the password was refused.
     TProjectPtr LoadProject(const QString& APath);
     bool AskPassword(TProjectPtr& Project);
+    // Makes APath the current file. False when it failed to load (the message has been shown); a
+    // refused password is no such failure. The current project stays unless the new one opened.
+    bool OpenProjectFile(const QString& APath, bool AddToRecentFiles);
     void MakeCurrent(TProjectPtr Project);
     void AfterFileOpened();
     void UpdateAll();
