@@ -108,6 +108,8 @@ QAction* TMainForm::Command(const TKestrelResString& Caption, const QString& Ico
     Action->setToolTip(HintOf(Text));
     Action->setStatusTip(HintOf(Text));
     connect(Action, &QAction::triggered, this, Handler);
+    // Shortcuts work whenever the window is active, also for commands only the closed menu shows.
+    addAction(Action);
     return Action;
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -88,6 +89,17 @@ TEST_F(MainForm, StartsWithoutFileShowingOnlyTheVersion) {
     EXPECT_FALSE(Form->ExtrasBar->isVisibleTo(Form.get()));
     EXPECT_EQ(Form->MainView(), TMyAlbatrosViews::viewWelcome);
     EXPECT_TRUE(Shown->Errors.isEmpty());
+}
+
+TEST_F(MainForm, ShortcutsReachCommandsThatOnlyTheMenuShows) {
+    const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
+    Start({Name});
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Shown->OpenTitles, QStringList{QStringLiteral("Datei öffnen")});
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Shown->LastSave.Title, u"Datei speichern unter");
 }
 
 TEST_F(MainForm, StartsWithTheFileNamedOnTheCommandLine) {
