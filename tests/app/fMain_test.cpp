@@ -442,6 +442,35 @@ TEST_F(MainForm, ADamagedOptionsFileLeavesTheDefaults) {
     QFile::remove(Options);
 }
 
+TEST_F(MainForm, AnOptionsFileThatCannotBeWrittenShowsOneMessageAtTheEnd) {
+    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
+    const QString OldName = Options.FileName();
+    const QString Blocker = MakeFile(QStringLiteral("Klasse.qvb7"));
+    Options.SetFileName(Blocker + QStringLiteral("/MyAlbatros.opt"));
+    Start();
+    Stop();
+    Options.SetFileName(OldName);
+    ASSERT_EQ(Shown->Errors.size(), 1);
+    EXPECT_TRUE(Shown->Errors.at(0).startsWith(u"Die Einstellungen konnten nicht gespeichert werden.\r\n"));
+}
+
+// A stored count beyond the stored names reads empty names, which are skipped.
+TEST_F(MainForm, RecentFilesSkipMissingAndRepeatedEntries) {
+    const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
+    ASSERT_NE(StorageModule(), nullptr);
+    TKestrelStorage& Store = StorageModule()->Storage();
+    {
+        Store.WriteInteger(QStringLiteral("MRU"), QStringLiteral("Count"), 5);
+        Store.WriteString(QStringLiteral("MRU"), QStringLiteral("File0"), Name);
+        Store.WriteString(QStringLiteral("MRU"), QStringLiteral("File1"), Name);
+        Store.WriteString(QStringLiteral("MRU"), QStringLiteral("File2"), Path(QStringLiteral("Fehlt.qvb7")));
+    }
+    Start();
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Name});
+    Stop();
+    EXPECT_EQ(Store.ReadInteger(QStringLiteral("MRU"), QStringLiteral("Count"), -1), 1);
+}
+
 TEST(QtFileFilters, TurnsTheProgramsFilterFormIntoQtsEntries) {
     const struct {
         const char* Filter;
