@@ -3,6 +3,7 @@
 #include "KestrelFileStreams.h"
 #include "KestrelPanels.h"
 #include "KestrelStrUtils.h"
+#include "fBaseView.h"
 #include "fWelcomeView.h"
 #include "mLookup.h"
 #include "uAppConsts.h"
@@ -14,6 +15,7 @@
 #include "uSampleData.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -469,6 +471,63 @@ TEST_F(MainForm, RecentFilesSkipMissingAndRepeatedEntries) {
     EXPECT_EQ(Form->RecentFiles(), QStringList{Name});
     Stop();
     EXPECT_EQ(Store.ReadInteger(QStringLiteral("MRU"), QStringLiteral("Count"), -1), 1);
+}
+
+// Stands in for the students and subjects views: records what the main window sends it.
+class TRecordingView : public TBaseView {
+public:
+    using TBaseView::TBaseView;
+    QStringList Calls;
+
+    void GotoFirst() override { Calls << QStringLiteral("GotoFirst"); }
+    void GotoPrev() override { Calls << QStringLiteral("GotoPrev"); }
+    void GotoNext() override { Calls << QStringLiteral("GotoNext"); }
+    void GotoLast() override { Calls << QStringLiteral("GotoLast"); }
+    void ExportToExcel() override { Calls << QStringLiteral("ExportToExcel"); }
+    void EditZeugnisbeurteilungen() override { Calls << QStringLiteral("EditZeugnisbeurteilungen"); }
+    void UpdateFilter(int GradeType) override { Calls << QStringLiteral("UpdateFilter %1").arg(GradeType); }
+};
+
+TEST_F(MainForm, CommandsReachTheEmbeddedFormAndTheLiveViews) {
+    Start();
+    Form->FormContainer->CreateEmbeddedForm(TKestrelFormClass::Of<TRecordingView>(), false, true);
+    auto* Embedded = dynamic_cast<TRecordingView*>(Form->FormContainer->EmbeddedForm());
+    ASSERT_NE(Embedded, nullptr);
+    Form->GotoFirst();
+    Form->GotoPrev();
+    Form->GotoNext();
+    Form->GotoLast();
+    EXPECT_EQ(Embedded->Calls, (QStringList{QStringLiteral("GotoFirst"), QStringLiteral("GotoPrev"),
+                                            QStringLiteral("GotoNext"), QStringLiteral("GotoLast")}));
+
+    TRecordingView Students;
+    TRecordingView Subjects;
+    // The filter goes to the subjects view only; the other two commands prefer the students view.
+    Form->GradeTypeFilterCombo->ComboBox()->setCurrentIndex(2);
+    SetLiveView(TMyAlbatrosViews::viewSubjects, &Subjects);
+    Form->GradeTypeFilterCombo->ComboBox()->setCurrentIndex(3);
+    Form->EditZeugnisbeurteilungen();
+    SetLiveView(TMyAlbatrosViews::viewStudents, &Students);
+    Form->EditZeugnisbeurteilungen();
+    Form->ExportToExcel();
+    SetLiveView(TMyAlbatrosViews::viewStudents, nullptr);
+    SetLiveView(TMyAlbatrosViews::viewSubjects, nullptr);
+    EXPECT_EQ(Subjects.Calls,
+              (QStringList{QStringLiteral("UpdateFilter 2"), QStringLiteral("EditZeugnisbeurteilungen")}));
+    EXPECT_EQ(Students.Calls,
+              (QStringList{QStringLiteral("EditZeugnisbeurteilungen"), QStringLiteral("ExportToExcel")}));
+}
+
+TEST_F(MainForm, ClosingAsksTheSaveQuestionAndYesSavesBeforeTheWindowCloses) {
+    const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
+    const QByteArray Before = Bytes(Name);
+    Start({Name});
+    CurrentProject()->SetDescription(QStringLiteral("Geändert"));
+    CurrentProject()->SetModified(true);
+    Prompts->Answers.push_back(true);
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(Shown->Questions, QStringList{SaveQuestion});
+    EXPECT_NE(Bytes(Name), Before);
 }
 
 TEST(QtFileFilters, TurnsTheProgramsFilterFormIntoQtsEntries) {
