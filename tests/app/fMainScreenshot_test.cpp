@@ -1,10 +1,11 @@
 // Grabs the main window on a whole-school file, its application menu with recent files, the help
-// tab and the version dialog as PNGs for looking at them, when MYALBATROS_SCREENSHOT_DIR names a
-// folder (run under a real display server); skipped otherwise.
+// tab, the splash window and the version dialog as PNGs for looking at them, when MYALBATROS_SCREENSHOT_DIR
+// names a folder (run under a real display server); skipped otherwise.
 #include "AppTestEnv.h"
 
 #include "KestrelRibbon.h"
 #include "fAboutDialog.h"
+#include "fSplashScreen.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
@@ -42,6 +43,12 @@ TEST_F(MainFormScreenshot, MainWindowMenuHelpTabAndVersionDialog) {
     Form->Ribbon()->SetActiveTab(Form->HelpRibbonTab);
     QTest::qWait(100);
     Form->Ribbon()->grab().save(QDir(Folder).filePath(QStringLiteral("app-help-tab.png")));
+
+    TSplashScreenWindow Splash;
+    Splash.show();
+    QTest::qWait(300);
+    Splash.grab().save(QDir(Folder).filePath(QStringLiteral("app-splash.png")));
+    Splash.hide();
 
     TAboutDialog Dialog(Form.get());
     Dialog.show();
