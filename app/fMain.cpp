@@ -43,15 +43,6 @@ const QString RecentFilesKey = QStringLiteral("MRU");
 const QString RecentCountName = QStringLiteral("Count");
 const QString RecentFileName = QStringLiteral("File%1");
 
-// The hourglass for the life of a scope, also when it is left by an exception.
-class TWaitCursorScope {
-public:
-    TWaitCursorScope() { TKestrelWaitCursor::Instance().Start(); }
-    ~TWaitCursorScope() { TKestrelWaitCursor::Instance().Stop(); }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-};
-
 // A command's hint is its caption without the accelerator and the ellipsis.
 QString HintOf(QString Caption) {
     Caption.remove(u'&');
@@ -117,6 +108,8 @@ QAction* TMainForm::Command(const TKestrelResString& Caption, const QString& Ico
     Action->setToolTip(HintOf(Text));
     Action->setStatusTip(HintOf(Text));
     connect(Action, &QAction::triggered, this, Handler);
+    // Shortcuts work whenever the window is active, also for commands only the closed menu shows.
+    addAction(Action);
     return Action;
 }
 
@@ -401,19 +394,9 @@ void TMainForm::OpenFile() {
     if (Path.isEmpty()) {
         return;
     }
-    const TWaitCursorScope WaitCursor;
-    try {
-        OpenFileDialog->SetInitialDir(QFileInfo(Path).absolutePath());
-        TProjectPtr Project = LoadProject(Path);
-        if (Project) {
-            AddRecentFile(Path);
-            MakeCurrent(std::move(Project));
-            AfterFileOpened();
-        }
-    } catch (const std::exception& Error) {
-        ShowLoadFailure(Path, MessageOf(Error));
-    }
-    RebuildLookupModule(FCurrentProject.get());
+    const TKestrelWaitCursorScope WaitCursor;
+    OpenFileDialog->SetInitialDir(QFileInfo(Path).absolutePath());
+    OpenProjectFile(Path, true);
 }
 
 void TMainForm::OpenFileFromPane(int Index) {
@@ -421,35 +404,38 @@ void TMainForm::OpenFileFromPane(int Index) {
         return;
     }
     const QString Path = FRecentFiles.at(Index);
-    try {
-        TProjectPtr Project = LoadProject(Path);
-        if (Project) {
-            MakeCurrent(std::move(Project));
-            AfterFileOpened();
-        }
-    } catch (const std::exception& Error) {
-        ShowLoadFailure(Path, MessageOf(Error));
+    if (!OpenProjectFile(Path, false)) {
         RemoveRecentFile(Path);
     }
-    RebuildLookupModule(FCurrentProject.get());
 }
 
 void TMainForm::OpenCommandLineFile() {
     if (FArguments.size() >= 2 && QFileInfo(FArguments.at(1)).isFile()) {
         const QString Path = QFileInfo(FArguments.at(1)).absoluteFilePath();
-        try {
-            TProjectPtr Project = LoadProject(Path);
-            if (Project) {
-                MakeCurrent(std::move(Project));
-                AfterFileOpened();
-            }
-        } catch (const std::exception& Error) {
-            ShowLoadFailure(Path, MessageOf(Error));
+        if (!OpenProjectFile(Path, false)) {
             RemoveRecentFile(Path);
         }
-        RebuildLookupModule(FCurrentProject.get());
     }
     UpdateFileCommands();
+}
+
+bool TMainForm::OpenProjectFile(const QString& APath, bool AddToRecentFiles) {
+    bool Loaded = true;
+    try {
+        TProjectPtr Project = LoadProject(APath);
+        if (Project) {
+            if (AddToRecentFiles) {
+                AddRecentFile(APath);
+            }
+            MakeCurrent(std::move(Project));
+            AfterFileOpened();
+        }
+    } catch (const std::exception& Error) {
+        ShowLoadFailure(APath, MessageOf(Error));
+        Loaded = false;
+    }
+    RebuildLookupModule(FCurrentProject.get());
+    return Loaded;
 }
 
 void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {
@@ -636,10 +622,6 @@ void TMainForm::ShowWelcome() {
 
 namespace {
 
-TBaseForm* EmbeddedBaseForm(const TKestrelFormContainer& Container) {
-    return dynamic_cast<TBaseForm*>(Container.EmbeddedForm());
-}
-
 // The students view when it is live, else the subjects view, else none.
 TBaseView* LiveEditingView() {
     TBaseView* Students = LiveView(TMyAlbatrosViews::viewStudents);
@@ -649,26 +631,24 @@ TBaseView* LiveEditingView() {
 }  // namespace
 
 void TMainForm::GotoFirst() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoFirst();
-    }
+    SendToEmbeddedForm(&TBaseForm::GotoFirst);
 }
 
 void TMainForm::GotoPrev() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoPrev();
-    }
+    SendToEmbeddedForm(&TBaseForm::GotoPrev);
 }
 
 void TMainForm::GotoNext() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoNext();
-    }
+    SendToEmbeddedForm(&TBaseForm::GotoNext);
 }
 
 void TMainForm::GotoLast() {
-    if (TBaseForm* Form = EmbeddedBaseForm(*FormContainer)) {
-        Form->GotoLast();
+    SendToEmbeddedForm(&TBaseForm::GotoLast);
+}
+
+void TMainForm::SendToEmbeddedForm(void (TBaseForm::*Command)()) {
+    if (auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm())) {
+        (Form->*Command)();
     }
 }
 

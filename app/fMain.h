@@ -17,6 +17,7 @@ struct TKestrelResString;
 class QAction;
 class QCloseEvent;
 class QLabel;
+class TBaseForm;
 class TKestrelFormContainer;
 class TKestrelRibbonCombo;
 class TKestrelRibbonGroup;
@@ -132,6 +133,9 @@ private:
     // the password was refused.
     TProjectPtr LoadProject(const QString& APath);
     bool AskPassword(TProjectPtr& Project);
+    // Makes APath the current file. False when it failed to load (the message has been shown); a
+    // refused password is no such failure. The current project stays unless the new one opened.
+    bool OpenProjectFile(const QString& APath, bool AddToRecentFiles);
     void MakeCurrent(TProjectPtr Project);
     void AfterFileOpened();
     void UpdateAll();
@@ -153,6 +157,8 @@ private:
     void WriteOptions();
     void ShowRecentFiles();
     void DisableViewCommands();
+    // The navigation commands go to whatever form is embedded, through the base form's protocol.
+    void SendToEmbeddedForm(void (TBaseForm::*Command)());
 
     QStringList FArguments;
     std::unique_ptr<TPrompts> FPrompts;

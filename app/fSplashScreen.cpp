@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -16,6 +15,8 @@ constexpr int SplashSize = 500;
 constexpr int FadeInTime = 250;
 constexpr int FadeOutTime = 200;
 constexpr int ShowTime = 1000;
+constexpr int VersionTop = 464;
+constexpr int VersionHeight = 24;
 
 }  // namespace
 
@@ -30,10 +31,8 @@ TSplashScreenWindow::TSplashScreenWindow(QWidget* AOwner)
         uAppConsts::SSplashVersion, {ProgramVersion.Major, ProgramVersion.Minor, ProgramVersion.Release}));
     FVersionLabel->setAlignment(Qt::AlignCenter);
     FVersionLabel->setStyleSheet(QStringLiteral("color: white; font-size: 16px; background: transparent;"));
-    auto* Layout = new QVBoxLayout(this);
-    Layout->addStretch(1);
-    Layout->addWidget(FVersionLabel);
-    Layout->addSpacing(SplashSize / 5);
+    // Below the picture's lines, clear of the product name.
+    FVersionLabel->setGeometry(0, VersionTop, SplashSize, VersionHeight);
     FTimer.setInterval(ShowTime);
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TSplashScreenWindow::FadeOut);

@@ -109,7 +109,7 @@ QWidget* TWelcomeView::CreateCentrePanel() {
     Groups->addWidget(File);
 
     QGroupBox* Remark =
-        CreateGroup(LoadResString(uAppConsts::SWelcomeRemarkGroup), QStringLiteral("manual"), Items);
+        CreateGroup(LoadResString(uAppConsts::SWelcomeRemarkGroup), QStringLiteral("edit"), Items);
     FDescriptionMemo = new QPlainTextEdit(Remark);
     FDescriptionMemo->setReadOnly(true);
     FDescriptionMemo->setFont(PlainFont(font()));

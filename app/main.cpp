@@ -3,6 +3,7 @@
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
+#include "uPrompts.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -60,8 +61,13 @@ int main(int argc, char** argv) {
     Main->show();
     ScheduleRunOptions(Options, *Main);
     const int ExitCode = QApplication::exec();
-    // Saving the placement and freeing the project may raise nothing: the form handles its own
-    // failures.
-    KestrelFreeForm(Main);
+    try {
+        KestrelFreeForm(Main);
+    } catch (const std::exception& Error) {
+        // The preferences could not be written: say so once instead of ending in a crash.
+        TPrompts().ShowError(
+            nullptr, LoadResString(uAppConsts::SCaptionError),
+            FormatResString(uAppConsts::SOptionsSaveFailed, {QString::fromUtf8(Error.what())}));
+    }
     return ExitCode;
 }

@@ -3,6 +3,7 @@
 #include "KestrelFileStreams.h"
 #include "KestrelPanels.h"
 #include "KestrelStrUtils.h"
+#include "fBaseView.h"
 #include "fWelcomeView.h"
 #include "mLookup.h"
 #include "uAppConsts.h"
@@ -14,11 +15,13 @@
 #include "uSampleData.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -88,6 +91,17 @@ TEST_F(MainForm, StartsWithoutFileShowingOnlyTheVersion) {
     EXPECT_FALSE(Form->ExtrasBar->isVisibleTo(Form.get()));
     EXPECT_EQ(Form->MainView(), TMyAlbatrosViews::viewWelcome);
     EXPECT_TRUE(Shown->Errors.isEmpty());
+}
+
+TEST_F(MainForm, ShortcutsReachCommandsThatOnlyTheMenuShows) {
+    const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
+    Start({Name});
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Shown->OpenTitles, QStringList{QStringLiteral("Datei öffnen")});
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Shown->LastSave.Title, u"Datei speichern unter");
 }
 
 TEST_F(MainForm, StartsWithTheFileNamedOnTheCommandLine) {
@@ -218,7 +232,7 @@ TEST_F(MainForm, AFileThatDoesNotLoadNeverBecomesCurrent) {
     EXPECT_TRUE(Form->RecentFiles().isEmpty());
 }
 
-TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndKeepsTheChosenFilterAndFolder) {
+TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndTheWindowKeepsItsFolderAndPlacement) {
     const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
     Start();
     OpenThroughDialog(Name);
@@ -232,9 +246,16 @@ TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndKeepsTheChosenFilterAndFolder
                            QStringLiteral("MyAlbatros 7 - XML-Format (*.qvbx, verschlüsselt) (*.qvbx)"),
                            QStringLiteral("Alle Dateien (*.*)")}));
     EXPECT_EQ(Form->OpenFileDialog->InitialDir(), FDir.path());
-    Form->OpenFileDialog->FilterIndex = 1;
+    Form->resize(1300, 820);
     Stop();
+    // The window's placement and the dialog's folder are kept with the window.
+    TKestrelStorage& Store = StorageModule()->Storage();
+    EXPECT_EQ(
+        Store.ReadString(QStringLiteral("AppForm\\OpenFileDialog"), QStringLiteral("InitialDir"), QString()),
+        FDir.path());
+    EXPECT_NE(Store.ReadInteger(QStringLiteral("AppForm"), QStringLiteral("FormRight"), -1), -1);
     Start();
+    EXPECT_EQ(Form->size(), QSize(1300, 820));
     Form->OpenFile();
     EXPECT_EQ(Shown->LastOpen.Directory, FDir.path());
 }
@@ -428,6 +449,92 @@ TEST_F(MainForm, ADamagedOptionsFileLeavesTheDefaults) {
     // Closing writes the options again, so the next start reads a whole file.
     EXPECT_NO_THROW(MyAlbatrosOptions().LoadFromFile(TKestrelDataStorageFormat::dsfXml));
     QFile::remove(Options);
+}
+
+TEST_F(MainForm, AnOptionsFileThatCannotBeWrittenShowsOneMessageAtTheEnd) {
+    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
+    const QString OldName = Options.FileName();
+    const QString Blocker = MakeFile(QStringLiteral("Klasse.qvb7"));
+    Options.SetFileName(Blocker + QStringLiteral("/MyAlbatros.opt"));
+    Start();
+    Stop();
+    Options.SetFileName(OldName);
+    ASSERT_EQ(Shown->Errors.size(), 1);
+    EXPECT_TRUE(Shown->Errors.at(0).startsWith(u"Die Einstellungen konnten nicht gespeichert werden.\r\n"));
+}
+
+// A stored count beyond the stored names reads empty names, which are skipped.
+TEST_F(MainForm, RecentFilesSkipMissingAndRepeatedEntries) {
+    const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
+    ASSERT_NE(StorageModule(), nullptr);
+    TKestrelStorage& Store = StorageModule()->Storage();
+    {
+        Store.WriteInteger(QStringLiteral("MRU"), QStringLiteral("Count"), 5);
+        Store.WriteString(QStringLiteral("MRU"), QStringLiteral("File0"), Name);
+        Store.WriteString(QStringLiteral("MRU"), QStringLiteral("File1"), Name);
+        Store.WriteString(QStringLiteral("MRU"), QStringLiteral("File2"), Path(QStringLiteral("Fehlt.qvb7")));
+    }
+    Start();
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Name});
+    Stop();
+    EXPECT_EQ(Store.ReadInteger(QStringLiteral("MRU"), QStringLiteral("Count"), -1), 1);
+}
+
+// Stands in for the students and subjects views: records what the main window sends it.
+class TRecordingView : public TBaseView {
+public:
+    using TBaseView::TBaseView;
+    QStringList Calls;
+
+    void GotoFirst() override { Calls << QStringLiteral("GotoFirst"); }
+    void GotoPrev() override { Calls << QStringLiteral("GotoPrev"); }
+    void GotoNext() override { Calls << QStringLiteral("GotoNext"); }
+    void GotoLast() override { Calls << QStringLiteral("GotoLast"); }
+    void ExportToExcel() override { Calls << QStringLiteral("ExportToExcel"); }
+    void EditZeugnisbeurteilungen() override { Calls << QStringLiteral("EditZeugnisbeurteilungen"); }
+    void UpdateFilter(int GradeType) override { Calls << QStringLiteral("UpdateFilter %1").arg(GradeType); }
+};
+
+TEST_F(MainForm, CommandsReachTheEmbeddedFormAndTheLiveViews) {
+    Start();
+    Form->FormContainer->CreateEmbeddedForm(TKestrelFormClass::Of<TRecordingView>(), false, true);
+    auto* Embedded = dynamic_cast<TRecordingView*>(Form->FormContainer->EmbeddedForm());
+    ASSERT_NE(Embedded, nullptr);
+    Form->GotoFirst();
+    Form->GotoPrev();
+    Form->GotoNext();
+    Form->GotoLast();
+    EXPECT_EQ(Embedded->Calls, (QStringList{QStringLiteral("GotoFirst"), QStringLiteral("GotoPrev"),
+                                            QStringLiteral("GotoNext"), QStringLiteral("GotoLast")}));
+
+    TRecordingView Students;
+    TRecordingView Subjects;
+    // The filter goes to the subjects view only; the other two commands prefer the students view.
+    Form->GradeTypeFilterCombo->ComboBox()->setCurrentIndex(2);
+    SetLiveView(TMyAlbatrosViews::viewSubjects, &Subjects);
+    Form->GradeTypeFilterCombo->ComboBox()->setCurrentIndex(3);
+    Form->EditZeugnisbeurteilungen();
+    SetLiveView(TMyAlbatrosViews::viewStudents, &Students);
+    Form->EditZeugnisbeurteilungen();
+    Form->ExportToExcel();
+    SetLiveView(TMyAlbatrosViews::viewStudents, nullptr);
+    SetLiveView(TMyAlbatrosViews::viewSubjects, nullptr);
+    EXPECT_EQ(Subjects.Calls,
+              (QStringList{QStringLiteral("UpdateFilter 2"), QStringLiteral("EditZeugnisbeurteilungen")}));
+    EXPECT_EQ(Students.Calls,
+              (QStringList{QStringLiteral("EditZeugnisbeurteilungen"), QStringLiteral("ExportToExcel")}));
+}
+
+TEST_F(MainForm, ClosingAsksTheSaveQuestionAndYesSavesBeforeTheWindowCloses) {
+    const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
+    const QByteArray Before = Bytes(Name);
+    Start({Name});
+    CurrentProject()->SetDescription(QStringLiteral("Geändert"));
+    CurrentProject()->SetModified(true);
+    Prompts->Answers.push_back(true);
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(Shown->Questions, QStringList{SaveQuestion});
+    EXPECT_NE(Bytes(Name), Before);
 }
 
 TEST(QtFileFilters, TurnsTheProgramsFilterFormIntoQtsEntries) {
