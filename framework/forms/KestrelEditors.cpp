@@ -181,9 +181,10 @@ TKestrelLookupEdit::TKestrelLookupEdit(QWidget* AParent)
 
 void TKestrelLookupEdit::SetLookup(QAbstractItemModel* AModel, const QString& AKeyField,
                                    const QString& AListField, const QStringList& AShownFields) {
-    if (FLookupModel) {
-        disconnect(FLookupModel, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& Connection : std::as_const(FModelConnections)) {
+        disconnect(Connection);
     }
+    FModelConnections.clear();
     FLookupModel = AModel;
     setModel(AModel);
     FKeyColumn = AModel ? KestrelFieldColumn(*AModel, AKeyField) : -1;
@@ -201,11 +202,13 @@ void TKestrelLookupEdit::SetLookup(QAbstractItemModel* AModel, const QString& AK
     }
     // The combo box reacts first (its connections are older) and may pick another row: show ours again.
     const auto Resync = [this] { SetValue(Value()); };
-    connect(AModel, &QAbstractItemModel::modelReset, this, Resync);
-    connect(AModel, &QAbstractItemModel::layoutChanged, this, Resync);
-    connect(AModel, &QAbstractItemModel::rowsInserted, this, Resync);
-    connect(AModel, &QAbstractItemModel::rowsRemoved, this, Resync);
-    connect(AModel, &QAbstractItemModel::dataChanged, this, Resync);
+    FModelConnections = {
+        connect(AModel, &QAbstractItemModel::modelReset, this, Resync),
+        connect(AModel, &QAbstractItemModel::layoutChanged, this, Resync),
+        connect(AModel, &QAbstractItemModel::rowsInserted, this, Resync),
+        connect(AModel, &QAbstractItemModel::rowsRemoved, this, Resync),
+        connect(AModel, &QAbstractItemModel::dataChanged, this, Resync),
+    };
     SyncCurrentRow();
 }
 

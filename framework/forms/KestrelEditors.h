@@ -138,6 +138,7 @@ private:
     int FKeyColumn = -1;
     int FListColumn = -1;
     TDisplayText FDisplayText;
+    QList<QMetaObject::Connection> FModelConnections;
     bool FGripAdded = false;
     QString FTyped;
     QElapsedTimer FTypedTimer;
@@ -236,6 +237,10 @@ public:
     // Invalid when null.
     QDateTime DateTimeValue() const;
     void SetDateTimeValue(const QDateTime& AValue);
+    QDate DateValue() const { return DateTimeValue().date(); }
+    void SetDateValue(const QDate& AValue) {
+        SetDateTimeValue(AValue.isValid() ? QDateTime(AValue, QTime(0, 0)) : QDateTime());
+    }
     bool ReadOnly() const override { return isReadOnly(); }
     void SetReadOnly(bool Value) override { setReadOnly(Value); }
     bool ClearOnDelete() const override { return FClearOnDelete; }

@@ -46,25 +46,33 @@ TKestrelGridView::TKestrelGridView(QWidget* AParent) : QTableView(AParent) {
 }
 
 void TKestrelGridView::setModel(QAbstractItemModel* AModel) {
-    if (model()) {
-        disconnect(model(), nullptr, this, nullptr);
+    if (AModel == model()) {
+        return;
     }
+    for (const QMetaObject::Connection& Connection : std::as_const(FModelConnections)) {
+        disconnect(Connection);
+    }
+    FModelConnections.clear();
     QTableView::setModel(AModel);
     if (!AModel) {
         return;
     }
     // The header has already reset its sections when modelReset reaches us.
-    connect(AModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        FCarried = CurrentLayout();
-        FCarrying = true;
-    });
-    connect(AModel, &QAbstractItemModel::modelReset, this, [this] {
-        ApplyColumns();
-        if (FCarrying) {
-            FCarrying = false;
-            ApplyLayout(FCarried);
-        }
-    });
+    FModelConnections = {
+        connect(AModel, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] {
+                    FCarried = CurrentLayout();
+                    FCarrying = true;
+                }),
+        connect(AModel, &QAbstractItemModel::modelReset, this,
+                [this] {
+                    ApplyColumns();
+                    if (FCarrying) {
+                        FCarrying = false;
+                        ApplyLayout(FCarried);
+                    }
+                }),
+    };
     ApplyColumns();
 }
 

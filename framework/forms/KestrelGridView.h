@@ -74,6 +74,7 @@ private:
     QString ValueName(const char* AName) const;
 
     TEditingEvent FOnEditing;
+    QList<QMetaObject::Connection> FModelConnections;
     QSet<QString> FUserHidden;
     TLayout FCarried;
     bool FCarrying = false;

@@ -196,6 +196,7 @@ TEST_F(TKestrelEditorsTest, LookupEditKeepsAValueItsFilteredTableNoLongerOffers)
     Edit.SetLookup(Grades.get(), QStringLiteral("ID"), QStringLiteral("Token"));
     Edit.SetDisplayText([](const QVariant& Key) { return QStringLiteral("Note %1").arg(Key.toInt()); });
     Edit.SetValue(14);
+    Edit.SetLookup(Grades.get(), QStringLiteral("ID"), QStringLiteral("Token"));
     Grades->removeRow(3);
     EXPECT_EQ(Edit.Value(), QVariant(14));
     EXPECT_EQ(Edit.currentIndex(), -1);

@@ -248,6 +248,8 @@ TEST_F(TKestrelGridViewTest, ColumnChooserOffersTheShownChooserColumnsAndHidesTh
 }
 
 TEST_F(TKestrelGridViewTest, UserLayoutSurvivesAResetWhileTheColumnsRulesStillHold) {
+    // Setting the same model again keeps the grid following it.
+    FGrid.setModel(FModel.get());
     FGrid.setColumnWidth(1, 140);
     FGrid.SetColumnShown(3, false);
     QList<TKestrelGridColumn> Next = Columns();
