@@ -23,47 +23,6 @@
 // ---------------------------------------------------------------------------------------------------------
 // Values
 
-namespace {
-
-bool IsNumber(const QVariant& AValue) {
-    switch (AValue.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-bool KestrelIsNullValue(const QVariant& AValue) {
-    return !AValue.isValid() || AValue.isNull();
-}
-
-bool KestrelSameValue(const QVariant& A, const QVariant& B) {
-    const bool ANull = KestrelIsNullValue(A);
-    const bool BNull = KestrelIsNullValue(B);
-    if (ANull || BNull) {
-        return ANull && BNull;
-    }
-    if (IsNumber(A) && IsNumber(B)) {
-        return A.toDouble() == B.toDouble();
-    }
-    return A.toString() == B.toString();
-}
-
 int KestrelFieldColumn(const QAbstractItemModel& AModel, const QString& AFieldName) {
     const int Count = AModel.columnCount();
     for (const int Role : {int(Qt::UserRole), int(Qt::DisplayRole)}) {

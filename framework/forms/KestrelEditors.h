@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KestrelVariant.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -44,11 +46,6 @@ public:
     // Runs AEvent on every ValueChanged while AContext lives.
     virtual QMetaObject::Connection OnValueChanged(QObject* AContext, TValueChangedEvent AEvent) = 0;
 };
-
-// Null is an invalid or null variant. Two values are the same when both are null, both are numbers
-// of equal value (3 equals 3.0) or neither is null and their texts are equal.
-bool KestrelIsNullValue(const QVariant& AValue);
-bool KestrelSameValue(const QVariant& A, const QVariant& B);
 
 // The column of AModel whose header holds AFieldName as Qt::UserRole, or else shows it; -1 when none.
 int KestrelFieldColumn(const QAbstractItemModel& AModel, const QString& AFieldName);

@@ -59,16 +59,6 @@ protected:
 
 }  // namespace
 
-TEST(KestrelEditorValues, NullAndSamenessFollowTheGridsRules) {
-    EXPECT_TRUE(KestrelIsNullValue(QVariant()));
-    EXPECT_FALSE(KestrelIsNullValue(QVariant(QStringLiteral(""))));
-    EXPECT_TRUE(KestrelSameValue(QVariant(), QVariant()));
-    EXPECT_TRUE(KestrelSameValue(QVariant(3), QVariant(3.0)));
-    EXPECT_TRUE(KestrelSameValue(QVariant(QStringLiteral("J")), QVariant(QStringLiteral("J"))));
-    EXPECT_FALSE(KestrelSameValue(QVariant(0), QVariant()));
-    EXPECT_FALSE(KestrelSameValue(QVariant(3), QVariant(4)));
-}
-
 TEST(KestrelEditorValues, SerialsAndDateTimesConvertBothWays) {
     const struct {
         QDateTime DateTime;
