@@ -2,6 +2,7 @@
 
 #include "KestrelVariant.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,7 +21,6 @@
 #include <functional>
 #include <limits>
 
-class QAbstractItemModel;
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -278,8 +279,9 @@ enum class TKestrelEditorKind { ekNone, ekText, ekSpin, ekLookup, ekImageCombo, 
 struct TKestrelEditorProperties {
     TKestrelEditorKind Kind = TKestrelEditorKind::ekNone;
     bool ClearOnDelete = true;
-    // ekLookup: the table (not owned) and its key and list fields; DisplayText for values it lacks.
-    QAbstractItemModel* LookupModel = nullptr;
+    // ekLookup: the table (not owned; once it is destroyed the editor offers nothing) and its key and
+    // list fields; DisplayText for values it lacks.
+    QPointer<QAbstractItemModel> LookupModel;
     QString KeyField;
     QString ListField;
     QStringList ShownFields;
