@@ -1,10 +1,12 @@
 #include "KestrelVariant.h"
 
-bool KestrelIsNullValue(const QVariant& AValue) {
+#include <QString>
+
+bool KestrelVarIsNull(const QVariant& AValue) {
     return !AValue.isValid() || AValue.isNull();
 }
 
-bool KestrelIsNumberValue(const QVariant& AValue) {
+bool KestrelVarIsNumber(const QVariant& AValue) {
     switch (AValue.typeId()) {
         case QMetaType::Bool:
         case QMetaType::Int:
@@ -26,13 +28,25 @@ bool KestrelIsNumberValue(const QVariant& AValue) {
     }
 }
 
-bool KestrelSameValue(const QVariant& A, const QVariant& B) {
-    const bool ANull = KestrelIsNullValue(A);
-    const bool BNull = KestrelIsNullValue(B);
+std::optional<double> KestrelVarToNumber(const QVariant& AValue) {
+    if (KestrelVarIsNumber(AValue)) {
+        return AValue.toDouble();
+    }
+    if (AValue.typeId() == QMetaType::QString) {
+        bool Ok = false;
+        const double Number = AValue.toString().trimmed().toDouble(&Ok);
+        return Ok ? std::optional<double>(Number) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool KestrelVarSame(const QVariant& A, const QVariant& B) {
+    const bool ANull = KestrelVarIsNull(A);
+    const bool BNull = KestrelVarIsNull(B);
     if (ANull || BNull) {
         return ANull && BNull;
     }
-    if (KestrelIsNumberValue(A) && KestrelIsNumberValue(B)) {
+    if (KestrelVarIsNumber(A) && KestrelVarIsNumber(B)) {
         return A.toDouble() == B.toDouble();
     }
     return A.toString() == B.toString();

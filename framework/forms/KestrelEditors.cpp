@@ -38,12 +38,12 @@ int KestrelFieldColumn(const QAbstractItemModel& AModel, const QString& AFieldNa
 }
 
 int KestrelFindRow(const QAbstractItemModel& AModel, int AKeyColumn, const QVariant& AKey) {
-    if (AKeyColumn < 0 || KestrelIsNullValue(AKey)) {
+    if (AKeyColumn < 0 || KestrelVarIsNull(AKey)) {
         return -1;
     }
     const int Count = AModel.rowCount();
     for (int Row = 0; Row < Count; ++Row) {
-        if (KestrelSameValue(AModel.index(Row, AKeyColumn).data(Qt::EditRole), AKey)) {
+        if (KestrelVarSame(AModel.index(Row, AKeyColumn).data(Qt::EditRole), AKey)) {
             return Row;
         }
     }
@@ -85,7 +85,7 @@ void TKestrelComboEdit::ChooseRow(int ARow) {
 }
 
 void TKestrelComboEdit::Choose(const QVariant& AValue) {
-    const bool Changed = !KestrelSameValue(AValue, FValue);
+    const bool Changed = !KestrelVarSame(AValue, FValue);
     SetValue(AValue);
     if (Changed) {
         Q_EMIT ValueChanged(FValue);
@@ -178,7 +178,7 @@ void TKestrelLookupEdit::SetValue(const QVariant& AValue) {
 
 void TKestrelLookupEdit::ShowMissingValue() {
     QString Text;
-    if (currentIndex() < 0 && !KestrelIsNullValue(Value())) {
+    if (currentIndex() < 0 && !KestrelVarIsNull(Value())) {
         Text = FDisplayText ? FDisplayText(Value()) : Value().toString();
     }
     setPlaceholderText(Text);
@@ -271,7 +271,7 @@ void TKestrelLookupEdit::FitListToContent() {
 
 QString KestrelImageComboText(const TKestrelImageComboItems& AItems, const QVariant& AValue) {
     for (const TKestrelImageComboItem& Item : AItems) {
-        if (KestrelSameValue(Item.Value, AValue)) {
+        if (KestrelVarSame(Item.Value, AValue)) {
             return Item.Text;
         }
     }
@@ -294,11 +294,11 @@ QVariant TKestrelImageCombo::RowValue(int ARow) const {
 }
 
 int TKestrelImageCombo::RowOf(const QVariant& AValue) const {
-    if (KestrelIsNullValue(AValue)) {
+    if (KestrelVarIsNull(AValue)) {
         return -1;
     }
     for (int Row = 0; Row < FItems.size(); ++Row) {
-        if (KestrelSameValue(FItems[Row].Value, AValue)) {
+        if (KestrelVarSame(FItems[Row].Value, AValue)) {
             return Row;
         }
     }
@@ -351,7 +351,7 @@ QVariant TKestrelSpinEdit::Value() const {
 
 void TKestrelSpinEdit::SetValue(const QVariant& AValue) {
     bool IsNumber = false;
-    const double Number = KestrelIsNullValue(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
+    const double Number = KestrelVarIsNull(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
     FSetting = true;
     FIsNull = !IsNumber;
     if (IsNumber) {
@@ -377,7 +377,7 @@ void TKestrelSpinEdit::Refresh() {
 
 void TKestrelSpinEdit::Report() {
     const QVariant Current = Value();
-    if (!KestrelSameValue(Current, FReported)) {
+    if (!KestrelVarSame(Current, FReported)) {
         FReported = Current;
         Q_EMIT ValueChanged(Current);
     }
@@ -522,7 +522,7 @@ QVariant TKestrelDateEdit::Value() const {
 
 void TKestrelDateEdit::SetValue(const QVariant& AValue) {
     bool IsNumber = false;
-    const double Serial = KestrelIsNullValue(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
+    const double Serial = KestrelVarIsNull(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
     SetDateTimeValue(IsNumber ? KestrelSerialToDateTime(Serial) : QDateTime());
 }
 
@@ -555,7 +555,7 @@ void TKestrelDateEdit::Show(const QDateTime& AValue) {
 
 void TKestrelDateEdit::Report() {
     const QVariant Current = Value();
-    if (!KestrelSameValue(Current, FReported)) {
+    if (!KestrelVarSame(Current, FReported)) {
         FReported = Current;
         Q_EMIT ValueChanged(Current);
     }

@@ -14,7 +14,7 @@ const TKestrelGridColumn* KestrelGridColumnOf(const QAbstractItemModel* AModel, 
 }
 
 QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant& AValue) {
-    if (KestrelIsNullValue(AValue)) {
+    if (KestrelVarIsNull(AValue)) {
         return {};
     }
     if (AColumn.DisplayText) {
@@ -66,7 +66,7 @@ void TKestrelGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AI
     // The model answers every commit with a change of the same cell: leave the editor (and the
     // cursor in its text) alone when it already shows the value.
     const QVariant Value = AIndex.data(Qt::EditRole);
-    if (!KestrelSameValue(ValueEditor->Value(), Value)) {
+    if (!KestrelVarSame(ValueEditor->Value(), Value)) {
         ValueEditor->SetValue(Value);
     }
 }

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 TEST(KestrelVariant, NullAndSamenessFollowTheGridsRules) {
-    EXPECT_TRUE(KestrelIsNullValue(QVariant()));
-    EXPECT_FALSE(KestrelIsNullValue(QVariant(QStringLiteral(""))));
-    EXPECT_TRUE(KestrelSameValue(QVariant(), QVariant()));
-    EXPECT_TRUE(KestrelSameValue(QVariant(3), QVariant(3.0)));
-    EXPECT_TRUE(KestrelSameValue(QVariant(QStringLiteral("J")), QVariant(QStringLiteral("J"))));
-    EXPECT_FALSE(KestrelSameValue(QVariant(0), QVariant()));
-    EXPECT_FALSE(KestrelSameValue(QVariant(3), QVariant(4)));
-    EXPECT_TRUE(KestrelIsNumberValue(QVariant(2.5f)));
-    EXPECT_FALSE(KestrelIsNumberValue(QVariant(QStringLiteral("3"))));
+    EXPECT_TRUE(KestrelVarIsNull(QVariant()));
+    EXPECT_FALSE(KestrelVarIsNull(QVariant(QStringLiteral(""))));
+    EXPECT_TRUE(KestrelVarSame(QVariant(), QVariant()));
+    EXPECT_TRUE(KestrelVarSame(QVariant(3), QVariant(3.0)));
+    EXPECT_TRUE(KestrelVarSame(QVariant(QStringLiteral("J")), QVariant(QStringLiteral("J"))));
+    EXPECT_FALSE(KestrelVarSame(QVariant(0), QVariant()));
+    EXPECT_FALSE(KestrelVarSame(QVariant(3), QVariant(4)));
+    EXPECT_TRUE(KestrelVarIsNumber(QVariant(2.5f)));
+    EXPECT_FALSE(KestrelVarIsNumber(QVariant(QStringLiteral("3"))));
     // A text and a number compare as texts.
-    EXPECT_TRUE(KestrelSameValue(QVariant(QStringLiteral("3")), QVariant(3)));
-    EXPECT_FALSE(KestrelSameValue(QVariant(QStringLiteral("3.0")), QVariant(3)));
+    EXPECT_TRUE(KestrelVarSame(QVariant(QStringLiteral("3")), QVariant(3)));
+    EXPECT_FALSE(KestrelVarSame(QVariant(QStringLiteral("3.0")), QVariant(3)));
 }

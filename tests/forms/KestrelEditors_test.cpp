@@ -149,7 +149,7 @@ TEST_F(TKestrelEditorsTest, ReadOnlyAndKeptEditorsIgnoreDelete) {
     Date.SetReadOnly(true);
     for (QWidget* Editor : std::initializer_list<QWidget*>{&ReadOnly, &Kept, &Combo, &Date}) {
         QTest::keyClick(Editor, Qt::Key_Delete);
-        EXPECT_FALSE(KestrelIsNullValue(KestrelValueEditor(Editor)->Value()))
+        EXPECT_FALSE(KestrelVarIsNull(KestrelValueEditor(Editor)->Value()))
             << Editor->metaObject()->className();
     }
     Date.ChooseNull();
@@ -172,7 +172,7 @@ TEST_F(TKestrelEditorsTest, LookupEditShowsTheListTextOfTheKeyAndClearsOnDelete)
     Edit.show();
     Edit.setFocus();
     QTest::keyClick(&Edit, Qt::Key_Delete);
-    EXPECT_TRUE(KestrelIsNullValue(Edit.Value()));
+    EXPECT_TRUE(KestrelVarIsNull(Edit.Value()));
     EXPECT_EQ(Edit.currentText(), QString());
     // Typing a grade's token chooses it.
     QTest::keyClicks(&Edit, QStringLiteral("3"));
@@ -271,7 +271,7 @@ TEST_F(TKestrelEditorsTest, DateEditWithTimeKeepsTheTimeAndOffersTodayAndClear) 
     Clear->click();
     EXPECT_TRUE(Edit.IsNull());
     EXPECT_EQ(Log->size(), 2);
-    EXPECT_TRUE(KestrelIsNullValue(Log->last()));
+    EXPECT_TRUE(KestrelVarIsNull(Log->last()));
 }
 
 TEST(KestrelCreateEditor, BuildsTheEditorOfEachKind) {

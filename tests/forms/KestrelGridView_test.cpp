@@ -165,7 +165,7 @@ TEST_F(TKestrelGridViewTest, LookupEditorWritesTheChosenKeyAtOnceAndDeleteClears
     EXPECT_TRUE(FGrid.IsEditing());
     EXPECT_EQ(FModel->Value(0, 1), QVariant(12));
     QTest::keyClick(Editor, Qt::Key_Delete);
-    EXPECT_TRUE(KestrelIsNullValue(FModel->Value(0, 1)));
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(0, 1)));
 }
 
 TEST_F(TKestrelGridViewTest, SpinEditorStartsWithTheCellsValueAndWritesEachChange) {
@@ -174,7 +174,7 @@ TEST_F(TKestrelGridViewTest, SpinEditorStartsWithTheCellsValueAndWritesEachChang
     ASSERT_NE(Editor, nullptr);
     EXPECT_EQ(Editor->Value(), QVariant(7));
     QTest::keyClick(Editor, Qt::Key_Delete);
-    EXPECT_TRUE(KestrelIsNullValue(FModel->Value(1, 3)));
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(1, 3)));
     QTest::keyClicks(Editor, QStringLiteral("12"));
     EXPECT_EQ(FModel->Value(1, 3), QVariant(12));
     EXPECT_EQ(Editor->Value(), QVariant(12));
@@ -229,7 +229,7 @@ TEST_F(TKestrelGridViewTest, EditingNeedsTheModelsFlagAndTheHooksConsent) {
     FGrid.setCurrentIndex(FModel->index(2, 3));
     QTest::keyClicks(&FGrid, QStringLiteral("4"));
     EXPECT_FALSE(FGrid.IsEditing());
-    EXPECT_TRUE(KestrelIsNullValue(FModel->Value(2, 3)));
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(2, 3)));
     EXPECT_EQ(Asked.size(), 1);
     EXPECT_NE(OpenEditor<TKestrelSpinEdit>(1, 3), nullptr);
 }
