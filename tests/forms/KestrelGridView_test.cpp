@@ -217,6 +217,21 @@ TEST_F(TKestrelGridViewTest, EnterInAnEditorMovesDownInItsColumnOrOnToTheNextCel
     EXPECT_EQ(FGrid.currentIndex(), FModel->index(2, 0));
 }
 
+TEST_F(TKestrelGridViewTest, DeleteOnACellClearsItWhereItsEditorWould) {
+    FModel->SetValue(0, 1, 12);
+    FModel->SetValue(0, 0, QStringLiteral("Ma"));
+    FModel->SetValue(1, 1, 13);
+    FGrid.SetOnEditing([](const QModelIndex& Index) { return Index.row() != 1; });
+    for (const auto& [Row, Column] : {std::pair{0, 1}, {0, 0}, {1, 1}}) {
+        FGrid.setCurrentIndex(FModel->index(Row, Column));
+        QTest::keyClick(&FGrid, Qt::Key_Delete);
+    }
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(0, 1)));
+    // Not editable, or refused by the hook: kept.
+    EXPECT_EQ(FModel->Value(0, 0), QVariant(QStringLiteral("Ma")));
+    EXPECT_EQ(FModel->Value(1, 1), QVariant(13));
+}
+
 TEST_F(TKestrelGridViewTest, EditingNeedsTheModelsFlagAndTheHooksConsent) {
     QList<QModelIndex> Asked;
     FGrid.SetOnEditing([&](const QModelIndex& Index) {
