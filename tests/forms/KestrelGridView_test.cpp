@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -188,6 +189,13 @@ TEST_F(TKestrelGridViewTest, DisplaysValuesThroughTheColumnsText) {
     TKestrelGridColumn Plain = Column("count", TKestrelEditorKind::ekSpin);
     EXPECT_EQ(KestrelGridDisplayText(Plain, 5), QStringLiteral("5"));
     EXPECT_EQ(KestrelGridColumnOf(nullptr, 0), nullptr);
+    TKestrelGridColumn Date = Column("birthday", TKestrelEditorKind::ekNone);
+    Date.ValueType = TKestrelValueType::vtDate;
+    EXPECT_FALSE(KestrelGridDisplayText(Date, 45351.0).isEmpty());
+    // Serials no calendar holds, as a damaged file may carry them, show nothing rather than fail.
+    for (const double Serial : {0.0, 1e12, -1e12, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(KestrelGridDisplayText(Date, Serial), QString()) << Serial;
+    }
 }
 
 TEST_F(TKestrelGridViewTest, EnterAndTabMoveToTheNextShownCellAndTabWrapsToTheNextRow) {
