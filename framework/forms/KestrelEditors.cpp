@@ -353,8 +353,8 @@ void TKestrelSpinEdit::SetValue(const QVariant& AValue) {
     bool IsNumber = false;
     const double Number = KestrelVarIsNull(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
     FSetting = true;
-    FIsNull = !IsNumber;
-    if (IsNumber) {
+    FIsNull = !IsNumber || !std::isfinite(Number);
+    if (!FIsNull) {
         setValue(Number);
     }
     Refresh();

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -104,6 +105,8 @@ TEST_F(TKestrelEditorsTest, SpinEditIsNullWhenEmptyAndReportsOnlyUserChanges) {
 
     // A value that is not a number is no value.
     Edit.SetValue(QStringLiteral("abc"));
+    EXPECT_TRUE(Edit.IsNull());
+    Edit.SetValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_TRUE(Edit.IsNull());
 }
 
