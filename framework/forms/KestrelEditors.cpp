@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -613,8 +615,9 @@ void TKestrelDateEdit::AddCalendarButtons() {
 bool TKestrelDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent) {
     // An empty editor opens its calendar on the current month, not on the empty state's 1899.
     if (AEvent->type() == QEvent::Show && AWatched == calendarWidget() && IsNull()) {
-        const QDate Today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(Today.year(), Today.month());
+        // Unheard by the popup, which would take a selection for the user's choice.
+        const QSignalBlocker Blocker(calendarWidget());
+        calendarWidget()->setSelectedDate(QDate::currentDate());
     }
     return QDateTimeEdit::eventFilter(AWatched, AEvent);
 }
@@ -623,6 +626,18 @@ void TKestrelDateEdit::keyPressEvent(QKeyEvent* AEvent) {
     if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && FClearOnDelete &&
         !isReadOnly()) {
         ChooseNull();
+        AEvent->accept();
+        return;
+    }
+    const bool OpensCalendar = AEvent->key() == Qt::Key_F4 ||
+                               (AEvent->key() == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
+    if (OpensCalendar && calendarPopup() && !isReadOnly()) {
+        // The calendar opens from its button only: press it.
+        const QPointF Button(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) / 2.0,
+                             height() / 2.0);
+        QMouseEvent Press(QEvent::MouseButtonPress, Button, mapToGlobal(Button), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        mousePressEvent(&Press);
         AEvent->accept();
         return;
     }
