@@ -232,7 +232,6 @@ void TKestrelLookupEdit::showPopup() {
     if (ReadOnly()) {
         return;
     }
-    FListView->resizeColumnsToContents();
     TKestrelComboEdit::showPopup();
     FitListToContent();
 }
@@ -245,25 +244,39 @@ void TKestrelLookupEdit::FitListToContent() {
     if (!FGripAdded) {
         if (auto* Layout = qobject_cast<QBoxLayout*>(Popup->layout())) {
             // The list takes every pixel the user gives the drop-down; the grip sits below it.
-            Layout->addWidget(new QSizeGrip(Popup), 0, Qt::AlignRight | Qt::AlignBottom);
+            FGrip = new QSizeGrip(Popup);
+            Layout->addWidget(FGrip, 0, Qt::AlignRight | Qt::AlignBottom);
             Layout->setStretchFactor(FListView, 1);
         }
         FGripAdded = true;
     }
-    int Wanted = 2 * FListView->frameWidth() + FListView->verticalScrollBar()->sizeHint().width();
+    // Column widths as their content asks; a stretched last column would only report the space left.
+    QHeaderView* Header = FListView->horizontalHeader();
+    Header->setStretchLastSection(false);
+    FListView->resizeColumnsToContents();
+    const int Frame = 2 * FListView->frameWidth();
+    int Width = Frame + FListView->verticalScrollBar()->sizeHint().width();
     for (int Column = 0; Column < FListView->model()->columnCount(); ++Column) {
         if (!FListView->isColumnHidden(Column)) {
-            Wanted += FListView->columnWidth(Column);
+            Width += FListView->columnWidth(Column);
         }
     }
+    Header->setStretchLastSection(true);
+    const int Rows = qMin(FListView->model()->rowCount(), maxVisibleItems());
+    const int Height = Frame + Header->sizeHint().height() +
+                       Rows * FListView->verticalHeader()->defaultSectionSize() +
+                       (FGrip ? FGrip->sizeHint().height() : 0);
+    const QMargins Margins = Popup->contentsMargins();
     QRect Geometry = Popup->geometry();
-    Geometry.setWidth(qMax(Geometry.width(), Wanted + 2 * Popup->contentsMargins().left()));
+    Geometry.setWidth(qMax(Geometry.width(), Width + Margins.left() + Margins.right()));
+    Geometry.setHeight(qMax(Geometry.height(), Height + Margins.top() + Margins.bottom()));
     if (const QScreen* Screen = Popup->screen()) {
         const QRect Available = Screen->availableGeometry();
         Geometry.setWidth(qMin(Geometry.width(), Available.width()));
         if (Geometry.right() > Available.right()) {
             Geometry.moveRight(Available.right());
         }
+        Geometry.setBottom(qMin(Geometry.bottom(), Available.bottom()));
     }
     Popup->setGeometry(Geometry);
 }
