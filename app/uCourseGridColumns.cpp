@@ -4,6 +4,8 @@
 #include "uAppConsts.h"
 #include "uProject.h"
 
+#include <QPointer>
+
 namespace {
 
 const QString StudentPrefix = QStringLiteral("col_student_course_");
@@ -86,8 +88,12 @@ TKestrelGridColumn LayoutColumn(const TMyAlbatrosProject& AProject, const QStrin
 
 std::function<QString(const QVariant&)> GradeToken(TLookupModule* ALookup) {
     // The whole table, not the filtered drop-down: every row shows its grades, whatever the filter.
-    return [ALookup](const QVariant& Value) {
-        const TKestrelMemTable& Grades = ALookup->Grades();
+    // Guarded: a grid may outlive the module it was built with.
+    return [Lookup = QPointer<TLookupModule>(ALookup)](const QVariant& Value) {
+        if (!Lookup) {
+            return QString();
+        }
+        const TKestrelMemTable& Grades = Lookup->Grades();
         const int Record = Grades.Locate(u"ID", Value);
         return Record < 0 ? QString() : Grades.Value(Record, u"Token").toString();
     };

@@ -11,8 +11,9 @@ class TMyAlbatrosProject;
 // layout field is shown when the layout has that field visible, captioned with the layout's name
 // for it, and editable in place when the layout lets the teacher edit it and the column has an
 // editor. The assessment column is never edited in place; read-only course fields get no editor.
-// Lookup columns use the lookup module's list models, which must outlive the columns (rebuild them
-// with the module); without a module they have no editor.
+// Lookup columns use the lookup module's list models: build the columns again when the module is
+// rebuilt (columns of a freed module show no grade tokens and offer empty lists). Without a module
+// they have no editor.
 
 // The 32 columns of the students view, named col_student_course_<field>; item i of
 // TStudentCoursesSource in column i. A class graded by texts shows only the subject, the position

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -22,47 +24,6 @@
 
 // ---------------------------------------------------------------------------------------------------------
 // Values
-
-namespace {
-
-bool IsNumber(const QVariant& AValue) {
-    switch (AValue.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-bool KestrelIsNullValue(const QVariant& AValue) {
-    return !AValue.isValid() || AValue.isNull();
-}
-
-bool KestrelSameValue(const QVariant& A, const QVariant& B) {
-    const bool ANull = KestrelIsNullValue(A);
-    const bool BNull = KestrelIsNullValue(B);
-    if (ANull || BNull) {
-        return ANull && BNull;
-    }
-    if (IsNumber(A) && IsNumber(B)) {
-        return A.toDouble() == B.toDouble();
-    }
-    return A.toString() == B.toString();
-}
 
 int KestrelFieldColumn(const QAbstractItemModel& AModel, const QString& AFieldName) {
     const int Count = AModel.columnCount();
@@ -79,12 +40,12 @@ int KestrelFieldColumn(const QAbstractItemModel& AModel, const QString& AFieldNa
 }
 
 int KestrelFindRow(const QAbstractItemModel& AModel, int AKeyColumn, const QVariant& AKey) {
-    if (AKeyColumn < 0 || KestrelIsNullValue(AKey)) {
+    if (AKeyColumn < 0 || KestrelVarIsNull(AKey)) {
         return -1;
     }
     const int Count = AModel.rowCount();
     for (int Row = 0; Row < Count; ++Row) {
-        if (KestrelSameValue(AModel.index(Row, AKeyColumn).data(Qt::EditRole), AKey)) {
+        if (KestrelVarSame(AModel.index(Row, AKeyColumn).data(Qt::EditRole), AKey)) {
             return Row;
         }
     }
@@ -126,7 +87,7 @@ void TKestrelComboEdit::ChooseRow(int ARow) {
 }
 
 void TKestrelComboEdit::Choose(const QVariant& AValue) {
-    const bool Changed = !KestrelSameValue(AValue, FValue);
+    const bool Changed = !KestrelVarSame(AValue, FValue);
     SetValue(AValue);
     if (Changed) {
         Q_EMIT ValueChanged(FValue);
@@ -181,9 +142,10 @@ TKestrelLookupEdit::TKestrelLookupEdit(QWidget* AParent)
 
 void TKestrelLookupEdit::SetLookup(QAbstractItemModel* AModel, const QString& AKeyField,
                                    const QString& AListField, const QStringList& AShownFields) {
-    if (FLookupModel) {
-        disconnect(FLookupModel, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& Connection : std::as_const(FModelConnections)) {
+        disconnect(Connection);
     }
+    FModelConnections.clear();
     FLookupModel = AModel;
     setModel(AModel);
     FKeyColumn = AModel ? KestrelFieldColumn(*AModel, AKeyField) : -1;
@@ -201,11 +163,13 @@ void TKestrelLookupEdit::SetLookup(QAbstractItemModel* AModel, const QString& AK
     }
     // The combo box reacts first (its connections are older) and may pick another row: show ours again.
     const auto Resync = [this] { SetValue(Value()); };
-    connect(AModel, &QAbstractItemModel::modelReset, this, Resync);
-    connect(AModel, &QAbstractItemModel::layoutChanged, this, Resync);
-    connect(AModel, &QAbstractItemModel::rowsInserted, this, Resync);
-    connect(AModel, &QAbstractItemModel::rowsRemoved, this, Resync);
-    connect(AModel, &QAbstractItemModel::dataChanged, this, Resync);
+    FModelConnections = {
+        connect(AModel, &QAbstractItemModel::modelReset, this, Resync),
+        connect(AModel, &QAbstractItemModel::layoutChanged, this, Resync),
+        connect(AModel, &QAbstractItemModel::rowsInserted, this, Resync),
+        connect(AModel, &QAbstractItemModel::rowsRemoved, this, Resync),
+        connect(AModel, &QAbstractItemModel::dataChanged, this, Resync),
+    };
     SyncCurrentRow();
 }
 
@@ -216,7 +180,7 @@ void TKestrelLookupEdit::SetValue(const QVariant& AValue) {
 
 void TKestrelLookupEdit::ShowMissingValue() {
     QString Text;
-    if (currentIndex() < 0 && !KestrelIsNullValue(Value())) {
+    if (currentIndex() < 0 && !KestrelVarIsNull(Value())) {
         Text = FDisplayText ? FDisplayText(Value()) : Value().toString();
     }
     setPlaceholderText(Text);
@@ -268,7 +232,6 @@ void TKestrelLookupEdit::showPopup() {
     if (ReadOnly()) {
         return;
     }
-    FListView->resizeColumnsToContents();
     TKestrelComboEdit::showPopup();
     FitListToContent();
 }
@@ -281,25 +244,39 @@ void TKestrelLookupEdit::FitListToContent() {
     if (!FGripAdded) {
         if (auto* Layout = qobject_cast<QBoxLayout*>(Popup->layout())) {
             // The list takes every pixel the user gives the drop-down; the grip sits below it.
-            Layout->addWidget(new QSizeGrip(Popup), 0, Qt::AlignRight | Qt::AlignBottom);
+            FGrip = new QSizeGrip(Popup);
+            Layout->addWidget(FGrip, 0, Qt::AlignRight | Qt::AlignBottom);
             Layout->setStretchFactor(FListView, 1);
         }
         FGripAdded = true;
     }
-    int Wanted = 2 * FListView->frameWidth() + FListView->verticalScrollBar()->sizeHint().width();
+    // Column widths as their content asks; a stretched last column would only report the space left.
+    QHeaderView* Header = FListView->horizontalHeader();
+    Header->setStretchLastSection(false);
+    FListView->resizeColumnsToContents();
+    const int Frame = 2 * FListView->frameWidth();
+    int Width = Frame + FListView->verticalScrollBar()->sizeHint().width();
     for (int Column = 0; Column < FListView->model()->columnCount(); ++Column) {
         if (!FListView->isColumnHidden(Column)) {
-            Wanted += FListView->columnWidth(Column);
+            Width += FListView->columnWidth(Column);
         }
     }
+    Header->setStretchLastSection(true);
+    const int Rows = qMin(FListView->model()->rowCount(), maxVisibleItems());
+    const int Height = Frame + Header->sizeHint().height() +
+                       Rows * FListView->verticalHeader()->defaultSectionSize() +
+                       (FGrip ? FGrip->sizeHint().height() : 0);
+    const QMargins Margins = Popup->contentsMargins();
     QRect Geometry = Popup->geometry();
-    Geometry.setWidth(qMax(Geometry.width(), Wanted + 2 * Popup->contentsMargins().left()));
+    Geometry.setWidth(qMax(Geometry.width(), Width + Margins.left() + Margins.right()));
+    Geometry.setHeight(qMax(Geometry.height(), Height + Margins.top() + Margins.bottom()));
     if (const QScreen* Screen = Popup->screen()) {
         const QRect Available = Screen->availableGeometry();
         Geometry.setWidth(qMin(Geometry.width(), Available.width()));
         if (Geometry.right() > Available.right()) {
             Geometry.moveRight(Available.right());
         }
+        Geometry.setBottom(qMin(Geometry.bottom(), Available.bottom()));
     }
     Popup->setGeometry(Geometry);
 }
@@ -309,7 +286,7 @@ void TKestrelLookupEdit::FitListToContent() {
 
 QString KestrelImageComboText(const TKestrelImageComboItems& AItems, const QVariant& AValue) {
     for (const TKestrelImageComboItem& Item : AItems) {
-        if (KestrelSameValue(Item.Value, AValue)) {
+        if (KestrelVarSame(Item.Value, AValue)) {
             return Item.Text;
         }
     }
@@ -332,11 +309,11 @@ QVariant TKestrelImageCombo::RowValue(int ARow) const {
 }
 
 int TKestrelImageCombo::RowOf(const QVariant& AValue) const {
-    if (KestrelIsNullValue(AValue)) {
+    if (KestrelVarIsNull(AValue)) {
         return -1;
     }
     for (int Row = 0; Row < FItems.size(); ++Row) {
-        if (KestrelSameValue(FItems[Row].Value, AValue)) {
+        if (KestrelVarSame(FItems[Row].Value, AValue)) {
             return Row;
         }
     }
@@ -389,10 +366,10 @@ QVariant TKestrelSpinEdit::Value() const {
 
 void TKestrelSpinEdit::SetValue(const QVariant& AValue) {
     bool IsNumber = false;
-    const double Number = KestrelIsNullValue(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
+    const double Number = KestrelVarIsNull(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
     FSetting = true;
-    FIsNull = !IsNumber;
-    if (IsNumber) {
+    FIsNull = !IsNumber || !std::isfinite(Number);
+    if (!FIsNull) {
         setValue(Number);
     }
     Refresh();
@@ -415,7 +392,7 @@ void TKestrelSpinEdit::Refresh() {
 
 void TKestrelSpinEdit::Report() {
     const QVariant Current = Value();
-    if (!KestrelSameValue(Current, FReported)) {
+    if (!KestrelVarSame(Current, FReported)) {
         FReported = Current;
         Q_EMIT ValueChanged(Current);
     }
@@ -560,7 +537,7 @@ QVariant TKestrelDateEdit::Value() const {
 
 void TKestrelDateEdit::SetValue(const QVariant& AValue) {
     bool IsNumber = false;
-    const double Serial = KestrelIsNullValue(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
+    const double Serial = KestrelVarIsNull(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
     SetDateTimeValue(IsNumber ? KestrelSerialToDateTime(Serial) : QDateTime());
 }
 
@@ -593,7 +570,7 @@ void TKestrelDateEdit::Show(const QDateTime& AValue) {
 
 void TKestrelDateEdit::Report() {
     const QVariant Current = Value();
-    if (!KestrelSameValue(Current, FReported)) {
+    if (!KestrelVarSame(Current, FReported)) {
         FReported = Current;
         Q_EMIT ValueChanged(Current);
     }
@@ -651,8 +628,9 @@ void TKestrelDateEdit::AddCalendarButtons() {
 bool TKestrelDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent) {
     // An empty editor opens its calendar on the current month, not on the empty state's 1899.
     if (AEvent->type() == QEvent::Show && AWatched == calendarWidget() && IsNull()) {
-        const QDate Today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(Today.year(), Today.month());
+        // Unheard by the popup, which would take a selection for the user's choice.
+        const QSignalBlocker Blocker(calendarWidget());
+        calendarWidget()->setSelectedDate(QDate::currentDate());
     }
     return QDateTimeEdit::eventFilter(AWatched, AEvent);
 }
@@ -661,6 +639,18 @@ void TKestrelDateEdit::keyPressEvent(QKeyEvent* AEvent) {
     if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && FClearOnDelete &&
         !isReadOnly()) {
         ChooseNull();
+        AEvent->accept();
+        return;
+    }
+    const bool OpensCalendar = AEvent->key() == Qt::Key_F4 ||
+                               (AEvent->key() == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
+    if (OpensCalendar && calendarPopup() && !isReadOnly()) {
+        // The calendar opens from its button only: press it.
+        const QPointF Button(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) / 2.0,
+                             height() / 2.0);
+        QMouseEvent Press(QEvent::MouseButtonPress, Button, mapToGlobal(Button), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        mousePressEvent(&Press);
         AEvent->accept();
         return;
     }

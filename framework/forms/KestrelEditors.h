@@ -1,5 +1,8 @@
 #pragma once
 
+#include "KestrelVariant.h"
+
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +12,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +21,6 @@
 #include <functional>
 #include <limits>
 
-class QAbstractItemModel;
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -44,11 +47,6 @@ public:
     // Runs AEvent on every ValueChanged while AContext lives.
     virtual QMetaObject::Connection OnValueChanged(QObject* AContext, TValueChangedEvent AEvent) = 0;
 };
-
-// Null is an invalid or null variant. Two values are the same when both are null, both are numbers
-// of equal value (3 equals 3.0) or neither is null and their texts are equal.
-bool KestrelIsNullValue(const QVariant& AValue);
-bool KestrelSameValue(const QVariant& A, const QVariant& B);
 
 // The column of AModel whose header holds AFieldName as Qt::UserRole, or else shows it; -1 when none.
 int KestrelFieldColumn(const QAbstractItemModel& AModel, const QString& AFieldName);
@@ -138,6 +136,8 @@ private:
     int FKeyColumn = -1;
     int FListColumn = -1;
     TDisplayText FDisplayText;
+    QList<QMetaObject::Connection> FModelConnections;
+    QWidget* FGrip = nullptr;
     bool FGripAdded = false;
     QString FTyped;
     QElapsedTimer FTypedTimer;
@@ -236,6 +236,10 @@ public:
     // Invalid when null.
     QDateTime DateTimeValue() const;
     void SetDateTimeValue(const QDateTime& AValue);
+    QDate DateValue() const { return DateTimeValue().date(); }
+    void SetDateValue(const QDate& AValue) {
+        SetDateTimeValue(AValue.isValid() ? QDateTime(AValue, QTime(0, 0)) : QDateTime());
+    }
     bool ReadOnly() const override { return isReadOnly(); }
     void SetReadOnly(bool Value) override { setReadOnly(Value); }
     bool ClearOnDelete() const override { return FClearOnDelete; }
@@ -276,8 +280,9 @@ enum class TKestrelEditorKind { ekNone, ekText, ekSpin, ekLookup, ekImageCombo, 
 struct TKestrelEditorProperties {
     TKestrelEditorKind Kind = TKestrelEditorKind::ekNone;
     bool ClearOnDelete = true;
-    // ekLookup: the table (not owned) and its key and list fields; DisplayText for values it lacks.
-    QAbstractItemModel* LookupModel = nullptr;
+    // ekLookup: the table (not owned; once it is destroyed the editor offers nothing) and its key and
+    // list fields; DisplayText for values it lacks.
+    QPointer<QAbstractItemModel> LookupModel;
     QString KeyField;
     QString ListField;
     QStringList ShownFields;

@@ -3,7 +3,27 @@
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
+
+namespace {
+
+// A damaged file may hold any number as a date: what no calendar day is shows as nothing.
+QString DateText(const QVariant& AValue) {
+    bool IsNumber = false;
+    const double Serial = AValue.toDouble(&IsNumber);
+    TKestrelDateTimeParts Parts;
+    if (!IsNumber || Serial == 0.0 || !KestrelTryDecodeDateTime(Serial, Parts)) {
+        return {};
+    }
+    if (Serial > 0.0) {
+        return TKestrelDate(Serial).ToString();
+    }
+    return QLocale().toString(QDate(Parts.Year, Parts.Month, Parts.Day), QLocale::ShortFormat);
+}
+
+}  // namespace
 
 const TKestrelGridColumn* KestrelGridColumnOf(const QAbstractItemModel* AModel, int AColumn) {
     if (!AModel) {
@@ -14,18 +34,15 @@ const TKestrelGridColumn* KestrelGridColumnOf(const QAbstractItemModel* AModel, 
 }
 
 QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant& AValue) {
-    if (KestrelIsNullValue(AValue)) {
+    if (KestrelVarIsNull(AValue)) {
         return {};
     }
     if (AColumn.DisplayText) {
         return AColumn.DisplayText(AValue);
     }
     switch (AColumn.ValueType) {
-        case TKestrelValueType::vtDate: {
-            bool IsNumber = false;
-            const double Serial = AValue.toDouble(&IsNumber);
-            return IsNumber && Serial != 0.0 ? TKestrelDateTime(Serial).Date().ToString() : QString();
-        }
+        case TKestrelValueType::vtDate:
+            return DateText(AValue);
         case TKestrelValueType::vtFloat: {
             bool IsNumber = false;
             const double Number = AValue.toDouble(&IsNumber);
@@ -66,7 +83,7 @@ void TKestrelGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AI
     // The model answers every commit with a change of the same cell: leave the editor (and the
     // cursor in its text) alone when it already shows the value.
     const QVariant Value = AIndex.data(Qt::EditRole);
-    if (!KestrelSameValue(ValueEditor->Value(), Value)) {
+    if (!KestrelVarSame(ValueEditor->Value(), Value)) {
         ValueEditor->SetValue(Value);
     }
 }

@@ -46,25 +46,33 @@ TKestrelGridView::TKestrelGridView(QWidget* AParent) : QTableView(AParent) {
 }
 
 void TKestrelGridView::setModel(QAbstractItemModel* AModel) {
-    if (model()) {
-        disconnect(model(), nullptr, this, nullptr);
+    if (AModel == model()) {
+        return;
     }
+    for (const QMetaObject::Connection& Connection : std::as_const(FModelConnections)) {
+        disconnect(Connection);
+    }
+    FModelConnections.clear();
     QTableView::setModel(AModel);
     if (!AModel) {
         return;
     }
     // The header has already reset its sections when modelReset reaches us.
-    connect(AModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        FCarried = CurrentLayout();
-        FCarrying = true;
-    });
-    connect(AModel, &QAbstractItemModel::modelReset, this, [this] {
-        ApplyColumns();
-        if (FCarrying) {
-            FCarrying = false;
-            ApplyLayout(FCarried);
-        }
-    });
+    FModelConnections = {
+        connect(AModel, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] {
+                    FCarried = CurrentLayout();
+                    FCarrying = true;
+                }),
+        connect(AModel, &QAbstractItemModel::modelReset, this,
+                [this] {
+                    ApplyColumns();
+                    if (FCarrying) {
+                        FCarrying = false;
+                        ApplyLayout(FCarried);
+                    }
+                }),
+    };
     ApplyColumns();
 }
 
@@ -213,13 +221,30 @@ bool TKestrelGridView::edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEv
 }
 
 void TKestrelGridView::keyPressEvent(QKeyEvent* AEvent) {
+    const bool Plain = (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
-    if (Enter && state() != EditingState && (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (state() != EditingState && Plain && Enter) {
         MoveToNextCell(false);
         AEvent->accept();
         return;
     }
+    if (state() != EditingState && Plain && AEvent->key() == Qt::Key_Delete && ClearCell(currentIndex())) {
+        AEvent->accept();
+        return;
+    }
     QTableView::keyPressEvent(AEvent);
+}
+
+bool TKestrelGridView::ClearCell(const QModelIndex& AIndex) {
+    // Delete on a cell acts as Delete in its editor would.
+    const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), AIndex.column());
+    const bool Clears = Description && Description->Editor.Kind != TKestrelEditorKind::ekNone &&
+                        Description->Editor.ClearOnDelete;
+    if (!Clears || !(AIndex.flags() & Qt::ItemIsEditable) || (FOnEditing && !FOnEditing(AIndex))) {
+        return false;
+    }
+    model()->setData(AIndex, QVariant(), Qt::EditRole);
+    return true;
 }
 
 void TKestrelGridView::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) {

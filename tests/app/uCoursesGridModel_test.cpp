@@ -223,3 +223,14 @@ TEST_F(CoursesGridModelTest, TheSubjectGridEditsTheSameCourseTheStudentGridShows
     EXPECT_EQ(FModel.index(0, 8).data(Qt::EditRole), QVariant(Grade->AlbatrosId()));
     EXPECT_EQ(FModel.index(0, 8).data(), Subjects.index(Row, 14).data());
 }
+
+TEST_F(CoursesGridModelTest, ColumnsOutlivingTheirLookupModuleShowAndOfferNothing) {
+    FCourse->Note1Id().SetAsInt(FProject->Noten()->Item(0)->AlbatrosId());
+    FreeLookupModule();
+    EXPECT_EQ(FModel.index(0, 8).data(), QVariant(QString()));
+    QWidget Parent;
+    auto* Editor =
+        dynamic_cast<TKestrelLookupEdit*>(KestrelCreateEditor(FModel.Columns()[8].Editor, &Parent));
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->count(), 0);
+}

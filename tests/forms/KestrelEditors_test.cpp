@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -59,16 +60,6 @@ protected:
 
 }  // namespace
 
-TEST(KestrelEditorValues, NullAndSamenessFollowTheGridsRules) {
-    EXPECT_TRUE(KestrelIsNullValue(QVariant()));
-    EXPECT_FALSE(KestrelIsNullValue(QVariant(QStringLiteral(""))));
-    EXPECT_TRUE(KestrelSameValue(QVariant(), QVariant()));
-    EXPECT_TRUE(KestrelSameValue(QVariant(3), QVariant(3.0)));
-    EXPECT_TRUE(KestrelSameValue(QVariant(QStringLiteral("J")), QVariant(QStringLiteral("J"))));
-    EXPECT_FALSE(KestrelSameValue(QVariant(0), QVariant()));
-    EXPECT_FALSE(KestrelSameValue(QVariant(3), QVariant(4)));
-}
-
 TEST(KestrelEditorValues, SerialsAndDateTimesConvertBothWays) {
     const struct {
         QDateTime DateTime;
@@ -115,6 +106,8 @@ TEST_F(TKestrelEditorsTest, SpinEditIsNullWhenEmptyAndReportsOnlyUserChanges) {
     // A value that is not a number is no value.
     Edit.SetValue(QStringLiteral("abc"));
     EXPECT_TRUE(Edit.IsNull());
+    Edit.SetValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(Edit.IsNull());
 }
 
 TEST_F(TKestrelEditorsTest, SpinEditStepsFromNullToTheMinimumAndKeepsItsRange) {
@@ -159,7 +152,7 @@ TEST_F(TKestrelEditorsTest, ReadOnlyAndKeptEditorsIgnoreDelete) {
     Date.SetReadOnly(true);
     for (QWidget* Editor : std::initializer_list<QWidget*>{&ReadOnly, &Kept, &Combo, &Date}) {
         QTest::keyClick(Editor, Qt::Key_Delete);
-        EXPECT_FALSE(KestrelIsNullValue(KestrelValueEditor(Editor)->Value()))
+        EXPECT_FALSE(KestrelVarIsNull(KestrelValueEditor(Editor)->Value()))
             << Editor->metaObject()->className();
     }
     Date.ChooseNull();
@@ -182,7 +175,7 @@ TEST_F(TKestrelEditorsTest, LookupEditShowsTheListTextOfTheKeyAndClearsOnDelete)
     Edit.show();
     Edit.setFocus();
     QTest::keyClick(&Edit, Qt::Key_Delete);
-    EXPECT_TRUE(KestrelIsNullValue(Edit.Value()));
+    EXPECT_TRUE(KestrelVarIsNull(Edit.Value()));
     EXPECT_EQ(Edit.currentText(), QString());
     // Typing a grade's token chooses it.
     QTest::keyClicks(&Edit, QStringLiteral("3"));
@@ -196,6 +189,7 @@ TEST_F(TKestrelEditorsTest, LookupEditKeepsAValueItsFilteredTableNoLongerOffers)
     Edit.SetLookup(Grades.get(), QStringLiteral("ID"), QStringLiteral("Token"));
     Edit.SetDisplayText([](const QVariant& Key) { return QStringLiteral("Note %1").arg(Key.toInt()); });
     Edit.SetValue(14);
+    Edit.SetLookup(Grades.get(), QStringLiteral("ID"), QStringLiteral("Token"));
     Grades->removeRow(3);
     EXPECT_EQ(Edit.Value(), QVariant(14));
     EXPECT_EQ(Edit.currentIndex(), -1);
@@ -275,12 +269,21 @@ TEST_F(TKestrelEditorsTest, DateEditWithTimeKeepsTheTimeAndOffersTodayAndClear) 
     ASSERT_TRUE(Today && Clear);
     EXPECT_EQ(Today->text(), QStringLiteral("Heute"));
     EXPECT_EQ(Clear->text(), QStringLiteral("Löschen"));
+    Edit.show();
+    Edit.setFocus();
+    Edit.ChooseNull();
+    QTest::keyClick(&Edit, Qt::Key_F4);
+    EXPECT_TRUE(Edit.calendarWidget()->isVisible());
+    // An empty editor's calendar shows today without choosing it.
+    EXPECT_EQ(Edit.calendarWidget()->selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(Edit.IsNull());
     Today->click();
     EXPECT_EQ(Edit.DateTimeValue().date(), QDate::currentDate());
+    EXPECT_FALSE(Edit.calendarWidget()->isVisible());
     Clear->click();
     EXPECT_TRUE(Edit.IsNull());
-    EXPECT_EQ(Log->size(), 2);
-    EXPECT_TRUE(KestrelIsNullValue(Log->last()));
+    EXPECT_EQ(Log->size(), 3);
+    EXPECT_TRUE(KestrelVarIsNull(Log->last()));
 }
 
 TEST(KestrelCreateEditor, BuildsTheEditorOfEachKind) {

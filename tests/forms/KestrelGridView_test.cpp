@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -165,7 +166,7 @@ TEST_F(TKestrelGridViewTest, LookupEditorWritesTheChosenKeyAtOnceAndDeleteClears
     EXPECT_TRUE(FGrid.IsEditing());
     EXPECT_EQ(FModel->Value(0, 1), QVariant(12));
     QTest::keyClick(Editor, Qt::Key_Delete);
-    EXPECT_TRUE(KestrelIsNullValue(FModel->Value(0, 1)));
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(0, 1)));
 }
 
 TEST_F(TKestrelGridViewTest, SpinEditorStartsWithTheCellsValueAndWritesEachChange) {
@@ -174,7 +175,7 @@ TEST_F(TKestrelGridViewTest, SpinEditorStartsWithTheCellsValueAndWritesEachChang
     ASSERT_NE(Editor, nullptr);
     EXPECT_EQ(Editor->Value(), QVariant(7));
     QTest::keyClick(Editor, Qt::Key_Delete);
-    EXPECT_TRUE(KestrelIsNullValue(FModel->Value(1, 3)));
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(1, 3)));
     QTest::keyClicks(Editor, QStringLiteral("12"));
     EXPECT_EQ(FModel->Value(1, 3), QVariant(12));
     EXPECT_EQ(Editor->Value(), QVariant(12));
@@ -188,6 +189,13 @@ TEST_F(TKestrelGridViewTest, DisplaysValuesThroughTheColumnsText) {
     TKestrelGridColumn Plain = Column("count", TKestrelEditorKind::ekSpin);
     EXPECT_EQ(KestrelGridDisplayText(Plain, 5), QStringLiteral("5"));
     EXPECT_EQ(KestrelGridColumnOf(nullptr, 0), nullptr);
+    TKestrelGridColumn Date = Column("birthday", TKestrelEditorKind::ekNone);
+    Date.ValueType = TKestrelValueType::vtDate;
+    EXPECT_FALSE(KestrelGridDisplayText(Date, 45351.0).isEmpty());
+    // Serials no calendar holds, as a damaged file may carry them, show nothing rather than fail.
+    for (const double Serial : {0.0, 1e12, -1e12, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(KestrelGridDisplayText(Date, Serial), QString()) << Serial;
+    }
 }
 
 TEST_F(TKestrelGridViewTest, EnterAndTabMoveToTheNextShownCellAndTabWrapsToTheNextRow) {
@@ -217,6 +225,21 @@ TEST_F(TKestrelGridViewTest, EnterInAnEditorMovesDownInItsColumnOrOnToTheNextCel
     EXPECT_EQ(FGrid.currentIndex(), FModel->index(2, 0));
 }
 
+TEST_F(TKestrelGridViewTest, DeleteOnACellClearsItWhereItsEditorWould) {
+    FModel->SetValue(0, 1, 12);
+    FModel->SetValue(0, 0, QStringLiteral("Ma"));
+    FModel->SetValue(1, 1, 13);
+    FGrid.SetOnEditing([](const QModelIndex& Index) { return Index.row() != 1; });
+    for (const auto& [Row, Column] : {std::pair{0, 1}, {0, 0}, {1, 1}}) {
+        FGrid.setCurrentIndex(FModel->index(Row, Column));
+        QTest::keyClick(&FGrid, Qt::Key_Delete);
+    }
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(0, 1)));
+    // Not editable, or refused by the hook: kept.
+    EXPECT_EQ(FModel->Value(0, 0), QVariant(QStringLiteral("Ma")));
+    EXPECT_EQ(FModel->Value(1, 1), QVariant(13));
+}
+
 TEST_F(TKestrelGridViewTest, EditingNeedsTheModelsFlagAndTheHooksConsent) {
     QList<QModelIndex> Asked;
     FGrid.SetOnEditing([&](const QModelIndex& Index) {
@@ -229,7 +252,7 @@ TEST_F(TKestrelGridViewTest, EditingNeedsTheModelsFlagAndTheHooksConsent) {
     FGrid.setCurrentIndex(FModel->index(2, 3));
     QTest::keyClicks(&FGrid, QStringLiteral("4"));
     EXPECT_FALSE(FGrid.IsEditing());
-    EXPECT_TRUE(KestrelIsNullValue(FModel->Value(2, 3)));
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(2, 3)));
     EXPECT_EQ(Asked.size(), 1);
     EXPECT_NE(OpenEditor<TKestrelSpinEdit>(1, 3), nullptr);
 }
@@ -248,6 +271,8 @@ TEST_F(TKestrelGridViewTest, ColumnChooserOffersTheShownChooserColumnsAndHidesTh
 }
 
 TEST_F(TKestrelGridViewTest, UserLayoutSurvivesAResetWhileTheColumnsRulesStillHold) {
+    // Setting the same model again keeps the grid following it.
+    FGrid.setModel(FModel.get());
     FGrid.setColumnWidth(1, 140);
     FGrid.SetColumnShown(3, false);
     QList<TKestrelGridColumn> Next = Columns();
