@@ -11,6 +11,7 @@ class QTextEdit;
 class QWidget;
 class TMyAlbatrosOptions;
 class TSpellDictionary;
+class TSpellEditor;
 
 // Which words a check passes over. Repeated words are flagged unless IgnoreRepeated is set.
 struct TSpellCheckRules {
@@ -43,7 +44,7 @@ struct TSpellCheckSettings {
 // ignored words hold in every dialog.
 //
 // A missing main dictionary is no error for editing: nothing is underlined, and the teacher is told
-// once per run (and again on every explicit check).
+// once per run and dictionary file (and again on every explicit check).
 class TSpellChecker : public QObject {
     Q_OBJECT
 
@@ -75,6 +76,8 @@ public:
     TSpellDictionary* Dictionary() const { return FDictionary.get(); }
 
 private:
+    void AttachEditor(const TSpellEditor& Editor) const;
+    void CheckEditor(const TSpellEditor& Editor, QWidget* Parent) const;
     // Tells the teacher that the main dictionary is missing: once per run, or Always.
     void ReportMissingDictionary(QWidget* Parent, bool Always) const;
 
