@@ -63,7 +63,8 @@ public:
 
     // Underlines misspelt words in the editor while RechtschreibungEingabe holds and puts the
     // suggestions at the top of its context menu; does nothing while the check is inactive.
-    // An editor destroyed before the checker is let go of.
+    // An editor destroyed before the checker is let go of. Underlining leaves the document's modified
+    // flag and undo stack alone, but each pass emits textChanged as any QSyntaxHighlighter does.
     void Attach(QPlainTextEdit* Editor);
     void Attach(QTextEdit* Editor);
 
