@@ -15,6 +15,26 @@ std::span<const TKestrelResString* const> All() {
         &SMissingEndnote1,
         &SMissingEndnote2,
         &SNoGradesMissing,
+        // Grid data sources
+        &SSourceItemNotFound,
+        // Exported lists.
+        &SExportStudentTitle,
+        &SExportSubjectTitle,
+        &SExportCaptionKurs,
+        &SExportCaptionFach,
+        &SExportCaptionNachname,
+        &SExportCaptionVorname,
+        &SExportCaptionGeburtsdatum,
+        &SExportCaptionKlasse,
+        &SExportCaptionPosition,
+        &SExportCaptionFaktor,
+        &SExportCaptionBeurteilungsart,
+        &SExportMahnung,
+        &SExportNachmahnung,
+        &SExportNachpruefung,
+        &SExportSheetName,
+        &SExportPageTitle,
+        &SExportWriteError,
     };
     // clang-format on
     return Entries;

@@ -120,6 +120,16 @@ std::span<const TKestrelResString* const> All() {
         &SNoClassName,
         &SClassNotRegistered,
         &SObjectNestingTooDeep,
+        // Memory tables
+        &SMemTableFieldNotFound,
+        &SMemTableClosed,
+        &SMemTableOpen,
+        // Editors and grids
+        &SEditorToday,
+        &SEditorClear,
+        &SGridRecordCount,
+        &SGridFitColumns,
+        &SGridFitColumnsHint,
     };
     // clang-format on
     return Entries;
