@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -61,6 +62,7 @@ void FlushFolder(const QString& Folder) noexcept {
 
 TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName)
     : FTargetName(ResolveTarget(AFileName)) {
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCreate);
     const int Fd = CreateTemp(FTargetName, FTempName);
     if (Fd < 0) {
         RaiseLastError(FTempName);
@@ -91,7 +93,8 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
     const char* Next = AData.constData();
     qsizetype Left = AData.size();
     while (Left > 0) {
-        const ssize_t N = ::write(Fd, Next, static_cast<size_t>(Left));
+        KestrelCheckReplaceStep(TKestrelReplaceStep::rsWrite);
+        const ssize_t N = ::write(Fd, Next, static_cast<size_t>(std::min(Left, WriteBlockSize)));
         if (N < 0 && errno == EINTR) {
             continue;
         }
@@ -101,9 +104,11 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
         Next += N;
         Left -= N;
     }
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsFlush);
     if (::fsync(Fd) != 0) {
         RaiseLastError(FTempName);
     }
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsClose);
     FHandle = -1;
     // Some file systems report a failed write only when the file is closed.
     if (::close(Fd) != 0) {
@@ -112,6 +117,7 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
 }
 
 void TKestrelFileReplacement::Commit() {
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
     if (::rename(NativeName(FTempName).constData(), NativeName(FTargetName).constData()) != 0) {
         RaiseLastError(FTargetName);
     }
