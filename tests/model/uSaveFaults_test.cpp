@@ -5,6 +5,7 @@
 #include "KestrelFileReplace.h"
 #include "KestrelFileStreams.h"
 #include "KestrelPreferences.h"
+#include "SaveScenario.h"
 #include "uOptions.h"
 #include "uProject.h"
 #include "uProjectTestData.h"
@@ -55,17 +56,7 @@ public:
         FProject->SetModified(true);
     }
     void Save() override { FProject->SaveFile(QString()); }
-    QByteArray Expected() override {
-        TKestrelMemoryStream Content;
-        const TProjectFileKind Kind = ProjectFileKind(FileName());
-        if (Kind == TProjectFileKind::pfkBinary) {
-            FProject->SaveToBinStream(Content);
-            return Content.Extract();
-        }
-        FProject->SaveToXmlStream(Content);
-        return Kind == TProjectFileKind::pfkEncryptedXml ? EncryptProjectXml(Content.Extract())
-                                                         : Content.Extract();
-    }
+    QByteArray Expected() override { return SaveScenario::Rendered(*FProject, ProjectFileKind(FileName())); }
     QString FileName() const override { return FProject->FileName(); }
     bool Modified() const override { return FProject->Modified(); }
     bool HoldsFile() const override { return true; }
