@@ -13,6 +13,9 @@
 //
 // The target's folder must exist. A symbolic link as target is followed, so the link stays and the
 // file it names is replaced; an existing target's permissions pass to the new file.
+//
+// A new file left behind by a process that died while saving is removed by the next replacement of
+// the same target that is committed (POSIX: a new file is claimed by a lock while it is in use).
 class TKestrelFileReplacement {
 public:
     // The new file is written in blocks of this size, one system call each.
@@ -39,6 +42,7 @@ private:
     QString FTargetName;  // the file to replace, links resolved
     QString FTempName;
     intptr_t FHandle = -1;  // of the new file while it is written
+    intptr_t FClaim = -1;   // holds the new file's claim until the replacement ends (POSIX)
     bool FCommitted = false;
 };
 

@@ -200,9 +200,8 @@ TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
         ASSERT_NO_THROW(Project->SaveFile(QString())) << Kind;
         EXPECT_EQ(FileBytes(Name), Rendered(*Project, ProjectFileKind(Name))) << Kind;
     }
-    const QStringList Left =
-        QDir(FDir.path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
-    std::printf("%d kills, %d files replaced before the kill, %lld temporary files left behind\n", Kills,
-                Replaced, static_cast<long long>(Left.size()));
+    // Nor does it stay there once a save has succeeded.
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), std::ssize(Kinds));
+    std::printf("%d kills, %d of them after a save had replaced the file\n", Kills, Replaced);
 }
 #endif
