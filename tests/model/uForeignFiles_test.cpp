@@ -1,6 +1,7 @@
 // Large files that are no teacher data file are refused from their first bytes, and the project
 // keeps the file it had; real files are still read whole, however many read-ahead steps they take.
 #include "KestrelDataStorageConsts.h"
+#include "SaveScenario.h"
 #include "uMyAlbatrosConsts.h"
 #include "uProjectTestData.h"
 
@@ -13,9 +14,7 @@ using namespace ProjectTest;
 namespace {
 
 QByteArray XmlOf(TMyAlbatrosProject& Project) {
-    TKestrelMemoryStream Stream;
-    Project.SaveToXmlStream(Stream);
-    return Stream.Extract();
+    return SaveScenario::Rendered(Project, TProjectFileKind::pfkPlainXml);
 }
 
 class ForeignFiles : public testing::Test {

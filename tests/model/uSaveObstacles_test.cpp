@@ -7,15 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <chrono>
-#include <random>
-#include <thread>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -33,7 +29,7 @@ const char* const Kinds[] = {"qvb7", "qvb", "qvbxr", "qvbx"};
 QList<QByteArray> RunHelper(const QStringList& Arguments) {
     QProcess Helper;
     Helper.start(QStringLiteral(MYALBATROS_SAVE_HELPER), Arguments);
-    if (!Helper.waitForFinished(30000)) {
+    if (!Helper.waitForFinished(120000)) {
         return {"helper did not finish"};
     }
     return Helper.readAllStandardOutput().split('\n');
@@ -117,10 +113,6 @@ TSaveObstacle FolderMode0555(const QString& Folder) {
 }
 #endif
 
-QByteArray Sha256(const QByteArray& Bytes) {
-    return QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256).toHex();
-}
-
 }  // namespace
 
 #ifndef _WIN32
@@ -161,33 +153,31 @@ TEST_F(SaveObstacles, AReadOnlyFolderKeepsTheOldFileAndSaysSo) {
 }
 
 // A helper saves again and again and is killed at a random moment, 500 times across the kinds.
-// Afterwards the file is the content it had before or one the helper announced before a save.
+// After each kill the file is the content it had before or one announced before a save began.
 TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
     constexpr int Kills = 500;
-    std::mt19937 Random(20261218);
-    std::uniform_int_distribution<int> DelayMicroseconds(0, 6000);
+    const QList<QByteArray> Lines = RunHelper({"kills", FDir.path(), QString::number(Kills)});
+    QMap<QByteArray, QByteArray> Before;  // file name -> hash after the last kill
+    QSet<QByteArray> Announced;
+    int Checked = 0;
     int Replaced = 0;
-    for (int Kill = 0; Kill < Kills; ++Kill) {
-        const char* Kind = Kinds[Kill % std::size(Kinds)];
-        const QString Name = FDir.filePath(QStringLiteral("Lehrer.") + QString::fromLatin1(Kind));
-        const QByteArray Before = Sha256(FileBytes(Name));
-        QProcess Helper;
-        Helper.start(QStringLiteral(MYALBATROS_SAVE_HELPER), {"loop", Name, QString::number(Kill)});
-        ASSERT_TRUE(Helper.waitForReadyRead(10000)) << "kill " << Kill;
-        std::this_thread::sleep_for(std::chrono::microseconds(DelayMicroseconds(Random)));
-        Helper.kill();
-        ASSERT_TRUE(Helper.waitForFinished(10000));
-        QSet<QByteArray> Announced;
-        for (const QByteArray& Line : Helper.readAllStandardOutput().split('\n')) {
-            if (Line.startsWith("next ")) {
-                Announced.insert(Line.mid(5));
-            }
+    for (const QByteArray& Line : Lines) {
+        const QList<QByteArray> Words = Line.split(' ');
+        if (Words.first() == "next" && Words.size() == 2) {
+            Announced.insert(Words[1]);
+        } else if (Words.first() == "after" && Words.size() == 3) {
+            const QByteArray Old = Before.value(Words[1], "missing");
+            ASSERT_TRUE(Words[2] == Old || Announced.contains(Words[2]))
+                << "kill " << Checked << ": " << Words[1].constData() << " holds bytes no save wrote";
+            Replaced += Words[2] != Old ? 1 : 0;
+            Before[Words[1]] = Words[2];
+            Announced.clear();
+            ++Checked;
+        } else {
+            ASSERT_TRUE(Line.isEmpty()) << Line.constData();
         }
-        const QByteArray After = Sha256(FileBytes(Name));
-        Replaced += After != Before ? 1 : 0;
-        ASSERT_TRUE(After == Before || Announced.contains(After))
-            << "kill " << Kill << ": " << Kind << " holds bytes no save wrote";
     }
+    ASSERT_EQ(Checked, Kills);
     // Kills landed both before and after a save was complete.
     EXPECT_GT(Replaced, Kills / 20);
     EXPECT_LT(Replaced, Kills);
