@@ -153,7 +153,9 @@ TEST_F(KestrelFileReplace, ACommitRemovesTheLeftoversOfDeadSaves) {
     }
     QStringList Expected = Kept + QStringList{"data.qvb", QFileInfo(Running.TempName()).fileName()};
     Expected.sort();
-    EXPECT_EQ(FolderEntries(), Expected);
+    QStringList Entries = FolderEntries();
+    Entries.sort();
+    EXPECT_EQ(Entries, Expected);
     Running.Write("later");
     Running.Commit();
     EXPECT_EQ(ReadFile(Target), "later");
