@@ -44,20 +44,30 @@ std::unique_ptr<TKestrelFileStream> OpenStream(const QString& AFileName, const T
     return std::make_unique<TKestrelFileStream>(AFileName, Modes.OpenMode, Modes.AccessMode);
 }
 
-// The whole file in one read, so decoding never waits on the disk.
-QByteArray ReadWhole(TKestrelStream& AStream) {
-    AStream.SetPosition(0);
-    QByteArray Content(static_cast<qsizetype>(AStream.GetSize()), Qt::Uninitialized);
-    qsizetype Filled = 0;
-    while (Filled < Content.size()) {
-        const qint64 N = AStream.Read(Content.data() + Filled, Content.size() - Filled);
+// Reads until Count bytes have come or the stream ends; returns how many came.
+qint64 ReadFully(TKestrelStream& AStream, char* Buffer, qint64 Count) {
+    qint64 Filled = 0;
+    while (Filled < Count) {
+        const qint64 N = AStream.Read(Buffer + Filled, Count - Filled);
         if (N <= 0) {
             break;
         }
         Filled += N;
     }
-    Content.truncate(Filled);
+    return Filled;
+}
+
+// The first Count bytes of the file (fewer if it is shorter).
+QByteArray ReadPrefix(TKestrelStream& AStream, qint64 Count) {
+    AStream.SetPosition(0);
+    QByteArray Content(static_cast<qsizetype>(std::min(AStream.GetSize(), Count)), Qt::Uninitialized);
+    Content.truncate(static_cast<qsizetype>(ReadFully(AStream, Content.data(), Content.size())));
     return Content;
+}
+
+// The whole file in one read, so decoding never waits on the disk.
+QByteArray ReadWhole(TKestrelStream& AStream) {
+    return ReadPrefix(AStream, AStream.GetSize());
 }
 
 // What writing through a read-only handle gives.
@@ -70,13 +80,6 @@ QByteArray ReadWhole(TKestrelStream& AStream) {
 constexpr qsizetype XmlPrefixSize = 64 * 1024;
 // How much more of a file in the binary form is read whenever its reader runs out.
 constexpr qint64 ReadAheadSize = 1 << 20;
-
-QByteArray ReadPrefix(TKestrelStream& AStream, qsizetype Count) {
-    AStream.SetPosition(0);
-    QByteArray Prefix(static_cast<qsizetype>(std::min<qint64>(AStream.GetSize(), Count)), Qt::Uninitialized);
-    Prefix.truncate(std::max<qint64>(AStream.Read(Prefix.data(), Prefix.size()), 0));
-    return Prefix;
-}
 
 // A file's content in memory, read from the file only as far as the reader has come. The binary
 // form has no mark of its own, so a foreign file is found out only when its tree ends before the
@@ -120,14 +123,7 @@ private:
             FData.reserve(static_cast<qsizetype>(std::min(FSize, std::max(Target, 2 * Have))));
         }
         FData.resize(static_cast<qsizetype>(Target));
-        qint64 Filled = Have;
-        while (Filled < Target) {
-            const qint64 N = FFile.Read(FData.data() + Filled, Target - Filled);
-            if (N <= 0) {
-                break;
-            }
-            Filled += N;
-        }
+        const qint64 Filled = Have + ReadFully(FFile, FData.data() + Have, Target - Have);
         FData.truncate(static_cast<qsizetype>(Filled));
         if (Filled < Target) {
             FSize = Filled;  // the file is shorter than it said
