@@ -5,6 +5,7 @@
 #include "KestrelFileReplace.h"
 #include "KestrelMemTable.h"
 #include "KestrelStrUtils.h"
+#include "KestrelXmlDocument.h"
 #include "uMyAlbatrosClasses.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
@@ -52,25 +53,22 @@ QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
     return Output;
 }
 
-// The cipher has no integrity check: a wrong key yields noise, which is told apart from XML by its
-// first character after a byte-order mark and blanks (UTF-8, or UTF-16 of either byte order).
-bool LooksLikeXml(const QByteArray& Bytes) {
-    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF")                                 ? 3
-                   : (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) ? 2
-                                                                                    : 0;
-    const bool Wide = At == 2;
-    const auto IsBlank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
-    while (At < Bytes.size() && (IsBlank(Bytes[At]) || (Wide && Bytes[At] == '\0'))) {
-        ++At;
-    }
-    return At < Bytes.size() && Bytes[At] == '<';
-}
+// The first bytes of an encrypted file that are decrypted on their own, a whole number of cipher
+// blocks: a foreign file is refused before the rest is read, however large it is.
+constexpr qsizetype EncryptedPrefixSize = 64 * 1024;
 
-QByteArray ReadWholeFile(const QString& Name) {
+QByteArray ReadEncryptedFile(const QString& Name) {
     TKestrelFileStream File(Name, TKestrelFileOpenMode::fomOpenRead,
                             TKestrelFileAccessMode::famShareDenyWrite);
-    QByteArray Content(static_cast<qsizetype>(File.GetSize()), Qt::Uninitialized);
+    const qint64 Size = File.GetSize();
+    QByteArray Content(std::min<qint64>(Size, EncryptedPrefixSize), Qt::Uninitialized);
     File.ReadBuffer(Content.data(), Content.size());
+    if (Size > Content.size()) {
+        DecryptProjectXml(Content, Name);
+        const qsizetype Prefix = Content.size();
+        Content.resize(static_cast<qsizetype>(Size));
+        File.ReadBuffer(Content.data() + Prefix, Content.size() - Prefix);
+    }
     return Content;
 }
 
@@ -102,7 +100,8 @@ QByteArray EncryptProjectXml(const QByteArray& Xml) {
 
 QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName) {
     QByteArray Xml = Crypt(Encrypted, false);
-    if (!LooksLikeXml(Xml)) {
+    // The cipher has no integrity check: a wrong key yields noise, which is told apart from XML.
+    if (!KestrelXml::LooksLikeXml(Xml)) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {AFileName}));
     }
     return Xml;
@@ -347,7 +346,7 @@ void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
     BeforeOpenFile();
     try {
         // Nothing of the project changes before the content has been decrypted.
-        TKestrelMemoryStream Xml(DecryptProjectXml(ReadWholeFile(Name), Name));
+        TKestrelMemoryStream Xml(DecryptProjectXml(ReadEncryptedFile(Name), Name));
         LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml);
         // The project now stands for this file alone.
         CloseFile();

@@ -2,13 +2,16 @@
 
 #include "KestrelFileStreams.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -35,17 +38,75 @@ QString TempCandidate(const QString& Target) {
            QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
 }
 
+bool IsTempOf(const QString& Name, const QString& TargetFileName) {
+    const QString Prefix = u'.' + TargetFileName + u'.';
+    const QString Suffix = QStringLiteral(".tmp");
+    if (Name.size() <= Prefix.size() + Suffix.size() || !Name.startsWith(Prefix) || !Name.endsWith(Suffix)) {
+        return false;
+    }
+    const QStringView Tag = QStringView(Name).mid(Prefix.size(), Name.size() - Prefix.size() - Suffix.size());
+    return std::all_of(Tag.begin(), Tag.end(),
+                       [](QChar C) { return C.isDigit() || (C >= u'a' && C <= u'z'); });
+}
+
+// A new file is claimed by an flock on a second descriptor, so that the claim outlives the closing
+// of the written one. False when the file was taken for a leftover and removed before the claim.
+bool Claim(int Fd, const QString& TempName, int& ClaimFd) {
+    ClaimFd = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+    if (ClaimFd < 0 || ::flock(ClaimFd, LOCK_EX | LOCK_NB) != 0) {
+        // Where the file system has no such locks, no leftover is removed either.
+        return true;
+    }
+    struct stat Open {};
+    struct stat Named {};
+    return ::fstat(Fd, &Open) == 0 && ::stat(NativeName(TempName).constData(), &Named) == 0 &&
+           Open.st_dev == Named.st_dev && Open.st_ino == Named.st_ino;
+}
+
+void CloseQuietly(int& Fd) noexcept {
+    if (Fd >= 0) {
+        ::close(Fd);
+        Fd = -1;
+    }
+}
+
 // The new file must not clobber anything, so each name is created exclusively.
-int CreateTemp(const QString& Target, QString& TempName) {
+int CreateTemp(const QString& Target, QString& TempName, int& ClaimFd) {
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
         TempName = TempCandidate(Target);
-        const int Fd =
-            ::open(NativeName(TempName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd >= 0 || errno != EEXIST) {
+        int Fd = ::open(NativeName(TempName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd < 0 && errno != EEXIST) {
             return Fd;
+        }
+        if (Fd >= 0) {
+            if (Claim(Fd, TempName, ClaimFd)) {
+                return Fd;
+            }
+            CloseQuietly(ClaimFd);
+            CloseQuietly(Fd);
         }
     }
     return -1;
+}
+
+// Removes the new files of Target that nobody claims: what saves that died left behind.
+void RemoveLeftovers(const QString& Target) noexcept {
+    const QFileInfo Info(Target);
+    const QDir Folder = Info.absoluteDir();
+    const QStringList Names = Folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& Name : Names) {
+        if (!IsTempOf(Name, Info.fileName())) {
+            continue;
+        }
+        const QByteArray Path = NativeName(Folder.filePath(Name));
+        const int Fd = ::open(Path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (Fd >= 0) {
+            if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+                ::unlink(Path.constData());
+            }
+            ::close(Fd);
+        }
+    }
 }
 
 void FlushFolder(const QString& Folder) noexcept {
@@ -61,11 +122,14 @@ void FlushFolder(const QString& Folder) noexcept {
 
 TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName)
     : FTargetName(ResolveTarget(AFileName)) {
-    const int Fd = CreateTemp(FTargetName, FTempName);
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCreate);
+    int Claim = -1;
+    const int Fd = CreateTemp(FTargetName, FTempName, Claim);
     if (Fd < 0) {
         RaiseLastError(FTempName);
     }
     FHandle = Fd;
+    FClaim = Claim;
     struct stat Old {};
     if (::stat(NativeName(FTargetName).constData(), &Old) == 0) {
         ::fchmod(Fd, Old.st_mode & 07777);
@@ -77,6 +141,8 @@ TKestrelFileReplacement::~TKestrelFileReplacement() {
     if (!FCommitted) {
         ::unlink(NativeName(FTempName).constData());
     }
+    int Claim = static_cast<int>(FClaim);
+    CloseQuietly(Claim);
 }
 
 void TKestrelFileReplacement::CloseTemp() noexcept {
@@ -91,7 +157,8 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
     const char* Next = AData.constData();
     qsizetype Left = AData.size();
     while (Left > 0) {
-        const ssize_t N = ::write(Fd, Next, static_cast<size_t>(Left));
+        KestrelCheckReplaceStep(TKestrelReplaceStep::rsWrite);
+        const ssize_t N = ::write(Fd, Next, static_cast<size_t>(std::min(Left, WriteBlockSize)));
         if (N < 0 && errno == EINTR) {
             continue;
         }
@@ -101,9 +168,11 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
         Next += N;
         Left -= N;
     }
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsFlush);
     if (::fsync(Fd) != 0) {
         RaiseLastError(FTempName);
     }
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsClose);
     FHandle = -1;
     // Some file systems report a failed write only when the file is closed.
     if (::close(Fd) != 0) {
@@ -112,9 +181,11 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
 }
 
 void TKestrelFileReplacement::Commit() {
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
     if (::rename(NativeName(FTempName).constData(), NativeName(FTargetName).constData()) != 0) {
         RaiseLastError(FTargetName);
     }
     FCommitted = true;
     FlushFolder(QFileInfo(FTargetName).absolutePath());
+    RemoveLeftovers(FTargetName);
 }

@@ -56,6 +56,7 @@ HANDLE AsHandle(intptr_t Value) {
 
 TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName)
     : FTargetName(ResolveTarget(AFileName)) {
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCreate);
     const HANDLE Handle = CreateTemp(FTargetName, FTempName);
     if (Handle == INVALID_HANDLE_VALUE) {
         RaiseLastError(FTempName);
@@ -82,7 +83,8 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
     const char* Next = AData.constData();
     qsizetype Left = AData.size();
     while (Left > 0) {
-        const DWORD Chunk = static_cast<DWORD>(std::min<qsizetype>(Left, 1 << 30));
+        KestrelCheckReplaceStep(TKestrelReplaceStep::rsWrite);
+        const DWORD Chunk = static_cast<DWORD>(std::min(Left, WriteBlockSize));
         DWORD Written = 0;
         if (!WriteFile(Handle, Next, Chunk, &Written, nullptr) || Written == 0) {
             RaiseLastError(FTempName);
@@ -90,9 +92,11 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
         Next += Written;
         Left -= Written;
     }
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsFlush);
     if (!FlushFileBuffers(Handle)) {
         RaiseLastError(FTempName);
     }
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsClose);
     FHandle = -1;
     if (!CloseHandle(Handle)) {
         RaiseLastError(FTempName);
@@ -100,6 +104,7 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
 }
 
 void TKestrelFileReplacement::Commit() {
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
     // ReplaceFileW keeps the old file's attributes and security; a new target is simply moved in.
     const bool Exists = GetFileAttributesW(NativeName(FTargetName)) != INVALID_FILE_ATTRIBUTES;
     const bool Done =

@@ -258,4 +258,16 @@ pugi::xml_node FirstElementDeeperThan(const pugi::xml_node& Root, int MaxDepth) 
     }
 }
 
+bool LooksLikeXml(QByteArrayView Bytes) {
+    qsizetype At = Bytes.startsWith("\xEF\xBB\xBF")                                 ? 3
+                   : (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) ? 2
+                                                                                    : 0;
+    const bool Wide = At == 2;
+    const auto IsBlank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
+    while (At < Bytes.size() && (IsBlank(Bytes[At]) || (Wide && Bytes[At] == '\0'))) {
+        ++At;
+    }
+    return At < Bytes.size() && Bytes[At] == '<';
+}
+
 }  // namespace KestrelXml

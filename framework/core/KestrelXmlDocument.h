@@ -62,4 +62,8 @@ using TShortText = std::array<char16_t, 64>;
 // and dates are read this way without a string on the heap. False for any other text.
 bool TryShortText(pugi::xml_node Node, TShortText& Buffer, QStringView& Result);
 
+// Whether Bytes (a document's beginning is enough) can be XML: after a byte-order mark (UTF-8, or
+// UTF-16 of either byte order) and blanks the first character is "<".
+bool LooksLikeXml(QByteArrayView Bytes);
+
 }  // namespace KestrelXml

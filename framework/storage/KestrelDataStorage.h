@@ -652,6 +652,9 @@ private:
 
     class TStateScope;
 
+    // Loads a file's content, refusing a foreign file from its beginning without reading it whole.
+    void LoadFileContent(TKestrelStream& AFile, TKestrelDataStorageFormat AFormat);
+
     // Objects a reader made for references whose targets have not been read: the storage owns
     // them until a list or field adopts them, and frees the rest with itself.
     bool IsPlaceholder(const TKestrelDataObject* AnObject) const;

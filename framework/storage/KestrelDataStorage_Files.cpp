@@ -3,12 +3,15 @@
 
 #include "KestrelDataStorageConsts.h"
 #include "KestrelFileReplace.h"
+#include "KestrelXmlDocument.h"
 #include "KestrelZLib.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using TOpenMode = TKestrelFileOpenMode;
 using TAccessMode = TKestrelFileAccessMode;
@@ -41,21 +44,97 @@ std::unique_ptr<TKestrelFileStream> OpenStream(const QString& AFileName, const T
     return std::make_unique<TKestrelFileStream>(AFileName, Modes.OpenMode, Modes.AccessMode);
 }
 
-// The whole file in one read, so decoding never waits on the disk.
-QByteArray ReadWhole(TKestrelStream& AStream) {
-    AStream.SetPosition(0);
-    QByteArray Content(static_cast<qsizetype>(AStream.GetSize()), Qt::Uninitialized);
-    qsizetype Filled = 0;
-    while (Filled < Content.size()) {
-        const qint64 N = AStream.Read(Content.data() + Filled, Content.size() - Filled);
+// Reads until Count bytes have come or the stream ends; returns how many came.
+qint64 ReadFully(TKestrelStream& AStream, char* Buffer, qint64 Count) {
+    qint64 Filled = 0;
+    while (Filled < Count) {
+        const qint64 N = AStream.Read(Buffer + Filled, Count - Filled);
         if (N <= 0) {
             break;
         }
         Filled += N;
     }
-    Content.truncate(Filled);
+    return Filled;
+}
+
+// The first Count bytes of the file (fewer if it is shorter).
+QByteArray ReadPrefix(TKestrelStream& AStream, qint64 Count) {
+    AStream.SetPosition(0);
+    QByteArray Content(static_cast<qsizetype>(std::min(AStream.GetSize(), Count)), Qt::Uninitialized);
+    Content.truncate(static_cast<qsizetype>(ReadFully(AStream, Content.data(), Content.size())));
     return Content;
 }
+
+// The whole file in one read, so decoding never waits on the disk.
+QByteArray ReadWhole(TKestrelStream& AStream) {
+    return ReadPrefix(AStream, AStream.GetSize());
+}
+
+// What writing through a read-only handle gives.
+[[noreturn]] void RaiseReadOnly() {
+    throw EKestrelFileHandleError(TKestrelSystemError{
+        KestrelErrorCodes::AccessDenied, KestrelSystemErrorText(KestrelErrorCodes::AccessDenied)});
+}
+
+// The first bytes of a file in the XML form that tell it from a foreign file.
+constexpr qsizetype XmlPrefixSize = 64 * 1024;
+// How much more of a file in the binary form is read whenever its reader runs out.
+constexpr qint64 ReadAheadSize = 1 << 20;
+
+// A file's content in memory, read from the file only as far as the reader has come. The binary
+// form has no mark of its own, so a foreign file is found out only when its tree ends before the
+// file does, or a length in it exceeds the file: by then little of a large file has been read.
+class TReadAheadStream final : public TKestrelStream {
+public:
+    explicit TReadAheadStream(TKestrelStream& AFile) : FFile(AFile), FSize(AFile.GetSize()) {
+        FFile.SetPosition(0);
+    }
+
+    qint64 Read(void* Buffer, qint64 Count) override {
+        const qint64 Wanted = std::min(std::max<qint64>(Count, 0), std::max<qint64>(FSize - FPosition, 0));
+        Fill(FPosition + Wanted);
+        const qint64 N = std::min<qint64>(Wanted, FData.size() - FPosition);
+        if (N <= 0) {
+            return 0;
+        }
+        std::memcpy(Buffer, FData.constData() + FPosition, static_cast<size_t>(N));
+        FPosition += N;
+        return N;
+    }
+    qint64 Write(const void*, qint64) override { return 0; }
+    qint64 Seek(qint64 Offset, TKestrelSeekOrigin Origin) override {
+        const qint64 Base = Origin == TKestrelSeekOrigin::soBeginning ? 0
+                            : Origin == TKestrelSeekOrigin::soCurrent ? FPosition
+                                                                      : FSize;
+        FPosition = std::max<qint64>(Base + Offset, 0);
+        return FPosition;
+    }
+    qint64 GetSize() override { return FSize; }
+    void SetSize(qint64) override { RaiseReadOnly(); }
+
+private:
+    void Fill(qint64 End) {
+        const qint64 Have = FData.size();
+        if (End <= Have) {
+            return;
+        }
+        const qint64 Target = std::min(FSize, std::max(End, Have + ReadAheadSize));
+        if (FData.capacity() < Target) {
+            FData.reserve(static_cast<qsizetype>(std::min(FSize, std::max(Target, 2 * Have))));
+        }
+        FData.resize(static_cast<qsizetype>(Target));
+        const qint64 Filled = Have + ReadFully(FFile, FData.data() + Have, Target - Have);
+        FData.truncate(static_cast<qsizetype>(Filled));
+        if (Filled < Target) {
+            FSize = Filled;  // the file is shorter than it said
+        }
+    }
+
+    TKestrelStream& FFile;
+    qint64 FSize;
+    qint64 FPosition = 0;
+    QByteArray FData;
+};
 
 // A held file is held again for reading and writing: opening it to create would empty it.
 TOpenMode HoldAgainMode(TOpenMode AOpenMode) {
@@ -80,12 +159,6 @@ void ReplaceFile(const QString& AFileName, const QByteArray& AContent, TAccessMo
 void CreateFolderOf(const QString& AFileName) {
     // A folder that cannot be made shows as the missing path when the file is created.
     QDir().mkpath(QFileInfo(AFileName).absolutePath());
-}
-
-// What writing through a read-only handle gives.
-[[noreturn]] void RaiseReadOnly() {
-    throw EKestrelFileHandleError(TKestrelSystemError{
-        KestrelErrorCodes::AccessDenied, KestrelSystemErrorText(KestrelErrorCodes::AccessDenied)});
 }
 
 TKestrelFileErrorHandler& FileErrorHandler() {
@@ -174,6 +247,21 @@ void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStora
     FLoadFailed = false;
 }
 
+void TKestrelDataStorage::LoadFileContent(TKestrelStream& AFile, TKestrelDataStorageFormat AFormat) {
+    if (AFormat == TKestrelDataStorageFormat::dsfBinary) {
+        TReadAheadStream Content(AFile);
+        LoadGuarded(Content, AFormat);
+        return;
+    }
+    // Nothing has been read into the tree when the beginning already shows another kind of file.
+    if (AFormat == TKestrelDataStorageFormat::dsfXml &&
+        !KestrelXml::LooksLikeXml(ReadPrefix(AFile, XmlPrefixSize))) {
+        throw EKestrelDataObjectReaderError(LoadResString(SNotXmlData));
+    }
+    TKestrelMemoryStream Content(ReadWhole(AFile));
+    LoadGuarded(Content, AFormat);
+}
+
 QByteArray TKestrelDataStorage::Render(TKestrelDataStorageFormat AFormat) {
     TKestrelMemoryStream Content;
     SaveToStream(Content, AFormat);
@@ -211,8 +299,7 @@ void TKestrelDataStorage::LoadFromFile(const QString& AFileName, TKestrelDataSto
     BeforeOpenFile();
     FFileName = Name;
     try {
-        TKestrelMemoryStream Content(ReadWhole(*OpenStream(Name, LoadModes)));
-        LoadGuarded(Content, AFormat);
+        LoadFileContent(*OpenStream(Name, LoadModes), AFormat);
     } catch (...) {
         NewFile();
         throw;
@@ -242,8 +329,7 @@ void TKestrelDataStorage::LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelF
     FFileName = AFileName;
     FFileStream = OpenStream(AFileName, {AOpenMode, AAccessMode, WithFallback});
     try {
-        TKestrelMemoryStream Content(ReadWhole(*FFileStream));
-        LoadGuarded(Content, AFormat);
+        LoadFileContent(*FFileStream, AFormat);
     } catch (...) {
         // The partly read tree stays marked, so it is never stored over the file.
         CloseFile();

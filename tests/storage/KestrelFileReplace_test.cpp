@@ -135,3 +135,29 @@ TEST_F(KestrelFileReplace, AFailingWriteLeavesTheTargetAlone) {
     EXPECT_EQ(FolderEntries(), QStringList{"data.qvb"});
 }
 #endif
+
+#ifndef _WIN32
+// What a save that died left beside the file goes with the next save; nothing else does, neither
+// the new file of a save still running nor the files of other targets.
+TEST_F(KestrelFileReplace, ACommitRemovesTheLeftoversOfDeadSaves) {
+    const QStringList Kept = {".data.qvb.Notiz.txt", ".data.qvb.tmp", ".other.qvb.abc123.tmp",
+                              "data.qvb.x1.tmp"};
+    for (const QString& Name : Kept + QStringList{".data.qvb.dead1.tmp", ".data.qvb.0zz.tmp"}) {
+        WriteFile(Folder.filePath(Name), "left");
+    }
+    TKestrelFileReplacement Running(Target);
+    {
+        TKestrelFileReplacement Replacement(Target);
+        Replacement.Write("new");
+        Replacement.Commit();
+    }
+    QStringList Expected = Kept + QStringList{"data.qvb", QFileInfo(Running.TempName()).fileName()};
+    Expected.sort();
+    QStringList Entries = FolderEntries();
+    Entries.sort();
+    EXPECT_EQ(Entries, Expected);
+    Running.Write("later");
+    Running.Commit();
+    EXPECT_EQ(ReadFile(Target), "later");
+}
+#endif
