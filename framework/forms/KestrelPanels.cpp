@@ -184,8 +184,10 @@ void TKestrelFormContainer::Embed(TKestrelOwnedForm Form, bool ShowForm) {
 }
 
 TKestrelOwnedForm TKestrelFormContainer::TakeFromCache(std::type_index Type) {
-    const auto Found = std::find_if(FCache.begin(), FCache.end(),
-                                    [Type](const TKestrelOwnedForm& Form) { return typeid(*Form) == Type; });
+    const auto Found = std::find_if(FCache.begin(), FCache.end(), [Type](const TKestrelOwnedForm& Form) {
+        const TKestrelForm& Cached = *Form;
+        return typeid(Cached) == Type;
+    });
     if (Found == FCache.end()) {
         return nullptr;
     }

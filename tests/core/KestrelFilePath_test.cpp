@@ -12,7 +12,6 @@ namespace {
 
 using P = TKestrelFilePath;
 constexpr TKestrelPathStyle Windows = TKestrelPathStyle::psWindows;
-constexpr TKestrelPathStyle Posix = TKestrelPathStyle::psPosix;
 
 struct TCase {
     const char* Function;

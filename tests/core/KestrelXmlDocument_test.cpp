@@ -18,8 +18,8 @@ TEST(KestrelXmlDocument, DoctypeAndEntitiesAreRefused) {
         "<!DOCTYPE a><a/>",
         "<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>",
         "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>",
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 "
-        "\"&lol;&lol;&lol;&lol;\">]><lolz>&lol2;</lolz>",
+        ("<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 "
+         "\"&lol;&lol;&lol;&lol;\">]><lolz>&lol2;</lolz>"),
         "<!DOCTYPE a [<!ENTITY % p SYSTEM \"http://example.invalid/x\"> %p;]><a/>",
     };
     for (const char* Bytes : Documents) {

@@ -22,7 +22,7 @@ QByteArray XmlOf(TMyAlbatrosProject& Project) {
     return Stream.Extract();
 }
 
-class ProjectTest : public ::testing::Test {
+class ProjectFileTest : public ::testing::Test {
 protected:
     QString Path(const QString& Name) const { return FDir.filePath(Name); }
 
@@ -47,7 +47,7 @@ const char* const Kinds[] = {"qvb", "qvb7", "qvbx", "qvbxr"};
 
 }  // namespace
 
-TEST_F(ProjectTest, EveryKindSavesAndLoadsTheSameDataAndBytes) {
+TEST_F(ProjectFileTest, EveryKindSavesAndLoadsTheSameDataAndBytes) {
     for (const char* Ext : Kinds) {
         const QString First = QStringLiteral("erste.") + Ext;
         const QString Second = QStringLiteral("zweite.") + Ext;
@@ -71,7 +71,7 @@ TEST_F(ProjectTest, EveryKindSavesAndLoadsTheSameDataAndBytes) {
     }
 }
 
-TEST_F(ProjectTest, TheTwoBinaryExtensionsAreOneFormat) {
+TEST_F(ProjectFileTest, TheTwoBinaryExtensionsAreOneFormat) {
     TProject Project = MakeProject();
     Project->SaveFile(Path("a.qvb"));
     Project->SaveFile(Path("a.qvb7"));
@@ -79,7 +79,7 @@ TEST_F(ProjectTest, TheTwoBinaryExtensionsAreOneFormat) {
     EXPECT_FALSE(FileBytes(Path("a.qvb")).isEmpty());
 }
 
-TEST_F(ProjectTest, TheEncryptedFileIsTheCipherOutputOfTheXmlFormAlone) {
+TEST_F(ProjectFileTest, TheEncryptedFileIsTheCipherOutputOfTheXmlFormAlone) {
     TProject Project = MakeProject();
     const QByteArray Xml = XmlOf(*Project);
     Project->SaveFile(Path("a.qvbx"));
@@ -90,14 +90,14 @@ TEST_F(ProjectTest, TheEncryptedFileIsTheCipherOutputOfTheXmlFormAlone) {
     EXPECT_TRUE(Xml.contains("700"));
 }
 
-TEST_F(ProjectTest, ANullTenantIsStoredAsMinusOneAndMinusOneLoadsAsNull) {
+TEST_F(ProjectFileTest, ANullTenantIsStoredAsMinusOneAndMinusOneLoadsAsNull) {
     TProject Project = MakeProject();
     EXPECT_TRUE(XmlOf(*Project).contains("<TenantId>-1</TenantId>")) << XmlOf(*Project).left(600).constData();
     Project->TenantId().SetAsInt(-1);
     EXPECT_TRUE(Project->TenantId().IsNull());
 }
 
-TEST_F(ProjectTest, CapitalsInTheExtensionLoadNothingAndSaveNothing) {
+TEST_F(ProjectFileTest, CapitalsInTheExtensionLoadNothingAndSaveNothing) {
     const QByteArray Bytes = Saved("a.qvb7");
     QFile::copy(Path("a.qvb7"), Path("A.QVB7"));
     TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
@@ -120,7 +120,7 @@ TEST_F(ProjectTest, CapitalsInTheExtensionLoadNothingAndSaveNothing) {
     EXPECT_EQ(FileBytes(Path("a.qvb7")), Bytes);
 }
 
-TEST_F(ProjectTest, AMissingFileOfAKnownKindRaises) {
+TEST_F(ProjectFileTest, AMissingFileOfAKnownKindRaises) {
     for (const char* Ext : Kinds) {
         const QString Name = Path(QStringLiteral("fehlt.") + Ext);
         TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
@@ -134,7 +134,7 @@ TEST_F(ProjectTest, AMissingFileOfAKnownKindRaises) {
     }
 }
 
-TEST_F(ProjectTest, AnotherPassPhraseFailsClearlyAndChangesNothing) {
+TEST_F(ProjectFileTest, AnotherPassPhraseFailsClearlyAndChangesNothing) {
     const QByteArray Bytes = Saved("fremd.qvbx");
     const QByteArray Own = Saved("eigen.qvb7");
     TProject Project = Loaded("eigen.qvb7");
@@ -153,7 +153,7 @@ TEST_F(ProjectTest, AnotherPassPhraseFailsClearlyAndChangesNothing) {
     EXPECT_EQ(FileBytes(Path("eigen.qvb7")), Own);
 }
 
-TEST_F(ProjectTest, DamagedFilesOfEveryKindGiveAGermanErrorAndAreNeverSavedOver) {
+TEST_F(ProjectFileTest, DamagedFilesOfEveryKindGiveAGermanErrorAndAreNeverSavedOver) {
     for (const char* Ext : Kinds) {
         const QString Name = QStringLiteral("kaputt.") + Ext;
         const QByteArray Good = Saved(Name);
@@ -186,7 +186,7 @@ TEST_F(ProjectTest, DamagedFilesOfEveryKindGiveAGermanErrorAndAreNeverSavedOver)
     }
 }
 
-TEST_F(ProjectTest, AnOpenFileIsLockedAgainstOtherProcessesAndProjects) {
+TEST_F(ProjectFileTest, AnOpenFileIsLockedAgainstOtherProcessesAndProjects) {
     for (const char* Ext : {"qvb7", "qvbx", "qvbxr"}) {
         const QString Name = QStringLiteral("gesperrt.") + Ext;
         Saved(Name);
@@ -207,7 +207,7 @@ TEST_F(ProjectTest, AnOpenFileIsLockedAgainstOtherProcessesAndProjects) {
     }
 }
 
-TEST_F(ProjectTest, AFileThatCannotBeOpenedLeavesTheProjectWithItsOwnFile) {
+TEST_F(ProjectFileTest, AFileThatCannotBeOpenedLeavesTheProjectWithItsOwnFile) {
     for (const char* Ext : {"qvbx", "qvb7"}) {
         const QString Own = QStringLiteral("eigen.") + Ext;
         Saved(Own);
@@ -228,7 +228,7 @@ TEST_F(ProjectTest, AFileThatCannotBeOpenedLeavesTheProjectWithItsOwnFile) {
     }
 }
 
-TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
+TEST_F(ProjectFileTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
     Saved("alt.qvb7");
     TProject Project = Loaded("alt.qvb7");
     Project->SetFileName(Path("neu.qvbx"));
@@ -238,7 +238,7 @@ TEST_F(ProjectTest, SavingAnEncryptedFileUnderANewNameMovesTheLock) {
     EXPECT_NO_THROW(Loaded("alt.qvb7"));
 }
 
-TEST_F(ProjectTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
+TEST_F(ProjectFileTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
     const QByteArray Bytes = Saved("a.qvbx");
     TProject Project = Loaded("a.qvbx");
     Project->SetTeacherName("Neu");
@@ -254,7 +254,7 @@ TEST_F(ProjectTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
     EXPECT_TRUE(Project->HoldsExclusiveLock());
 }
 
-TEST_F(ProjectTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
+TEST_F(ProjectFileTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
     // A folder of the target's name cannot be replaced by a file.
     for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
         ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
@@ -269,7 +269,7 @@ TEST_F(ProjectTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
     }
 }
 
-TEST_F(ProjectTest, LoadingFiresTheLoadEventsAndModifiedTheModifiedEvent) {
+TEST_F(ProjectFileTest, LoadingFiresTheLoadEventsAndModifiedTheModifiedEvent) {
     Saved("a.qvbx");
     TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
     std::vector<TFileLoadTimeType> Fired;
