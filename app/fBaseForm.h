@@ -25,6 +25,10 @@ public:
     virtual void GotoNext() {}
     virtual void GotoLast() {}
     virtual void ExportToExcel() {}
+    // The students and subjects views edit the assessment texts; the subjects view filters by grade
+    // type (-1 all, else the ordinal of TGradeTypes).
+    virtual void EditZeugnisbeurteilungen() {}
+    virtual void UpdateFilter(int /*GradeType*/) {}
     virtual void UpdateContent() {}
 
 protected:

@@ -16,6 +16,75 @@ inline constexpr TKestrelResString SFormsStorageDir{"SFormsStorageDir", "Forms",
 inline constexpr TKestrelResString SApplicationButton{"SApplicationButton", "Datei", true};
 inline constexpr TKestrelResString SRecentDocuments{"SRecentDocuments", "Zuletzt geöffnete Dokumente", true};
 
+// The main window, its commands and messages, the splash window, the version dialog and the welcome view.
+// clang-format off
+inline constexpr TKestrelResString SMainCaption{"SMainCaption", "MyAlbatros 7", false};
+inline constexpr TKestrelResString SApplicationTitle{"SApplicationTitle", "MyAlbatros", false};
+inline constexpr TKestrelResString SStartTab{"SStartTab", "Start", false};
+inline constexpr TKestrelResString SHelpTab{"SHelpTab", "Hilfe", false};
+inline constexpr TKestrelResString SViewsBar{"SViewsBar", "Ansichten", false};
+inline constexpr TKestrelResString SNavigationBar{"SNavigationBar", "Navigation", false};
+inline constexpr TKestrelResString SExtrasBar{"SExtrasBar", "Extras", false};
+inline constexpr TKestrelResString SHelpMenu{"SHelpMenu", "Hilfe", false};
+inline constexpr TKestrelResString SOpenFileCommand{"SOpenFileCommand", "Öff&nen...", false};
+inline constexpr TKestrelResString SSaveFileCommand{"SSaveFileCommand", "Sp&eichern", false};
+inline constexpr TKestrelResString SSaveFileAsCommand{"SSaveFileAsCommand", "Speichern &unter...", false};
+inline constexpr TKestrelResString SCloseApplicationCommand{"SCloseApplicationCommand", "Beenden", false};
+inline constexpr TKestrelResString SStudentsViewCommand{"SStudentsViewCommand", "&Schüler anzeigen", false};
+inline constexpr TKestrelResString SSubjectsViewCommand{"SSubjectsViewCommand", "&Fächer anzeigen", false};
+inline constexpr TKestrelResString SGotoFirstCommand{"SGotoFirstCommand", "Erster Datensatz", false};
+inline constexpr TKestrelResString SGotoPrevCommand{"SGotoPrevCommand", "Vorheriger Datensatz", false};
+inline constexpr TKestrelResString SGotoNextCommand{"SGotoNextCommand", "Nächster Datensatz", false};
+inline constexpr TKestrelResString SGotoLastCommand{"SGotoLastCommand", "Letzter Datensatz", false};
+inline constexpr TKestrelResString SGradeTypeFilterCombo{"SGradeTypeFilterCombo", "Beurteilungsart", false};
+inline constexpr TKestrelResString SGradeTypeAll{"SGradeTypeAll", "Alle (Nicht editierbar!)", false};
+inline constexpr TKestrelResString SGradeTypeValues{"SGradeTypeValues", "Noten/Füllwerte", false};
+inline constexpr TKestrelResString SGradeTypePoints{"SGradeTypePoints", "Punkte/Füllwerte", false};
+inline constexpr TKestrelResString SGradeTypeTexts{"SGradeTypeTexts", "Beurteilungstexte", false};
+inline constexpr TKestrelResString SEditZeugnisbeurteilungenCommand{"SEditZeugnisbeurteilungenCommand", "Zeugnisbeurteilungen bearbeiten", false};
+inline constexpr TKestrelResString SBatchCertificateDataCommand{"SBatchCertificateDataCommand", "Sammelzuweisung...", false};
+inline constexpr TKestrelResString SExportToExcelCommand{"SExportToExcelCommand", "Export nach Excel", false};
+inline constexpr TKestrelResString SWelcomeViewCommand{"SWelcomeViewCommand", "Willkommen", false};
+inline constexpr TKestrelResString SManualCommand{"SManualCommand", "&Handbuch", false};
+inline constexpr TKestrelResString SVersionCommand{"SVersionCommand", "&Version", false};
+inline constexpr TKestrelResString SNoProjectLoaded{"SNoProjectLoaded", "Keine Projektdatei geladen.", false};
+inline constexpr TKestrelResString SCaptionHint{"SCaptionHint", "Hinweis", true};
+inline constexpr TKestrelResString SCaptionError{"SCaptionError", "Fehler", true};
+inline constexpr TKestrelResString SSaveQuestion{"SSaveQuestion", "Möchten Sie die aktuelle MyALBATROS-Datei speichern?", true};
+inline constexpr TKestrelResString SOpenFilter{"SOpenFilter", "MyAlbatros 7 - Binärformat (*.qvb7)|*.qvb7|MyAlbatros 7 - Binärformat (*.qvb, veraltet)|*.qvb|MyAlbatros 7 - XML-Format (*.qvbx, verschlüsselt)|*.qvbx|Alle Dateien|*.*", true};
+inline constexpr TKestrelResString SOpenDefaultExt{"SOpenDefaultExt", "qvb7", true};
+inline constexpr TKestrelResString SLoadFailed{"SLoadFailed", "Die MyALBATROS-Datei \"%s\" konnte nicht geladen werden.\r\nSystem-Fehlermeldung: %s", true};
+inline constexpr TKestrelResString SFileNotFound{"SFileNotFound", "Die angegebene MyALBATROS-Datei konnte nicht gefunden werden.", true};
+inline constexpr TKestrelResString SOpenDialogTitle{"SOpenDialogTitle", "Datei öffnen", false};
+inline constexpr TKestrelResString SSaveAsDialogTitle{"SSaveAsDialogTitle", "Datei speichern unter", false};
+inline constexpr TKestrelResString SSaveAsFilter{"SSaveAsFilter", "MyAlbatros-Dateien|*.qvbx|Alle Dateien|*.*", false};
+inline constexpr TKestrelResString SSaveAsDefaultExt{"SSaveAsDefaultExt", "qvbx", false};
+inline constexpr TKestrelResString SPasswordRefused{"SPasswordRefused", "Das angegebene Passwort ist nicht korrekt. Datei wird geschlossen.", false};
+inline constexpr TKestrelResString SSaveFailed{"SSaveFailed", "Fehler beim Speichern der Datei.\r\n%s", false};
+inline constexpr TKestrelResString SOptionsSaveFailed{"SOptionsSaveFailed", "Die Einstellungen konnten nicht gespeichert werden.\r\n%s", false};
+inline constexpr TKestrelResString SManualAddress{"SManualAddress", "https://www.norvane.de/myalbatros/handbuch", false};
+inline constexpr TKestrelResString SSplashVersion{"SSplashVersion", "Version %d.%d.%d", false};
+inline constexpr TKestrelResString SAboutCaption{"SAboutCaption", "Über MyAlbatros", false};
+inline constexpr TKestrelResString SAboutProduct{"SAboutProduct", "MYALBATROS", false};
+inline constexpr TKestrelResString SAboutVersion{"SAboutVersion", "Version %d.%d.%d.%d", false};
+inline constexpr TKestrelResString SAboutLegal{"SAboutLegal", "Copyright © Norvane. Alle Rechte vorbehalten.", false};
+inline constexpr TKestrelResString SAboutClose{"SAboutClose", "Schließen", false};
+inline constexpr TKestrelResString SWelcomeCaption{"SWelcomeCaption", "Willkommen", false};
+inline constexpr TKestrelResString SWelcomeVersionGroup{"SWelcomeVersionGroup", "Version", false};
+inline constexpr TKestrelResString SWelcomeFileGroup{"SWelcomeFileGroup", "Aktuelle Datei", false};
+inline constexpr TKestrelResString SWelcomeRemarkGroup{"SWelcomeRemarkGroup", "Bemerkung", false};
+inline constexpr TKestrelResString SWelcomeVersionText{"SWelcomeVersionText", "Sie arbeiten mit MyAlbatros in der Version %s", true};
+inline constexpr TKestrelResString SWelcomeFileVersion{"SWelcomeFileVersion", "Die Datei wurde mit folgender Version erstellt: %s", true};
+inline constexpr TKestrelResString SWelcomeFilepath{"SWelcomeFilepath", "Verzeichnis: %s", true};
+inline constexpr TKestrelResString SWelcomeCreatedOn{"SWelcomeCreatedOn", "Erstellt: %s", true};
+inline constexpr TKestrelResString SWelcomeChangedOn{"SWelcomeChangedOn", "Geändert: %s", true};
+inline constexpr TKestrelResString SWelcomeSignature{"SWelcomeSignature", "Signatur: %s, ID = %d", true};
+inline constexpr TKestrelResString SWelcomePeriod{"SWelcomePeriod", "Zeitraum: %s, ID = %d", true};
+inline constexpr TKestrelResString SWelcomeTenant{"SWelcomeTenant", "Mandant: %d", true};
+inline constexpr TKestrelResString SWelcomeStudents{"SWelcomeStudents", "Anzahl der Schüler: %d", true};
+inline constexpr TKestrelResString SWelcomeNoFileTime{"SWelcomeNoFileTime", "unbekannt", false};
+// clang-format on
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uAppConsts

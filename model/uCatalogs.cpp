@@ -1,5 +1,7 @@
 #include "uCatalogs.h"
 
+#include "KestrelMemTable.h"
+
 void TCatalog::ClearData() {
     inherited::ClearData();
     FToken.clear();
@@ -134,4 +136,54 @@ TGrade* TGrades::Find(int32_t AlbatrosId) const {
         }
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Filling memory tables
+
+namespace {
+
+void Reopen(TKestrelMemTable& MemData) {
+    MemData.Close();
+    MemData.Open();
+}
+
+}  // namespace
+
+void TCatalogs::Populate(TKestrelMemTable& MemData) const {
+    const TKestrelMemTableUpdate Update(MemData);
+    Reopen(MemData);
+    for (int Index = 0; Index < Count(); ++Index) {
+        const TCatalog* Catalog = Item(Index);
+        MemData.Append({{u"Token", Catalog->Token()}, {u"Description", Catalog->Description()}});
+    }
+}
+
+void TCertificateComments::Populate(TKestrelMemTable& MemData) const {
+    const TKestrelMemTableUpdate Update(MemData);
+    Reopen(MemData);
+    for (int Index = 0; Index < Count(); ++Index) {
+        const TCertificateComment* Comment = Item(Index);
+        MemData.Append({{u"ID", Comment->ID().ToString()},
+                        {u"Token", Comment->Token()},
+                        {u"Description", Comment->Description()},
+                        {u"Attribute", Comment->Attribute()},
+                        {u"Position", Comment->Position()}});
+    }
+}
+
+void TGrades::Populate(TKestrelMemTable& MemData, const QList<TGradeTypes>& GradeTypeFilter) const {
+    const TKestrelMemTableUpdate Update(MemData);
+    Reopen(MemData);
+    for (int Index = 0; Index < Count(); ++Index) {
+        const TGrade* Grade = Item(Index);
+        if (!GradeTypeFilter.isEmpty() && !GradeTypeFilter.contains(Grade->GradeType())) {
+            continue;
+        }
+        MemData.Append({{u"Token", Grade->Token()},
+                        {u"Description", Grade->Description()},
+                        {u"ID", Grade->AlbatrosId()},
+                        {u"GradeValue", static_cast<double>(Grade->GradeValue())},
+                        {u"GradeType", static_cast<int>(Grade->GradeType())}});
+    }
 }

@@ -6,7 +6,10 @@
 #include "uHelper.h"
 #include "uMyAlbatrosTypes.h"
 
+#include <QList>
 #include <QString>
+
+class TKestrelMemTable;
 
 // The catalogs of allowed values, the grade catalog and the certificate comments of a teacher data file.
 
@@ -82,6 +85,8 @@ public:
     using TMyAlbatrosList::TMyAlbatrosList;
 
     TCatalog* AddCatalog(const QString& Token, const QString& Description);
+    // Closes and reopens the table, then appends "Token" and "Description" of every item in list order.
+    void Populate(TKestrelMemTable& MemData) const;
 };
 
 class TCertificateComments : public TMyAlbatrosList<TCertificateComment> {
@@ -95,6 +100,9 @@ public:
                                                const QString& Attribute, int32_t Position);
     // The comment with that object identifier, or none.
     TCertificateComment* FindComment(const TKestrelGuid& AnID) const;
+    // Closes and reopens the table, then appends "ID" (the object identifier), "Token", "Description",
+    // "Attribute" and "Position" of every item in list order.
+    void Populate(TKestrelMemTable& MemData) const;
 };
 
 class TGrades : public TMyAlbatrosList<TGrade> {
@@ -107,4 +115,8 @@ public:
                     TGradeTypes GradeType);
     // The first grade with that number, or none.
     TGrade* Find(int32_t AlbatrosId) const;
+    // Closes and reopens the table, then appends, in list order, the grades whose type is in the
+    // filter (every grade for an empty filter): "Token", "Description", "ID", "GradeValue" and
+    // "GradeType" (the ordinal).
+    void Populate(TKestrelMemTable& MemData, const QList<TGradeTypes>& GradeTypeFilter = {}) const;
 };

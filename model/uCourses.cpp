@@ -1,5 +1,12 @@
 #include "uCourses.h"
 
+#include "KestrelConsts.h"
+#include "KestrelMemTable.h"
+#include "uClasses.h"
+#include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
+#include "uProject.h"
+
 #include <QSet>
 
 namespace {
@@ -170,4 +177,243 @@ QList<TSubjectRow> TCourses::Subjects() const {
         }
     }
     return Rows;
+}
+
+void TCourses::PopulateSubjects(TKestrelMemTable& MemData) const {
+    const TKestrelMemTableUpdate Update(MemData);
+    for (int Index = 0; Index < Count(); ++Index) {
+        const TCourse* Course = Item(Index);
+        const QVariant ID = Course->SubjectId().Value();
+        if (MemData.Locate(u"ID", ID) < 0) {
+            MemData.Append({{u"ID", ID}, {u"Token", Course->SubjectToken()}});
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Grid data sources
+
+namespace {
+
+// The course's own columns, numbered as in the student grid (1 to 31); the subject grid shows the
+// same fields from its item 7 on.
+constexpr int FirstCourseItem = 1;
+constexpr int LastCourseItem = 31;
+constexpr int SubjectItemOffset = 6;
+
+// The nullable number of an item, none for the text items. Const-ness follows the course.
+template <class TCourseRef>
+auto* NullableInteger(TCourseRef& Course, int Item) {
+    using TResult = decltype(&Course.Position());
+    switch (Item) {
+        case 2:
+            return TResult(&Course.Position());
+        case 8:
+            return TResult(&Course.Note1Id());
+        case 9:
+            return TResult(&Course.Note2Id());
+        case 10:
+            return TResult(&Course.Note3Id());
+        case 11:
+            return TResult(&Course.Note4Id());
+        case 12:
+            return TResult(&Course.Note5Id());
+        case 13:
+            return TResult(&Course.Endnote1Id());
+        case 14:
+            return TResult(&Course.Endnote2Id());
+        case 17:
+            return TResult(&Course.Mahnung());
+        case 20:
+            return TResult(&Course.ZusatzNote1Id());
+        case 21:
+            return TResult(&Course.ZusatzNote2Id());
+        case 22:
+            return TResult(&Course.ZusatzNote3Id());
+        case 23:
+            return TResult(&Course.ZusatzNote4Id());
+        case 24:
+            return TResult(&Course.ZusatzNote5Id());
+        case 25:
+            return TResult(&Course.ZusatzNote6Id());
+        case 26:
+            return TResult(&Course.ZusatzNote7Id());
+        case 27:
+            return TResult(&Course.ZusatzNote8Id());
+        case 28:
+            return TResult(&Course.ZusatzNote9Id());
+        case 29:
+            return TResult(&Course.VornoteId());
+        case 30:
+            return TResult(&Course.VergesseneHA());
+        case 31:
+            return TResult(&Course.VergesseneAM());
+        default:
+            return TResult(nullptr);
+    }
+}
+
+constexpr int FaktorItem = 3;
+
+QVariant CourseText(const TCourse& Course, int Item) {
+    switch (Item) {
+        case 1:
+            return Course.SubjectToken();
+        case 4:
+            return Course.Unterrichtsart();
+        case 5:
+            return Course.Fachstatus();
+        case 6:
+            return Course.Schwerpunkt();
+        case 7:
+            return Course.Niveau();
+        case 15:
+            return Course.Beurteilung();
+        case 16:
+            return Course.Merkmal();
+        case 18:
+            return Course.Tutor();
+        case 19:
+            return Course.Fachlehrer();
+        default:
+            return QVariant();
+    }
+}
+
+QVariant CourseItemValue(const TCourse& Course, int Item) {
+    if (const TMyAlbatrosInteger* Value = NullableInteger(Course, Item)) {
+        return Value->Value();
+    }
+    if (Item == FaktorItem) {
+        return Course.Faktor().Value();
+    }
+    return CourseText(Course, Item);
+}
+
+// A number field refuses what is no number with the conversion error of its kind.
+template <class TNullable>
+void StoreNumber(TNullable& Field, const QVariant& AValue, const TKestrelResString& RefusedText) {
+    try {
+        Field.SetValue(AValue);
+    } catch (const EInvalidCast&) {
+        throw EConvertError(FormatResString(RefusedText, {AValue.toString()}));
+    }
+}
+
+// Stores the writable course items of the student grid; read-only and unknown items store nothing.
+void StoreCourseItem(TCourse& Course, int Item, const QVariant& AValue) {
+    if (TMyAlbatrosInteger* Value = NullableInteger(Course, Item)) {
+        StoreNumber(*Value, AValue, KestrelConsts::SInvalidInteger);
+        return;
+    }
+    const QString Text = AValue.toString();  // a cleared cell stores an empty text
+    switch (Item) {
+        case 1:
+            Course.SetSubjectToken(Text);
+            break;
+        case FaktorItem:
+            StoreNumber(Course.Faktor(), AValue, KestrelConsts::SInvalidFloat);
+            break;
+        case 4:
+            Course.SetUnterrichtsart(Text);
+            break;
+        case 5:
+            Course.SetFachstatus(Text);
+            break;
+        case 7:
+            Course.SetNiveau(Text);
+            break;
+        case 15:
+            Course.SetBeurteilung(Text);
+            break;
+        case 16:
+            Course.SetMerkmal(Text);
+            break;
+        default:
+            break;
+    }
+}
+
+// The class of the course's student in the course's project, or none.
+const TClass* ClassOf(const TCourse& Course) {
+    const TStudent* Student = Course.Student();
+    const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(Course.Storage());
+    if (Student == nullptr || Project == nullptr || Student->ClassId().IsNull()) {
+        return nullptr;
+    }
+    return Project->Classes()->Find(Student->ClassId().Value());
+}
+
+QVariant StudentItemValue(const TStudent* Student, int Item) {
+    if (Student == nullptr) {
+        return QVariant();
+    }
+    switch (Item) {
+        case 2:
+            return Student->Nachname();
+        case 3:
+            return Student->Vorname();
+        case 4:
+            return Student->Geburtsdatum().Value();
+        default:
+            return Student->Personalnummer();
+    }
+}
+
+}  // namespace
+
+QVariant TStudentCoursesSource::GetValue(const TCourse* Course, int Item) const {
+    if (Course == nullptr) {
+        return QVariant();
+    }
+    if (Item == 0) {
+        return Course->Name();
+    }
+    return CourseItemValue(*Course, Item);
+}
+
+void TStudentCoursesSource::StoreValue(TCourse& Course, int Item, const QVariant& AValue) {
+    StoreCourseItem(Course, Item, AValue);
+}
+
+QVariant TSubjectCoursesSource::GetValue(const TCourse* Course, int Item) const {
+    if (Item < 0 || Item >= ItemCount) {
+        throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SSourceItemNotFound, {Item}));
+    }
+    if (Course == nullptr) {
+        return QVariant();
+    }
+    switch (Item) {
+        case 0:
+            return Course->Name();
+        case 1:
+        case 6:
+        case 38: {
+            const TClass* Class = ClassOf(*Course);
+            if (Class == nullptr) {
+                return QVariant();
+            }
+            if (Item == 1) {
+                return static_cast<int>(Class->GradeType());
+            }
+            return Item == 6 ? QVariant(Class->Token()) : GradeTypeDisplayName(Class->GradeType());
+        }
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return StudentItemValue(Course->Student(), Item);
+        case 7:
+            return Course->SubjectToken();
+        default:
+            return CourseItemValue(*Course, Item - SubjectItemOffset);
+    }
+}
+
+void TSubjectCoursesSource::StoreValue(TCourse& Course, int Item, const QVariant& AValue) {
+    // The subject token names the grid's subject here and is read-only.
+    if (Item > 7 && Item - SubjectItemOffset >= FirstCourseItem &&
+        Item - SubjectItemOffset <= LastCourseItem) {
+        StoreCourseItem(Course, Item - SubjectItemOffset, AValue);
+    }
 }

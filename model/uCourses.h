@@ -1,11 +1,14 @@
 #pragma once
 
 #include "uCatalogs.h"
+#include "uDataSource.h"
 #include "uHelper.h"
 #include "uStudents.h"
 
 #include <QList>
 #include <QVariant>
+
+class TKestrelMemTable;
 
 // One student's enrolment in one subject of the file's teacher, with everything the teacher records
 // for it. Grades are numbers of grade catalog entries.
@@ -88,4 +91,44 @@ public:
     bool AddCourse(TCourse* Course);
     // One row per distinct subject number, in order of first appearance.
     QList<TSubjectRow> Subjects() const;
+    // Appends a row ("ID", "Token") for each course whose subject number the table's "ID" does not
+    // hold yet, in list order; the table is not emptied first.
+    void PopulateSubjects(TKestrelMemTable& MemData) const;
+};
+
+// The courses of one student, one row per course. Items: 0 course name, 1 SubjectToken, 2 Position,
+// 3 Faktor, 4 Unterrichtsart, 5 Fachstatus, 6 Schwerpunkt, 7 Niveau, 8-12 Note1Id-Note5Id,
+// 13-14 Endnote1Id-Endnote2Id, 15 Beurteilung, 16 Merkmal, 17 Mahnung, 18 Tutor, 19 Fachlehrer,
+// 20-28 ZusatzNote1Id-ZusatzNote9Id, 29 VornoteId, 30 VergesseneHA, 31 VergesseneAM. Items 0, 6, 18
+// and 19 are read-only; any other number reads as null and writes nothing.
+class TStudentCoursesSource : public TMyAlbatrosSource {
+    KESTREL_CLASS(TStudentCoursesSource, TMyAlbatrosSource)
+
+public:
+    using TMyAlbatrosSource::TMyAlbatrosSource;
+
+    QVariant GetValue(const TCourse* Course, int Item) const override;
+
+protected:
+    void StoreValue(TCourse& Course, int Item, const QVariant& AValue) override;
+};
+
+// The courses of one subject, one row per course with its student. Items: 0 course name, 1 the
+// class's grade type (0, 1, 2), 2 Nachname, 3 Vorname, 4 Geburtsdatum, 5 Personalnummer, 6 the
+// class's token, 7 SubjectToken, 8-37 as items 2-31 of the student grid, 38 the class's grade kind
+// as text. Items 0-7, 12, 24, 25 and 38 are read-only. Student and class items of a course without
+// student or class are null. Reading any other number raises EMyAlbatrosError "<n> not found";
+// writing it stores nothing.
+class TSubjectCoursesSource : public TMyAlbatrosSource {
+    KESTREL_CLASS(TSubjectCoursesSource, TMyAlbatrosSource)
+
+public:
+    using TMyAlbatrosSource::TMyAlbatrosSource;
+
+    static constexpr int ItemCount = 39;
+
+    QVariant GetValue(const TCourse* Course, int Item) const override;
+
+protected:
+    void StoreValue(TCourse& Course, int Item, const QVariant& AValue) override;
 };

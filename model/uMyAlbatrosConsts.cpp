@@ -15,6 +15,8 @@ std::span<const TKestrelResString* const> All() {
         &SMissingEndnote1,
         &SMissingEndnote2,
         &SNoGradesMissing,
+        // Grid data sources
+        &SSourceItemNotFound,
     };
     // clang-format on
     return Entries;

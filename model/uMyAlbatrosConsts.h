@@ -29,6 +29,9 @@ inline constexpr TKestrelResString SMissingEndnote1{"SMissingEndnote1", "  Endno
 inline constexpr TKestrelResString SMissingEndnote2{"SMissingEndnote2", "  Endnoten (Gesamt): %d", true};
 inline constexpr TKestrelResString SNoGradesMissing{"SNoGradesMissing", "Keine Noten einzugeben", true};
 
+// Grid data sources
+inline constexpr TKestrelResString SSourceItemNotFound{"SSourceItemNotFound", "%d not found", false};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uMyAlbatrosConsts

@@ -3,6 +3,7 @@
 #include "KestrelAesCipher.h"
 #include "KestrelDataStorageConsts.h"
 #include "KestrelFileReplace.h"
+#include "KestrelMemTable.h"
 #include "KestrelStrUtils.h"
 #include "uMyAlbatrosClasses.h"
 #include "uMyAlbatrosConsts.h"
@@ -475,6 +476,21 @@ TKestrelOwned<TCourses> TMyAlbatrosProject::CoursesByStudent(const QVariant& Stu
 TKestrelOwned<TCourses> TMyAlbatrosProject::CoursesBySubject(const QVariant& SubjectId) const {
     return CoursesWhere(
         [&](const TCourse& Course) { return MyAlbatrosVarEquals(Course.SubjectId().Value(), SubjectId); });
+}
+
+void TMyAlbatrosProject::PopulateSubjects(TKestrelMemTable& MemData) const {
+    const TKestrelMemTableUpdate Update(MemData);
+    MemData.Close();
+    MemData.Open();
+    FCourses->PopulateSubjects(MemData);
+}
+
+void MarkProjectModified(const TKestrelAbstractDataObject& AnObject) {
+    if (auto* Project = dynamic_cast<TMyAlbatrosProject*>(AnObject.Storage())) {
+        Project->SetModified(true);
+    } else if (TKestrelDataStorage* AnyStorage = AnObject.Storage()) {
+        AnyStorage->SetModified(true);
+    }
 }
 
 bool TMyAlbatrosProject::EditableColumn(const QString& Columnname) const {

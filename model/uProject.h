@@ -15,6 +15,7 @@
 #include <memory>
 
 class TMyAlbatrosProject;
+class TKestrelMemTable;
 
 // The options of a teacher data file: the absence handling and the column layout the school allows.
 class TDataOptions : public TKestrelDataObject {
@@ -84,6 +85,9 @@ public:
     // Whether the layout lets the teacher edit the grid column (a student or subject grid prefix is
     // ignored); false for a column the layout does not know.
     bool EditableColumn(const QString& Columnname) const;
+    // Closes and reopens the table ("ID", "Token"), then fills it with one row per distinct subject
+    // of the courses, in order of first appearance.
+    void PopulateSubjects(TKestrelMemTable& MemData) const;
 
     // How many grades the layout's visible grade columns still lack.
     struct TMissingGrades {
@@ -173,6 +177,10 @@ private:
     TOnMyAlbatrosLoadFile FOnLoadFile;
     TOnMyAlbatrosModified FOnModified;
 };
+
+// Marks the project that holds the object modified (firing its OnModified); an object outside a
+// teacher data file marks its storage, if any.
+void MarkProjectModified(const TKestrelAbstractDataObject& AnObject);
 
 // "Folgende Noten sind noch einzugeben:" with a line for each counted kind, or "Keine Noten einzugeben"
 // when nothing is missing.

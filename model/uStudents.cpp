@@ -1,5 +1,6 @@
 #include "uStudents.h"
 
+#include "KestrelMemTable.h"
 #include "KestrelStrUtils.h"
 #include "uClasses.h"
 #include "uProject.h"
@@ -200,11 +201,7 @@ void TStudent::DeleteAllCertificateComments() {
 }
 
 void TStudent::MarkProjectModified() const {
-    if (auto* Project = dynamic_cast<TMyAlbatrosProject*>(Storage())) {
-        Project->SetModified(true);
-    } else if (TKestrelDataStorage* AnyStorage = Storage()) {
-        AnyStorage->SetModified(true);
-    }
+    ::MarkProjectModified(*this);
 }
 
 TStudent* TStudents::Find(const QVariant& AlbatrosId) const {
@@ -214,4 +211,18 @@ TStudent* TStudents::Find(const QVariant& AlbatrosId) const {
         }
     }
     return nullptr;
+}
+
+void TStudents::Populate(TKestrelMemTable& MemData) const {
+    const TKestrelMemTableUpdate Update(MemData);
+    MemData.Close();
+    MemData.Open();
+    for (int Index = 0; Index < Count(); ++Index) {
+        const TStudent* Student = Item(Index);
+        MemData.Append({{u"ID", Student->AlbatrosId().Value()},
+                        {u"Vorname", Student->Vorname()},
+                        {u"Nachname", Student->Nachname()},
+                        {u"Geburtsdatum", Student->Geburtsdatum().Value()},
+                        {u"Klasse", Student->ClassId().Value()}});
+    }
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class TClasses;
+class TKestrelMemTable;
 
 // One student: personal data, the certificate data the teacher fills in and the student's own
 // certificate comments.
@@ -101,4 +102,7 @@ public:
     TStudent* Find(const QVariant& AlbatrosId) const;
     bool Exists(const QVariant& AlbatrosId) const { return Find(AlbatrosId) != nullptr; }
     bool Exists(const TStudent& Student) const { return Exists(QVariant(Student.AlbatrosId().AsInt())); }
+    // Closes and reopens the table, then appends one row per student in list order: "ID", "Vorname",
+    // "Nachname", "Geburtsdatum" (null when unknown) and "Klasse" (the class number).
+    void Populate(TKestrelMemTable& MemData) const;
 };

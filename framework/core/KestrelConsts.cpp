@@ -120,6 +120,10 @@ std::span<const TKestrelResString* const> All() {
         &SNoClassName,
         &SClassNotRegistered,
         &SObjectNestingTooDeep,
+        // Memory tables
+        &SMemTableFieldNotFound,
+        &SMemTableClosed,
+        &SMemTableOpen,
     };
     // clang-format on
     return Entries;

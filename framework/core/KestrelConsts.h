@@ -139,6 +139,14 @@ inline constexpr TKestrelResString SClassNotRegistered{"SClassNotRegistered",
 inline constexpr TKestrelResString SObjectNestingTooDeep{"SObjectNestingTooDeep",
                                                          "Die Objekte sind zu tief verschachtelt.", true};
 
+// Memory tables
+inline constexpr TKestrelResString SMemTableFieldNotFound{"SMemTableFieldNotFound",
+                                                          "Feld \"%s\" nicht gefunden.", true};
+inline constexpr TKestrelResString SMemTableClosed{
+    "SMemTableClosed", "Operation bei geschlossener Tabelle nicht möglich.", true};
+inline constexpr TKestrelResString SMemTableOpen{"SMemTableOpen",
+                                                 "Operation bei geöffneter Tabelle nicht möglich.", true};
+
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();
 

@@ -62,3 +62,12 @@ public:
 private:
     int FWaitCount = 0;
 };
+
+// Keeps the hourglass up for a scope, also when it is left by an exception.
+class TKestrelWaitCursorScope {
+public:
+    TKestrelWaitCursorScope() { TKestrelWaitCursor::Instance().Start(); }
+    ~TKestrelWaitCursorScope() { TKestrelWaitCursor::Instance().Stop(); }
+    TKestrelWaitCursorScope(const TKestrelWaitCursorScope&) = delete;
+    TKestrelWaitCursorScope& operator=(const TKestrelWaitCursorScope&) = delete;
+};

@@ -14,15 +14,6 @@ namespace {
 constexpr int DefaultWidth = 185;
 constexpr int DefaultHeight = 41;
 
-// Keeps the hourglass up for a scope, also when it is left by an exception.
-class TWaitCursorScope {
-public:
-    TWaitCursorScope() { TKestrelWaitCursor::Instance().Start(); }
-    ~TWaitCursorScope() { TKestrelWaitCursor::Instance().Stop(); }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-};
-
 }  // namespace
 
 TKestrelPanel::TKestrelPanel(QWidget* AOwner) : QWidget(AOwner) {
@@ -172,7 +163,7 @@ void TKestrelFormContainer::resizeEvent(QResizeEvent* Event) {
 
 void TKestrelFormContainer::HandleEmbedRequest(const std::optional<TKestrelFormClass>& AClass,
                                                bool ShowForm) {
-    const TWaitCursorScope WaitCursor;
+    const TKestrelWaitCursorScope WaitCursor;
     if (!FreeEmbeddedForm() || !AClass) {
         return;
     }

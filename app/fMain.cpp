@@ -1,0 +1,686 @@
+#include "fMain.h"
+
+#include "KestrelExceptions.h"
+#include "KestrelPanels.h"
+#include "KestrelRibbon.h"
+#include "KestrelUtils.h"
+#include "fAboutDialog.h"
+#include "fBaseView.h"
+#include "fSplashScreen.h"
+#include "mLookup.h"
+#include "mStorage.h"
+#include "mStyles.h"
+#include "uAppConsts.h"
+#include "uGlobals.h"
+#include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosError.h"
+#include "uOptions.h"
+#include "uProgramFolders.h"
+#include "uProject.h"
+#include "uViews.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+
+using namespace uAppConsts;
+
+namespace {
+
+TMainForm* TheMainForm = nullptr;
+
+const QString AppFormKey = QStringLiteral("AppForm");
+const QString RecentFilesKey = QStringLiteral("MRU");
+const QString RecentCountName = QStringLiteral("Count");
+const QString RecentFileName = QStringLiteral("File%1");
+
+// A command's hint is its caption without the accelerator and the ellipsis.
+QString HintOf(QString Caption) {
+    Caption.remove(u'&');
+    if (Caption.endsWith(QStringLiteral("..."))) {
+        Caption.chop(3);
+    }
+    return Caption;
+}
+
+QString MessageOf(const std::exception& Error) {
+    if (const auto* Platform = dynamic_cast<const EPlatformException*>(&Error)) {
+        return Platform->Message();
+    }
+    return QString::fromLocal8Bit(Error.what());
+}
+
+// The chosen name with the encrypted kind's extension when it has none.
+QString WithDefaultExtension(const QString& FileName) {
+    return QFileInfo(FileName).suffix().isEmpty() ? FileName + u'.' + LoadResString(SSaveAsDefaultExt)
+                                                  : FileName;
+}
+
+}  // namespace
+
+TOpenFileDialog::TOpenFileDialog(QObject* AOwner) : QObject(AOwner) {
+    setObjectName(QStringLiteral("OpenFileDialog"));
+}
+
+TMainForm* MainForm() {
+    return TheMainForm;
+}
+
+QString ManualAddress() {
+    const QString Setting =
+        MachineSetting(QString::fromUtf16(MyAlbatrosKey), QStringLiteral("ManualAddress"));
+    return Setting.isEmpty() ? LoadResString(SManualAddress) : Setting;
+}
+
+TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> APrompts, QWidget* AOwner)
+    : TBaseMainForm(LoadResString(SApplicationButton), LoadResString(SRecentDocuments), AOwner),
+      FArguments(AArguments),
+      FPrompts(APrompts ? std::move(APrompts) : std::make_unique<TPrompts>()) {
+    TheMainForm = this;
+    setWindowTitle(LoadResString(SMainCaption));
+    setWindowIcon(TStylesModule::Icon(QStringLiteral("app")));
+    setMinimumSize(1280, 800);
+    OpenFileDialog = new TOpenFileDialog(this);
+    CreateCommands();
+    CreateRibbon();
+    CreateClientArea();
+}
+
+TMainForm::~TMainForm() {
+    if (TheMainForm == this) {
+        TheMainForm = nullptr;
+    }
+}
+
+QAction* TMainForm::Command(const TKestrelResString& Caption, const QString& IconName,
+                            const std::function<void()>& Handler) {
+    const QString Text = LoadResString(Caption);
+    auto* Action = new QAction(TStylesModule::Icon(IconName), Text, this);
+    Action->setToolTip(HintOf(Text));
+    Action->setStatusTip(HintOf(Text));
+    connect(Action, &QAction::triggered, this, Handler);
+    // Shortcuts work whenever the window is active, also for commands only the closed menu shows.
+    addAction(Action);
+    return Action;
+}
+
+void TMainForm::CreateCommands() {
+    OpenFileCommand = Command(SOpenFileCommand, QStringLiteral("open"), [this] { OpenFile(); });
+    OpenFileCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    SaveFileCommand = Command(SSaveFileCommand, QStringLiteral("save"), [this] { SaveFile(); });
+    SaveFileCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveFileAsCommand = Command(SSaveFileAsCommand, QStringLiteral("save-as"), [this] { SaveFileAs(); });
+    SaveFileAsCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    CloseApplicationCommand =
+        Command(SCloseApplicationCommand, QStringLiteral("exit"), [this] { CloseApplication(); });
+    CloseApplicationCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F4));
+    StudentsViewCommand =
+        Command(SStudentsViewCommand, QStringLiteral("students"), [this] { ShowStudents(); });
+    StudentsViewCommand->setShortcut(QKeySequence(Qt::Key_F9));
+    SubjectsViewCommand =
+        Command(SSubjectsViewCommand, QStringLiteral("subjects"), [this] { ShowSubjects(); });
+    SubjectsViewCommand->setShortcut(QKeySequence(Qt::Key_F10));
+    GotoFirstCommand = Command(SGotoFirstCommand, QStringLiteral("first"), [this] { GotoFirst(); });
+    GotoPrevCommand = Command(SGotoPrevCommand, QStringLiteral("prev"), [this] { GotoPrev(); });
+    GotoNextCommand = Command(SGotoNextCommand, QStringLiteral("next"), [this] { GotoNext(); });
+    GotoLastCommand = Command(SGotoLastCommand, QStringLiteral("last"), [this] { GotoLast(); });
+    EditZeugnisbeurteilungenCommand = Command(SEditZeugnisbeurteilungenCommand, QStringLiteral("assessment"),
+                                              [this] { EditZeugnisbeurteilungen(); });
+    BatchCertificateDataCommand =
+        Command(SBatchCertificateDataCommand, QStringLiteral("batch"), [this] { BatchCertificateData(); });
+    ExportToExcelCommand =
+        Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
+    WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
+    ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
+    VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
+    DisableViewCommands();
+}
+
+// The commands the embedded view serves start disabled; the view enables what it can do.
+void TMainForm::DisableViewCommands() {
+    for (QAction* Action : {GotoFirstCommand, GotoPrevCommand, GotoNextCommand, GotoLastCommand,
+                            EditZeugnisbeurteilungenCommand, ExportToExcelCommand}) {
+        Action->setEnabled(false);
+    }
+}
+
+void TMainForm::CreateRibbon() {
+    TKestrelRibbon* Bar = Ribbon();
+    TKestrelApplicationMenu* Menu = Bar->ApplicationMenu();
+    Menu->AddCommand(OpenFileCommand);
+    Menu->AddSeparator();
+    Menu->AddCommand(SaveFileCommand);
+    Menu->AddCommand(SaveFileAsCommand);
+    Menu->AddButtonRowCommand(CloseApplicationCommand);
+    Menu->SetOnRecentDocumentClick(
+        [this](const QString& Path) { OpenFileFromPane(static_cast<int>(FRecentFiles.indexOf(Path))); });
+
+    StartRibbonTab = Bar->AddTab(LoadResString(SStartTab));
+    ViewsBar = StartRibbonTab->AddGroup(LoadResString(SViewsBar));
+    ViewsBar->AddLargeButton(StudentsViewCommand);
+    ViewsBar->AddLargeButton(SubjectsViewCommand);
+    NavigationBar = StartRibbonTab->AddGroup(LoadResString(SNavigationBar));
+    for (QAction* Action : {GotoFirstCommand, GotoPrevCommand, GotoNextCommand, GotoLastCommand}) {
+        NavigationBar->AddLargeButton(Action);
+    }
+    ExtrasBar = StartRibbonTab->AddGroup(LoadResString(SExtrasBar));
+    GradeTypeFilterCombo = new TKestrelRibbonCombo(LoadResString(SGradeTypeFilterCombo), ExtrasBar);
+    QComboBox* Filter = GradeTypeFilterCombo->ComboBox();
+    QFont Bold = Filter->font();
+    Bold.setBold(true);
+    Filter->setFont(Bold);
+    Filter->addItem(LoadResString(SGradeTypeAll), -1);
+    Filter->addItem(LoadResString(SGradeTypeValues), 0);
+    Filter->addItem(LoadResString(SGradeTypePoints), 1);
+    Filter->addItem(LoadResString(SGradeTypeTexts), 2);
+    connect(Filter, &QComboBox::currentIndexChanged, this, [this] { UpdateFilter(); });
+    ExtrasBar->AddWidget(GradeTypeFilterCombo);
+    ExtrasBar->AddSeparator();
+    ExtrasBar->AddSmallButton(EditZeugnisbeurteilungenCommand);
+    ExtrasBar->AddSmallButton(BatchCertificateDataCommand);
+    ExtrasBar->AddSeparator();
+    ExtrasBar->AddLargeButton(ExportToExcelCommand);
+
+    HelpRibbonTab = Bar->AddTab(LoadResString(SHelpTab));
+    HelpMenu = HelpRibbonTab->AddGroup(LoadResString(SHelpMenu));
+    HelpMenu->AddLargeButton(WelcomeViewCommand);
+    HelpMenu->AddSeparator();
+    HelpMenu->AddLargeButton(ManualCommand);
+    HelpMenu->AddLargeButton(VersionCommand);
+}
+
+void TMainForm::CreateClientArea() {
+    FormContainer = new TKestrelFormContainer(this);
+    FormContainer->setObjectName(QStringLiteral("FormContainer"));
+    FormContainer->SetEmbeddedCached(false);
+    FormContainer->SetEmbeddedCloseQuery(true);
+    setCentralWidget(FormContainer);
+    StatusText = new QLabel(this);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->addWidget(StatusText, 1);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void TMainForm::FormCreate() {
+    if (TStorageModule* Module = StorageModule()) {
+        SetStorage(&Module->Storage());
+    }
+    SetStorageKey(AppFormKey);
+    SetStorePlacement(true);
+    SetStoreComponents(true);
+    TKestrelComponentLink& Link = StorageLinks().Add();
+    Link.SetComponent(OpenFileDialog);
+    TKestrelPropertyLink& InitialDir = Link.Properties().Add();
+    InitialDir.SetPath(QStringLiteral("InitialDir"));
+    InitialDir.SetStoredKey(QStringLiteral("OpenFileDialog"));
+    InitialDir.SetStoredName(QStringLiteral("InitialDir"));
+    SetOnLoadProperties([this](QObject*) { FormLoadProperties(); });
+    SetOnSaveProperties([this](QObject*) { FormSaveProperties(); });
+
+    resize(minimumSize());
+    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+        move(Screen->availableGeometry().center() - rect().center());
+    }
+    FSplashScreen = new TSplashScreenWindow(this);
+    FSplashScreen->show();
+    ReadOptions();
+    OpenCommandLineFile();
+    UpdateStatusBar();
+}
+
+void TMainForm::FormShow() {
+    ShowView(TMyAlbatrosViews::viewWelcome, false);
+    if (FSplashScreen) {
+        FSplashScreen->Timer().start();
+    }
+}
+
+void TMainForm::FormDestroy() {
+    // The views go while the project they show still exists.
+    FormContainer->FreeEmbeddedForm();
+    RebuildLookupModule(nullptr);
+    SetCurrentProject(nullptr);
+    FCurrentProject.reset();
+    WriteOptions();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    if (CheckClose()) {
+        Event->accept();
+    } else {
+        Event->ignore();
+    }
+}
+
+bool TMainForm::CheckClose() {
+    return CheckSaveModified();
+}
+
+void TMainForm::CloseApplication() {
+    close();
+}
+
+// A damaged or unwritable options file leaves the defaults; the program starts and ends all the same.
+void TMainForm::ReadOptions() {
+    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
+    if (!QFileInfo::exists(Options.FileName())) {
+        return;
+    }
+    try {
+        Options.LoadFromFile(TKestrelDataStorageFormat::dsfXml);
+    } catch (const std::exception&) {
+        // The defaults stay; the next save replaces the damaged file.
+    }
+}
+
+void TMainForm::WriteOptions() {
+    try {
+        MyAlbatrosOptions().SaveToFile(TKestrelDataStorageFormat::dsfXml);
+    } catch (const std::exception& Error) {
+        ShowError(FormatResString(SOptionsSaveFailed, {MessageOf(Error)}));
+    }
+}
+
+void TMainForm::FormLoadProperties() {
+    TKestrelStorage* Store = Storage();
+    if (!Store) {
+        return;
+    }
+    const int Count = Store->ReadInteger(RecentFilesKey, RecentCountName, 0);
+    for (int Index = 0; Index < Count; ++Index) {
+        AddRecentFile(Store->ReadString(RecentFilesKey, RecentFileName.arg(Index), QString()));
+    }
+}
+
+void TMainForm::FormSaveProperties() {
+    TKestrelStorage* Store = Storage();
+    if (!Store) {
+        return;
+    }
+    Store->WriteInteger(RecentFilesKey, RecentCountName, static_cast<int>(FRecentFiles.size()));
+    for (qsizetype Index = 0; Index < FRecentFiles.size(); ++Index) {
+        Store->WriteString(RecentFilesKey, RecentFileName.arg(Index), FRecentFiles.at(Index));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projects
+
+TProjectPtr TMainForm::NewProject() {
+    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    Project->SetOnLoadFile([this](TMyAlbatrosProject* ProjectObj, TFileLoadTimeType FiredOn) {
+        ProjectLoadFile(ProjectObj, FiredOn);
+    });
+    Project->SetOnModified([this] { ProjectModified(); });
+    return Project;
+}
+
+TProjectPtr TMainForm::LoadProject(const QString& APath) {
+    TProjectPtr Project = NewProject();
+    Project->LoadFile(APath);
+    // A name of no known kind loads nothing; such a project must never stand for a file.
+    if (Project->FileName().isEmpty()) {
+        throw EMyAlbatrosError(
+            FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {ProjectFileExtension(APath)}));
+    }
+    if (!AskPassword(Project)) {
+        return nullptr;
+    }
+    return Project;
+}
+
+bool TMainForm::AskPassword(TProjectPtr& Project) {
+    if (!Project) {
+        return false;
+    }
+    if (!Project->PasswordProtected()) {
+        return true;
+    }
+    QString Entered = FPrompts->AskPassword();
+    const bool Accepted = Project->CheckPassword(Entered);
+    Entered.fill(u'\0');
+    if (Accepted) {
+        return true;
+    }
+    ShowError(LoadResString(SPasswordRefused));
+    Project->CloseFile();
+    Project.reset();
+    return false;
+}
+
+void TMainForm::MakeCurrent(TProjectPtr Project) {
+    FormContainer->FreeEmbeddedForm();
+    SetCurrentProject(Project.get());
+    FCurrentProject = std::move(Project);
+}
+
+void TMainForm::AfterFileOpened() {
+    ShowView(TMyAlbatrosViews::viewWelcome, true);
+    UpdateAll();
+    UpdateFileCommands();
+}
+
+void TMainForm::UpdateAll() {
+    if (TBaseView* Welcome = LiveView(TMyAlbatrosViews::viewWelcome)) {
+        Welcome->update();
+    }
+    UpdateStatusBar();
+}
+
+void TMainForm::OpenFile() {
+    if (!CheckSaveModified()) {
+        return;
+    }
+    TFileDialogRequest Request{LoadResString(SOpenDialogTitle),
+                               LoadResString(SOpenFilter),
+                               LoadResString(SOpenDefaultExt),
+                               OpenFileDialog->InitialDir(),
+                               QString(),
+                               OpenFileDialog->FilterIndex};
+    const QString Path = FPrompts->GetOpenFileName(this, Request);
+    OpenFileDialog->FilterIndex = Request.FilterIndex;
+    if (Path.isEmpty()) {
+        return;
+    }
+    const TKestrelWaitCursorScope WaitCursor;
+    OpenFileDialog->SetInitialDir(QFileInfo(Path).absolutePath());
+    OpenProjectFile(Path, true);
+}
+
+void TMainForm::OpenFileFromPane(int Index) {
+    if (Index < 0 || Index >= FRecentFiles.size() || !CheckSaveModified()) {
+        return;
+    }
+    const QString Path = FRecentFiles.at(Index);
+    if (!OpenProjectFile(Path, false)) {
+        RemoveRecentFile(Path);
+    }
+}
+
+void TMainForm::OpenCommandLineFile() {
+    if (FArguments.size() >= 2 && QFileInfo(FArguments.at(1)).isFile()) {
+        const QString Path = QFileInfo(FArguments.at(1)).absoluteFilePath();
+        if (!OpenProjectFile(Path, false)) {
+            RemoveRecentFile(Path);
+        }
+    }
+    UpdateFileCommands();
+}
+
+bool TMainForm::OpenProjectFile(const QString& APath, bool AddToRecentFiles) {
+    bool Loaded = true;
+    try {
+        TProjectPtr Project = LoadProject(APath);
+        if (Project) {
+            if (AddToRecentFiles) {
+                AddRecentFile(APath);
+            }
+            MakeCurrent(std::move(Project));
+            AfterFileOpened();
+        }
+    } catch (const std::exception& Error) {
+        ShowLoadFailure(APath, MessageOf(Error));
+        Loaded = false;
+    }
+    RebuildLookupModule(FCurrentProject.get());
+    return Loaded;
+}
+
+void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {
+    ShowError(
+        FormatResString(SLoadFailed, {APath, Message.isEmpty() ? LoadResString(SFileNotFound) : Message}));
+}
+
+void TMainForm::ShowError(const QString& Text) {
+    FPrompts->ShowError(this, LoadResString(SCaptionError), Text);
+}
+
+bool TMainForm::CheckSaveModified() {
+    if (!FCurrentProject || !FCurrentProject->Modified()) {
+        return true;
+    }
+    if (!FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
+        return true;
+    }
+    return SaveFile();
+}
+
+bool TMainForm::SaveFile() {
+    if (!FCurrentProject) {
+        return false;
+    }
+    if (FCurrentProject->FileName().isEmpty()) {
+        return SaveFileAs();
+    }
+    try {
+        FCurrentProject->SaveFile(QString());
+    } catch (const std::exception& Error) {
+        ShowError(FormatResString(SSaveFailed, {MessageOf(Error)}));
+        UpdateFileCommands();
+        return false;
+    }
+    UpdateFileCommands();
+    return true;
+}
+
+bool TMainForm::SaveFileAs() {
+    if (!FCurrentProject) {
+        return false;
+    }
+    const QString OldName = FCurrentProject->FileName();
+    TFileDialogRequest Request{LoadResString(SSaveAsDialogTitle),
+                               LoadResString(SSaveAsFilter),
+                               LoadResString(SSaveAsDefaultExt),
+                               QFileInfo(OldName).absolutePath(),
+                               OldName,
+                               1};
+    const QString Chosen = FPrompts->GetSaveFileName(this, Request);
+    if (Chosen.isEmpty()) {
+        return false;
+    }
+    const QString Name = WithDefaultExtension(Chosen);
+    if (ProjectFileKind(Name) == TProjectFileKind::pfkNone) {
+        ShowError(FormatResString(SSaveFailed, {FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind,
+                                                                {ProjectFileExtension(Name)})}));
+        return false;
+    }
+    FCurrentProject->SetFileName(Name);
+    if (!SaveFile()) {
+        FCurrentProject->SetFileName(OldName);
+        return false;
+    }
+    UpdateStatusBar();
+    return true;
+}
+
+void TMainForm::ProjectLoadFile(TMyAlbatrosProject* /*Project*/, TFileLoadTimeType FiredOn) {
+    // The tables are built again only for a project that has become current.
+    if (FiredOn == TFileLoadTimeType::lfBefore) {
+        RebuildLookupModule(nullptr);
+    }
+}
+
+void TMainForm::ProjectModified() {
+    UpdateFileCommands();
+}
+
+void TMainForm::RebuildLookupModule(TMyAlbatrosProject* Project) {
+    if (Project) {
+        CreateLookupModule(Project);
+    } else {
+        FreeLookupModule();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recent files
+
+void TMainForm::AddRecentFile(const QString& Path) {
+    if (Path.isEmpty() || !QFileInfo::exists(Path) || FRecentFiles.contains(Path)) {
+        return;
+    }
+    FRecentFiles << Path;
+    ShowRecentFiles();
+}
+
+void TMainForm::RemoveRecentFile(const QString& Path) {
+    if (!Path.isEmpty() && FRecentFiles.removeOne(Path)) {
+        ShowRecentFiles();
+    }
+}
+
+void TMainForm::ShowRecentFiles() {
+    TKestrelApplicationMenu* Menu = Ribbon()->ApplicationMenu();
+    Menu->ClearRecentDocuments();
+    for (const QString& Path : FRecentFiles) {
+        Menu->AddRecentDocument(QFileInfo(Path).fileName(), Path);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and commands
+
+void TMainForm::ShowView(TMyAlbatrosViews View, bool FreeFirst) {
+    try {
+        if (FreeFirst) {
+            FormContainer->FreeEmbeddedForm();
+        }
+        const std::optional<TKestrelFormClass> Class = ViewClass(View);
+        if (!Class) {
+            return;
+        }
+        const TKestrelForm* Embedded = FormContainer->EmbeddedForm();
+        if (!Embedded || !Class->IsInstance(*Embedded)) {
+            DisableViewCommands();
+            FormContainer->CreateEmbeddedForm(Class, false, true);
+        }
+        FMainView = View;
+        UpdateViewCommands();
+    } catch (const std::exception&) {
+        FMainView = TMyAlbatrosViews::viewWelcome;
+    }
+}
+
+void TMainForm::UpdateViewCommands() {
+    NavigationBar->setVisible(true);
+    ExtrasBar->setVisible(true);
+    GradeTypeFilterCombo->setVisible(false);
+    switch (FMainView) {
+        case TMyAlbatrosViews::viewWelcome:
+            NavigationBar->setVisible(false);
+            ExtrasBar->setVisible(false);
+            Ribbon()->SetActiveTab(StartRibbonTab);
+            break;
+        case TMyAlbatrosViews::viewSubjects: {
+            GradeTypeFilterCombo->setVisible(true);
+            GradeTypeFilterCombo->ComboBox()->setCurrentIndex(0);
+            break;
+        }
+        case TMyAlbatrosViews::viewStudents:
+            break;
+    }
+}
+
+void TMainForm::UpdateStatusBar() {
+    StatusText->setText(FCurrentProject ? QDir::toNativeSeparators(FCurrentProject->FileName())
+                                        : LoadResString(SNoProjectLoaded));
+}
+
+void TMainForm::UpdateFileCommands() {
+    const bool HasProject = FCurrentProject != nullptr;
+    SaveFileCommand->setEnabled(HasProject && FCurrentProject->Modified());
+    SaveFileAsCommand->setEnabled(HasProject);
+    StudentsViewCommand->setEnabled(HasProject);
+    SubjectsViewCommand->setEnabled(HasProject);
+    // The batch dialog edits the current project's students; there is nothing to edit without one.
+    BatchCertificateDataCommand->setEnabled(HasProject);
+}
+
+void TMainForm::ShowStudents() {
+    ShowView(TMyAlbatrosViews::viewStudents, false);
+}
+
+void TMainForm::ShowSubjects() {
+    ShowView(TMyAlbatrosViews::viewSubjects, false);
+}
+
+void TMainForm::ShowWelcome() {
+    ShowView(TMyAlbatrosViews::viewWelcome, false);
+}
+
+namespace {
+
+// The students view when it is live, else the subjects view, else none.
+TBaseView* LiveEditingView() {
+    TBaseView* Students = LiveView(TMyAlbatrosViews::viewStudents);
+    return Students ? Students : LiveView(TMyAlbatrosViews::viewSubjects);
+}
+
+}  // namespace
+
+void TMainForm::GotoFirst() {
+    SendToEmbeddedForm(&TBaseForm::GotoFirst);
+}
+
+void TMainForm::GotoPrev() {
+    SendToEmbeddedForm(&TBaseForm::GotoPrev);
+}
+
+void TMainForm::GotoNext() {
+    SendToEmbeddedForm(&TBaseForm::GotoNext);
+}
+
+void TMainForm::GotoLast() {
+    SendToEmbeddedForm(&TBaseForm::GotoLast);
+}
+
+void TMainForm::SendToEmbeddedForm(void (TBaseForm::*Command)()) {
+    if (auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm())) {
+        (Form->*Command)();
+    }
+}
+
+void TMainForm::UpdateFilter() {
+    if (TBaseView* Subjects = LiveView(TMyAlbatrosViews::viewSubjects)) {
+        Subjects->UpdateFilter(GradeTypeFilterCombo->ComboBox()->currentData().toInt());
+    }
+}
+
+void TMainForm::EditZeugnisbeurteilungen() {
+    if (TBaseView* View = LiveEditingView()) {
+        View->EditZeugnisbeurteilungen();
+    }
+}
+
+void TMainForm::ExportToExcel() {
+    if (TBaseView* View = LiveEditingView()) {
+        View->ExportToExcel();
+    }
+}
+
+void TMainForm::BatchCertificateData() {
+    if (!FCurrentProject) {
+        return;
+    }
+}
+
+void TMainForm::ShowManual() {
+    QDesktopServices::openUrl(QUrl::fromUserInput(ManualAddress()));
+}
+
+void TMainForm::ShowVersion() {
+    TAboutDialog Dialog(this);
+    Dialog.exec();
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "KestrelClasses.h"
+#include "fBaseMainForm.h"
+#include "fSplashScreen.h"
+#include "uMyAlbatrosTypes.h"
+#include "uPrompts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+struct TKestrelResString;
+class QAction;
+class QCloseEvent;
+class QLabel;
+class TBaseForm;
+class TKestrelFormContainer;
+class TKestrelRibbonCombo;
+class TKestrelRibbonGroup;
+class TKestrelRibbonTab;
+class TMyAlbatrosProject;
+
+// The open dialog's settings that outlive one use; its last directory is kept with the main window.
+class TOpenFileDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString InitialDir READ InitialDir WRITE SetInitialDir)
+
+public:
+    explicit TOpenFileDialog(QObject* AOwner);
+
+    const QString& InitialDir() const { return FInitialDir; }
+    void SetInitialDir(const QString& Value) { FInitialDir = Value; }
+    // Counted from 1; keeps what the user chose last.
+    int FilterIndex = 3;
+
+private:
+    QString FInitialDir;
+};
+
+using TProjectPtr = TKestrelOwned<TMyAlbatrosProject>;
+
+// The program's main window: it owns the current project, opens and saves teacher data files, keeps
+// the recently used ones, embeds one view at a time and routes the ribbon's commands to it.
+class TMainForm : public TBaseMainForm {
+public:
+    // AArguments are the program's arguments, the program's name first; the first one after it opens
+    // at start-up when it names an existing file.
+    explicit TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> APrompts = nullptr,
+                       QWidget* AOwner = nullptr);
+    ~TMainForm() override;
+
+    // The window's commands.
+    QAction* OpenFileCommand;
+    QAction* SaveFileCommand;
+    QAction* SaveFileAsCommand;
+    QAction* CloseApplicationCommand;
+    QAction* StudentsViewCommand;
+    QAction* SubjectsViewCommand;
+    QAction* GotoFirstCommand;
+    QAction* GotoPrevCommand;
+    QAction* GotoNextCommand;
+    QAction* GotoLastCommand;
+    QAction* EditZeugnisbeurteilungenCommand;
+    QAction* BatchCertificateDataCommand;
+    QAction* ExportToExcelCommand;
+    QAction* WelcomeViewCommand;
+    QAction* ManualCommand;
+    QAction* VersionCommand;
+    TKestrelRibbonCombo* GradeTypeFilterCombo;
+    TKestrelRibbonTab* StartRibbonTab;
+    TKestrelRibbonTab* HelpRibbonTab;
+    TKestrelRibbonGroup* ViewsBar;
+    TKestrelRibbonGroup* NavigationBar;
+    TKestrelRibbonGroup* ExtrasBar;
+    TKestrelRibbonGroup* HelpMenu;
+    TKestrelFormContainer* FormContainer;
+    QLabel* StatusText;
+    TOpenFileDialog* OpenFileDialog;
+
+    TMyAlbatrosViews MainView() const { return FMainView; }
+    // The full paths of the recently used files, in list order.
+    const QStringList& RecentFiles() const { return FRecentFiles; }
+    TSplashScreenWindow* SplashScreen() const { return FSplashScreen; }
+
+    // Command handlers.
+    void OpenFile();
+    void OpenFileFromPane(int Index);
+    // True when the project was saved; a failure has been shown.
+    bool SaveFile();
+    bool SaveFileAs();
+    void CloseApplication();
+    void ShowStudents();
+    void ShowSubjects();
+    void ShowWelcome();
+    void GotoFirst();
+    void GotoPrev();
+    void GotoNext();
+    void GotoLast();
+    void UpdateFilter();
+    void EditZeugnisbeurteilungen();
+    void BatchCertificateData();
+    void ExportToExcel();
+    void ShowManual();
+    void ShowVersion();
+
+    void ShowView(TMyAlbatrosViews View, bool FreeFirst);
+    void UpdateViewCommands() override;
+    void UpdateStatusBar() override;
+    void UpdateFileCommands();
+    void AddRecentFile(const QString& Path);
+    void RemoveRecentFile(const QString& Path);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy() override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateCommands();
+    void CreateRibbon();
+    void CreateClientArea();
+    QAction* Command(const TKestrelResString& Caption, const QString& IconName,
+                     const std::function<void()>& Handler);
+    TProjectPtr NewProject();
+    // Loads APath into a new project and asks its password; raises what the load raises. None when
+    // the password was refused.
+    TProjectPtr LoadProject(const QString& APath);
+    bool AskPassword(TProjectPtr& Project);
+    // Makes APath the current file. False when it failed to load (the message has been shown); a
+    // refused password is no such failure. The current project stays unless the new one opened.
+    bool OpenProjectFile(const QString& APath, bool AddToRecentFiles);
+    void MakeCurrent(TProjectPtr Project);
+    void AfterFileOpened();
+    void UpdateAll();
+    // Asks the save question for a modified project; false when the teacher wanted to save and the
+    // save failed or was cancelled, so the caller must not go on.
+    bool CheckSaveModified();
+    bool CheckClose();
+    void OpenCommandLineFile();
+    void ShowLoadFailure(const QString& APath, const QString& Message);
+    void ShowError(const QString& Text);
+    void ProjectLoadFile(TMyAlbatrosProject* Project, TFileLoadTimeType FiredOn);
+    void ProjectModified();
+    // The lookup tables always describe the current project: dropped before any file is read,
+    // built again for whatever is current once an open has ended either way.
+    void RebuildLookupModule(TMyAlbatrosProject* Project);
+    void FormLoadProperties();
+    void FormSaveProperties();
+    void ReadOptions();
+    void WriteOptions();
+    void ShowRecentFiles();
+    void DisableViewCommands();
+    // The navigation commands go to whatever form is embedded, through the base form's protocol.
+    void SendToEmbeddedForm(void (TBaseForm::*Command)());
+
+    QStringList FArguments;
+    std::unique_ptr<TPrompts> FPrompts;
+    TProjectPtr FCurrentProject;
+    TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
+    QStringList FRecentFiles;
+    QPointer<TSplashScreenWindow> FSplashScreen;
+};
+
+// The main window while it exists; the views reach the commands they serve through it.
+TMainForm* MainForm();
+
+// The online manual's address: the installation's setting "ManualAddress", else the built-in one.
+QString ManualAddress();

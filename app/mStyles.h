@@ -1,0 +1,34 @@
+#pragma once
+
+#include "KestrelUi.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QTranslator>
+
+class QWidget;
+
+// The program's look: German texts of Qt's own dialogs and German formats, the Fusion style with a
+// calm light palette, the style of the views' titles and the wait cursor of the lower layers. Created once at
+// start-up, after the storage module. The hourglass that the lower layers ask for, shown as the application's
+// override cursor.
+class TApplicationUi : public TKestrelUi {
+public:
+    void SetWaitCursor(bool Waiting) override;
+};
+
+class TStylesModule : public QObject {
+public:
+    explicit TStylesModule(QObject* AOwner = nullptr);
+    ~TStylesModule() override;
+
+    // An icon of the program's resources by its bare name ("open"); none while the resource is missing.
+    static QIcon Icon(const QString& Name);
+    // Bold captions of the views' groups.
+    static void ApplyViewTitleStyle(QWidget& Title);
+
+private:
+    TApplicationUi FUi;
+    QTranslator FQtTranslator;
+    bool FTranslatorInstalled = false;
+};

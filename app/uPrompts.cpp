@@ -1,0 +1,63 @@
+#include "uPrompts.h"
+
+#include "fPasswordDialog.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString RunFileDialog(QWidget* Owner, TFileDialogRequest& Request, QFileDialog::AcceptMode Mode) {
+    QFileDialog Dialog(Owner, Request.Title, Request.Directory);
+    Dialog.setAcceptMode(Mode);
+    Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList Filters = QtFileFilters(Request.Filter);
+    Dialog.setNameFilters(Filters);
+    if (Request.FilterIndex >= 1 && Request.FilterIndex <= Filters.size()) {
+        Dialog.selectNameFilter(Filters.at(Request.FilterIndex - 1));
+    }
+    Dialog.setDefaultSuffix(Request.DefaultSuffix);
+    if (!Request.FileName.isEmpty()) {
+        Dialog.selectFile(Request.FileName);
+    }
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    Request.FilterIndex = static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())) + 1;
+    return Dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+QStringList QtFileFilters(const QString& Filter) {
+    const QStringList Parts = Filter.split(u'|');
+    QStringList Result;
+    for (qsizetype Index = 0; Index + 1 < Parts.size(); Index += 2) {
+        const QString& Text = Parts.at(Index);
+        const QString Pattern = QString(Parts.at(Index + 1)).replace(u';', u' ');
+        Result << (Text.contains(u'(' + Pattern + u')') ? Text
+                                                        : Text + QStringLiteral(" (") + Pattern + u')');
+    }
+    return Result;
+}
+
+void TPrompts::ShowError(QWidget* Owner, const QString& Caption, const QString& Text) {
+    QMessageBox::critical(Owner, Caption, Text, QMessageBox::Ok);
+}
+
+bool TPrompts::AskYesNo(QWidget* Owner, const QString& Caption, const QString& Text) {
+    return QMessageBox::question(Owner, Caption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString TPrompts::GetOpenFileName(QWidget* Owner, TFileDialogRequest& Request) {
+    return RunFileDialog(Owner, Request, QFileDialog::AcceptOpen);
+}
+
+QString TPrompts::GetSaveFileName(QWidget* Owner, TFileDialogRequest& Request) {
+    return RunFileDialog(Owner, Request, QFileDialog::AcceptSave);
+}
+
+QString TPrompts::AskPassword() {
+    return ShowPasswordDialog();
+}

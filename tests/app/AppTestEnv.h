@@ -1,0 +1,128 @@
+#pragma once
+
+#include "../core/KestrelPreferencesTestEnv.h"
+#include "../forms/KestrelGuiTestEnv.h"
+#include "fMain.h"
+#include "mStorage.h"
+#include "mStyles.h"
+#include "uPrompts.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+// The program's shared data folder (options file) and the encrypted kind's pass phrase point into a
+// temporary folder for the whole test program: the folders are determined once per process.
+class TAppTestEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("MYALBATROS_DATA_DIR", FDir.path().toLocal8Bit());
+        qputenv("MYALBATROS_XML_PASSPHRASE", "Prüf-Schlüssel der Fensterprüfungen");
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+inline testing::Environment* const AppTestEnvironment =
+    testing::AddGlobalTestEnvironment(new TAppTestEnvironment);
+
+// Answers every box and dialog from queues and records what was shown. An empty queue answers
+// "cancel" and "No".
+class TScriptedPrompts : public TPrompts {
+public:
+    struct TShown {
+        QStringList Errors;
+        QStringList Questions;
+        QStringList OpenTitles;
+        int PasswordQuestions = 0;
+        TFileDialogRequest LastOpen;
+        TFileDialogRequest LastSave;
+    };
+
+    std::deque<QString> OpenFileNames;
+    std::deque<QString> SaveFileNames;
+    std::deque<QString> Passwords;
+    std::deque<bool> Answers;
+    // Shared with the test, which outlives the window that owns the prompts.
+    std::shared_ptr<TShown> Shown = std::make_shared<TShown>();
+
+    void ShowError(QWidget*, const QString&, const QString& Text) override { Shown->Errors << Text; }
+    bool AskYesNo(QWidget*, const QString&, const QString& Text) override {
+        Shown->Questions << Text;
+        return Take(Answers, false);
+    }
+    QString GetOpenFileName(QWidget*, TFileDialogRequest& Request) override {
+        Shown->LastOpen = Request;
+        Shown->OpenTitles << Request.Title;
+        return Take(OpenFileNames, QString());
+    }
+    QString GetSaveFileName(QWidget*, TFileDialogRequest& Request) override {
+        Shown->LastSave = Request;
+        return Take(SaveFileNames, QString());
+    }
+    QString AskPassword() override {
+        ++Shown->PasswordQuestions;
+        return Take(Passwords, QString());
+    }
+
+private:
+    template <class T>
+    static T Take(std::deque<T>& Queue, T Default) {
+        if (Queue.empty()) {
+            return Default;
+        }
+        T Value = Queue.front();
+        Queue.pop_front();
+        return Value;
+    }
+};
+
+struct TMainFormDeleter {
+    void operator()(TMainForm* Form) const { KestrelFreeForm(Form); }
+};
+using TMainFormPtr = std::unique_ptr<TMainForm, TMainFormDeleter>;
+
+// A fresh preferences store, the program's look and a main window driven by scripted prompts.
+class MainFormTest : public KestrelPreferencesEnvironment {
+protected:
+    void SetUp() override {
+        KestrelPreferencesEnvironment::SetUp();
+        FStorageModule = std::make_unique<TStorageModule>();
+        FStylesModule = std::make_unique<TStylesModule>();
+    }
+    void TearDown() override {
+        Form.reset();
+        FStylesModule.reset();
+        FStorageModule.reset();
+        KestrelPreferencesEnvironment::TearDown();
+    }
+
+    // Starts the window with the program's arguments after its name; Prompts answers it.
+    void Start(const QStringList& Arguments = {}) {
+        auto Scripted = std::make_unique<TScriptedPrompts>();
+        Prompts = Scripted.get();
+        Shown = Scripted->Shown;
+        Scripted->Passwords.swap(StartPasswords);
+        Form.reset(KestrelCreateForm<TMainForm>(QStringList{QStringLiteral("myalbatros")} + Arguments,
+                                                std::move(Scripted)));
+        Form->show();
+    }
+    // Ends the window as the program does after its main loop.
+    void Stop() {
+        Form.reset();
+        Prompts = nullptr;
+    }
+
+    // Passwords the start-up's command-line file is answered with.
+    std::deque<QString> StartPasswords;
+    TMainFormPtr Form;
+    TScriptedPrompts* Prompts = nullptr;
+    std::shared_ptr<TScriptedPrompts::TShown> Shown;
+
+private:
+    std::unique_ptr<TStorageModule> FStorageModule;
+    std::unique_ptr<TStylesModule> FStylesModule;
+};
