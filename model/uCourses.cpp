@@ -334,16 +334,6 @@ void StoreCourseItem(TCourse& Course, int Item, const QVariant& AValue) {
     }
 }
 
-// The class of the course's student in the course's project, or none.
-const TClass* ClassOf(const TCourse& Course) {
-    const TStudent* Student = Course.Student();
-    const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(Course.Storage());
-    if (Student == nullptr || Project == nullptr || Student->ClassId().IsNull()) {
-        return nullptr;
-    }
-    return Project->Classes()->Find(Student->ClassId().Value());
-}
-
 QVariant StudentItemValue(const TStudent* Student, int Item) {
     if (Student == nullptr) {
         return QVariant();
@@ -408,6 +398,28 @@ QVariant TSubjectCoursesSource::GetValue(const TCourse* Course, int Item) const 
         default:
             return CourseItemValue(*Course, Item - SubjectItemOffset);
     }
+}
+
+const TClass* TSubjectCoursesSource::ClassOf(const TCourse& Course) const {
+    const TStudent* Student = Course.Student();
+    const TKestrelDataStorage* Storage = Course.Storage();
+    if (Student == nullptr || Student->ClassId().IsNull() || Storage == nullptr) {
+        return nullptr;
+    }
+    if (Storage != FClassesOf) {
+        FClassById.clear();
+        FClassesOf = Storage;
+        if (const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(Storage)) {
+            const TClasses& Classes = *Project->Classes();
+            for (int Index = 0; Index < Classes.Count(); ++Index) {
+                const TClass* Class = Classes.Item(Index);
+                if (!FClassById.contains(Class->AlbatrosId())) {
+                    FClassById.insert(Class->AlbatrosId(), Class);  // as Find: the first of a number
+                }
+            }
+        }
+    }
+    return FClassById.value(Student->ClassId().AsInt(), nullptr);
 }
 
 void TSubjectCoursesSource::StoreValue(TCourse& Course, int Item, const QVariant& AValue) {

@@ -5,9 +5,11 @@
 #include "uHelper.h"
 #include "uStudents.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
+class TClass;
 class TKestrelMemTable;
 
 // One student's enrolment in one subject of the file's teacher, with everything the teacher records
@@ -131,4 +133,13 @@ public:
 
 protected:
     void StoreValue(TCourse& Course, int Item, const QVariant& AValue) override;
+
+private:
+    // The class of the course's student, or none.
+    const TClass* ClassOf(const TCourse& Course) const;
+
+    // The classes by number, of the project they were taken from: every row asks for its class
+    // several times, and the classes do not change while a grid shows them.
+    mutable QHash<int32_t, const TClass*> FClassById;
+    mutable const TKestrelDataStorage* FClassesOf = nullptr;
 };

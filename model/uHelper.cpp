@@ -4,6 +4,7 @@
 #include "KestrelDataStorage.h"
 #include "KestrelExceptions.h"
 #include "KestrelTextForms.h"
+#include "KestrelVariant.h"
 
 #include <cmath>
 #include <limits>
@@ -11,46 +12,14 @@
 
 namespace {
 
-bool IsNullVariant(const QVariant& AValue) {
-    return !AValue.isValid() || AValue.isNull();
-}
-
 // A grid cell without value: null, or a text of blanks only.
 bool IsEmptyCell(const QVariant& AValue) {
-    return IsNullVariant(AValue) ||
+    return KestrelVarIsNull(AValue) ||
            (AValue.typeId() == QMetaType::QString && AValue.toString().trimmed().isEmpty());
 }
 
-// The number a variant stands for, none for a value that is no number.
-std::optional<double> NumberOf(const QVariant& AValue) {
-    switch (AValue.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return AValue.toDouble();
-        case QMetaType::QString: {
-            bool Ok = false;
-            const double Number = AValue.toString().trimmed().toDouble(&Ok);
-            return Ok ? std::optional<double>(Number) : std::nullopt;
-        }
-        default:
-            return std::nullopt;
-    }
-}
-
 double NumberOrRaise(const QVariant& AValue) {
-    const std::optional<double> Number = NumberOf(AValue);
+    const std::optional<double> Number = KestrelVarToNumber(AValue);
     if (!Number || !std::isfinite(*Number)) {
         RaiseInvalidCast();
     }
@@ -188,13 +157,13 @@ void TGroupField::Values(const QString& AName, int, int AGroupIndex, bool ClearF
 // ---------------------------------------------------------------------------------------------------------
 
 bool MyAlbatrosVarEquals(const QVariant& A, const QVariant& B) {
-    const bool ANull = IsNullVariant(A);
-    const bool BNull = IsNullVariant(B);
+    const bool ANull = KestrelVarIsNull(A);
+    const bool BNull = KestrelVarIsNull(B);
     if (ANull || BNull) {
         return ANull && BNull;
     }
-    const std::optional<double> ANumber = NumberOf(A);
-    const std::optional<double> BNumber = NumberOf(B);
+    const std::optional<double> ANumber = KestrelVarToNumber(A);
+    const std::optional<double> BNumber = KestrelVarToNumber(B);
     if (ANumber && BNumber) {
         return *ANumber == *BNumber;
     }

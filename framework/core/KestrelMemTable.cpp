@@ -3,6 +3,7 @@
 #include "KestrelConsts.h"
 #include "KestrelDateTime.h"
 #include "KestrelGuid.h"
+#include "KestrelVariant.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,47 +16,10 @@
 
 namespace {
 
-bool IsNullVariant(const QVariant& AValue) {
-    return !AValue.isValid() || AValue.isNull();
-}
-
-bool IsNumberType(const QVariant& AValue) {
-    switch (AValue.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The finite number a variant stands for: a number or a numeric text.
+// The finite number a variant stands for.
 std::optional<double> NumberOf(const QVariant& AValue) {
-    double Number = 0.0;
-    if (IsNumberType(AValue)) {
-        Number = AValue.toDouble();
-    } else if (AValue.typeId() == QMetaType::QString) {
-        bool Ok = false;
-        Number = AValue.toString().trimmed().toDouble(&Ok);
-        if (!Ok) {
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    return std::isfinite(Number) ? std::optional<double>(Number) : std::nullopt;
+    const std::optional<double> Number = KestrelVarToNumber(AValue);
+    return Number && std::isfinite(*Number) ? Number : std::nullopt;
 }
 
 [[noreturn]] void RaiseConvert(const TKestrelResString& Text, const QVariant& AValue) {
@@ -332,7 +296,7 @@ void TKestrelMemTable::CheckRecNo(int RecNo) const {
 
 QVariant TKestrelMemTable::Coerce(int FieldIndex, const QVariant& AValue) const {
     const TKestrelFieldType DataType = Field(FieldIndex).DataType;
-    if (IsNullVariant(AValue)) {
+    if (KestrelVarIsNull(AValue)) {
         return QVariant();
     }
     switch (DataType) {
