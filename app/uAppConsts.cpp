@@ -76,6 +76,19 @@ std::span<const TKestrelResString* const> All() {
         &SWelcomeTenant,
         &SWelcomeStudents,
         &SWelcomeNoFileTime,
+        // Course grids
+        &SColCourse,
+        &SColSubject,
+        &SColPosition,
+        &SColFaktor,
+        &SColLastname,
+        &SColFirstname,
+        &SColBirthday,
+        &SColClass,
+        &SColGradeType,
+        &SMahnung,
+        &SNachmahnung,
+        &SNachpruefung,
     };
     // clang-format on
     return Entries;

@@ -124,6 +124,12 @@ std::span<const TKestrelResString* const> All() {
         &SMemTableFieldNotFound,
         &SMemTableClosed,
         &SMemTableOpen,
+        // Editors and grids
+        &SEditorToday,
+        &SEditorClear,
+        &SGridRecordCount,
+        &SGridFitColumns,
+        &SGridFitColumnsHint,
     };
     // clang-format on
     return Entries;

@@ -146,6 +146,13 @@ inline constexpr TKestrelResString SMemTableClosed{
     "SMemTableClosed", "Operation bei geschlossener Tabelle nicht möglich.", true};
 inline constexpr TKestrelResString SMemTableOpen{"SMemTableOpen",
                                                  "Operation bei geöffneter Tabelle nicht möglich.", true};
+// Editors and grids
+inline constexpr TKestrelResString SEditorToday{"SEditorToday", "Heute", true};
+inline constexpr TKestrelResString SEditorClear{"SEditorClear", "Löschen", true};
+inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl: %d", true};
+inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
+inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
+                                                       "Alle Spalten an ihren Inhalt anpassen", true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();

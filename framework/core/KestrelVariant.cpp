@@ -6,7 +6,7 @@ bool KestrelVarIsNull(const QVariant& AValue) {
     return !AValue.isValid() || AValue.isNull();
 }
 
-std::optional<double> KestrelVarToNumber(const QVariant& AValue) {
+bool KestrelVarIsNumber(const QVariant& AValue) {
     switch (AValue.typeId()) {
         case QMetaType::Bool:
         case QMetaType::Int:
@@ -22,13 +22,32 @@ std::optional<double> KestrelVarToNumber(const QVariant& AValue) {
         case QMetaType::UChar:
         case QMetaType::Long:
         case QMetaType::ULong:
-            return AValue.toDouble();
-        case QMetaType::QString: {
-            bool Ok = false;
-            const double Number = AValue.toString().trimmed().toDouble(&Ok);
-            return Ok ? std::optional<double>(Number) : std::nullopt;
-        }
+            return true;
         default:
-            return std::nullopt;
+            return false;
     }
+}
+
+std::optional<double> KestrelVarToNumber(const QVariant& AValue) {
+    if (KestrelVarIsNumber(AValue)) {
+        return AValue.toDouble();
+    }
+    if (AValue.typeId() == QMetaType::QString) {
+        bool Ok = false;
+        const double Number = AValue.toString().trimmed().toDouble(&Ok);
+        return Ok ? std::optional<double>(Number) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool KestrelVarSame(const QVariant& A, const QVariant& B) {
+    const bool ANull = KestrelVarIsNull(A);
+    const bool BNull = KestrelVarIsNull(B);
+    if (ANull || BNull) {
+        return ANull && BNull;
+    }
+    if (KestrelVarIsNumber(A) && KestrelVarIsNumber(B)) {
+        return A.toDouble() == B.toDouble();
+    }
+    return A.toString() == B.toString();
 }

@@ -1,0 +1,223 @@
+#include "uCourseGridColumns.h"
+
+#include "mLookup.h"
+#include "uAppConsts.h"
+#include "uProject.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString StudentPrefix = QStringLiteral("col_student_course_");
+const QString SubjectPrefix = QStringLiteral("col_subject_course_");
+
+enum class TFieldEditor { None, Assessment, Text, Spin, Float, Catalog, Grade, Reminder };
+
+// A course field shown by both grids, in the sources' item order.
+struct TCourseField {
+    const char* Suffix;
+    const char* LayoutField;
+    TFieldEditor Editor;
+    int Width;
+    TLookupModule::TTable Catalog = TLookupModule::tGrades;
+};
+
+// clang-format off
+const TCourseField CourseFields[] = {
+    {"position", "Position", TFieldEditor::Spin, 80},
+    {"faktor", "Faktor", TFieldEditor::Float, 80},
+    {"unterrichtsart", "Unterrichtsart", TFieldEditor::Catalog, 85, TLookupModule::tUnterrichtsarten},
+    {"fachstatus", "Fachstatus", TFieldEditor::Catalog, 80, TLookupModule::tFachstati},
+    // Neither source stores a Schwerpunkt: an editor would take the teacher's input and drop it.
+    {"schwerpunkt", "Schwerpunkt", TFieldEditor::None, 100},
+    {"niveau", "Niveau", TFieldEditor::Catalog, 100, TLookupModule::tNiveaus},
+    {"note1", "Note1", TFieldEditor::Grade, 100},
+    {"note2", "Note2", TFieldEditor::Grade, 100},
+    {"note3", "Note3", TFieldEditor::Grade, 100},
+    {"note4", "Note4", TFieldEditor::Grade, 100},
+    {"note5", "Note5", TFieldEditor::Grade, 100},
+    {"endnote1", "Endnote1", TFieldEditor::Grade, 100},
+    {"endnote2", "Endnote2", TFieldEditor::Grade, 100},
+    {"beurteilung", "Beurteilung", TFieldEditor::Assessment, 100},
+    {"merkmal", "Merkmal", TFieldEditor::Text, 100},
+    {"mahnung", "Mahnung", TFieldEditor::Reminder, 100},
+    {"tutor", "Tutor", TFieldEditor::None, 100},
+    {"fachlehrer", "Fachlehrer", TFieldEditor::None, 100},
+    {"zusatzNote1", "Zusatznote1", TFieldEditor::Grade, 100},
+    {"zusatzNote2", "Zusatznote2", TFieldEditor::Grade, 100},
+    {"zusatzNote3", "Zusatznote3", TFieldEditor::Grade, 100},
+    {"zusatzNote4", "Zusatznote4", TFieldEditor::Grade, 100},
+    {"zusatzNote5", "Zusatznote5", TFieldEditor::Grade, 100},
+    {"zusatzNote6", "Zusatznote6", TFieldEditor::Grade, 100},
+    {"zusatzNote7", "Zusatznote7", TFieldEditor::Grade, 100},
+    {"zusatzNote8", "Zusatznote8", TFieldEditor::Grade, 100},
+    {"zusatzNote9", "Zusatznote9", TFieldEditor::Grade, 100},
+    {"vornoteId", "Vornote", TFieldEditor::Grade, 100},
+    // Forgotten homework and material are whole numbers in the file, in both grids.
+    {"vergesseneHA", "VergesseneHA", TFieldEditor::Spin, 100},
+    {"vergesseneAM", "VergesseneAM", TFieldEditor::Spin, 100},
+};
+// clang-format on
+
+constexpr double MaxCount = 99999;
+
+TKestrelGridColumn FixedColumn(const QString& AName, const TKestrelResString& ACaption,
+                               TKestrelValueType AType, int AWidth, bool InChooser) {
+    TKestrelGridColumn Column;
+    Column.Name = AName;
+    Column.Caption = LoadResString(ACaption);
+    Column.ValueType = AType;
+    Column.Width = AWidth;
+    Column.InChooser = InChooser;
+    return Column;
+}
+
+// A column shown, captioned and made editable as the layout says for ALayoutField.
+TKestrelGridColumn LayoutColumn(const TMyAlbatrosProject& AProject, const QString& AName,
+                                const QString& ALayoutField, int AWidth) {
+    TKestrelGridColumn Column;
+    Column.Name = AName;
+    Column.Width = AWidth;
+    const TColumn* Layout = AProject.Options() && AProject.Options()->Columns()
+                                ? AProject.Options()->Columns()->Find(ALayoutField)
+                                : nullptr;
+    Column.Caption = Layout ? Layout->Customname() : ALayoutField;
+    Column.Visible = Layout && Layout->Visible();
+    return Column;
+}
+
+std::function<QString(const QVariant&)> GradeToken(TLookupModule* ALookup) {
+    // The whole table, not the filtered drop-down: every row shows its grades, whatever the filter.
+    // Guarded: a grid may outlive the module it was built with.
+    return [Lookup = QPointer<TLookupModule>(ALookup)](const QVariant& Value) {
+        if (!Lookup) {
+            return QString();
+        }
+        const TKestrelMemTable& Grades = Lookup->Grades();
+        const int Record = Grades.Locate(u"ID", Value);
+        return Record < 0 ? QString() : Grades.Value(Record, u"Token").toString();
+    };
+}
+
+TKestrelImageComboItems ReminderItems() {
+    return {{LoadResString(uAppConsts::SMahnung), 0, {}},
+            {LoadResString(uAppConsts::SNachmahnung), 1, {}},
+            {LoadResString(uAppConsts::SNachpruefung), 2, {}}};
+}
+
+void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupModule* ALookup) {
+    TKestrelEditorProperties& Editor = AColumn.Editor;
+    switch (AField.Editor) {
+        case TFieldEditor::None:
+        case TFieldEditor::Assessment:
+            break;
+        case TFieldEditor::Text:
+            Editor.Kind = TKestrelEditorKind::ekText;
+            break;
+        case TFieldEditor::Spin:
+            AColumn.ValueType = TKestrelValueType::vtInteger;
+            Editor.Kind = TKestrelEditorKind::ekSpin;
+            if (AColumn.Name.endsWith(u"vergesseneHA") || AColumn.Name.endsWith(u"vergesseneAM")) {
+                Editor.Maximum = MaxCount;
+            }
+            break;
+        case TFieldEditor::Float:
+            AColumn.ValueType = TKestrelValueType::vtFloat;
+            Editor.Kind = TKestrelEditorKind::ekSpin;
+            Editor.Decimals = 2;
+            break;
+        case TFieldEditor::Catalog:
+            if (ALookup) {
+                Editor.Kind = TKestrelEditorKind::ekLookup;
+                Editor.LookupModel = &ALookup->ListView(AField.Catalog);
+                Editor.KeyField = QStringLiteral("Token");
+                Editor.ListField = QStringLiteral("Token");
+            }
+            break;
+        case TFieldEditor::Grade:
+            AColumn.ValueType = TKestrelValueType::vtInteger;
+            AColumn.EnterMovesDown = true;
+            if (ALookup) {
+                Editor.Kind = TKestrelEditorKind::ekLookup;
+                Editor.LookupModel = &ALookup->gv_Grades();
+                Editor.KeyField = QStringLiteral("ID");
+                Editor.ListField = QStringLiteral("Token");
+                Editor.LookupDisplayText = GradeToken(ALookup);
+                AColumn.DisplayText = Editor.LookupDisplayText;
+            }
+            break;
+        case TFieldEditor::Reminder:
+            AColumn.ValueType = TKestrelValueType::vtInteger;
+            Editor.Kind = TKestrelEditorKind::ekImageCombo;
+            Editor.Items = ReminderItems();
+            AColumn.DisplayText = [Items = Editor.Items](const QVariant& Value) {
+                return KestrelImageComboText(Items, Value);
+            };
+            break;
+    }
+}
+
+void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosProject& AProject,
+                        TLookupModule* ALookup, const QString& APrefix, bool AFixedCaptions) {
+    for (const TCourseField& Field : CourseFields) {
+        const QString LayoutField = QString::fromLatin1(Field.LayoutField);
+        TKestrelGridColumn Column =
+            LayoutColumn(AProject, APrefix + QLatin1String(Field.Suffix), LayoutField, Field.Width);
+        if (AFixedCaptions && LayoutField == u"Position") {
+            Column.Caption = LoadResString(uAppConsts::SColPosition);
+        } else if (AFixedCaptions && LayoutField == u"Faktor") {
+            Column.Caption = LoadResString(uAppConsts::SColFaktor);
+        }
+        SetEditor(Column, Field, ALookup);
+        Column.Editable =
+            Column.Editor.Kind != TKestrelEditorKind::ekNone && AProject.EditableColumn(Column.Name);
+        AColumns.append(std::move(Column));
+    }
+}
+
+}  // namespace
+
+QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup,
+                                               bool ATextGradedClass) {
+    QList<TKestrelGridColumn> Columns;
+    Columns.append(FixedColumn(StudentPrefix + QLatin1String("name"), uAppConsts::SColCourse,
+                               TKestrelValueType::vtText, 100, false));
+    Columns.append(FixedColumn(StudentPrefix + QLatin1String("token"), uAppConsts::SColSubject,
+                               TKestrelValueType::vtText, 80, false));
+    AppendCourseFields(Columns, AProject, ALookup, StudentPrefix, false);
+    if (ATextGradedClass) {
+        // Subject, position and assessment: the class is graded by texts alone.
+        for (TKestrelGridColumn& Column : Columns) {
+            const int Id = static_cast<int>(&Column - Columns.data());
+            Column.Visible = Id == 1 || Id == 2 || Id == 15;
+        }
+    }
+    return Columns;
+}
+
+QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup) {
+    using enum TKestrelValueType;
+    QList<TKestrelGridColumn> Columns;
+    Columns.append(
+        FixedColumn(SubjectPrefix + QLatin1String("name"), uAppConsts::SColCourse, vtText, 100, false));
+    TKestrelGridColumn GradeType = FixedColumn(SubjectPrefix + QLatin1String("class_gradetype"),
+                                               uAppConsts::SColGradeType, vtInteger, 0, false);
+    GradeType.Visible = false;
+    Columns.append(GradeType);
+    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_lastname"), uAppConsts::SColLastname,
+                               vtText, 100, true));
+    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_firstname"), uAppConsts::SColFirstname,
+                               vtText, 100, true));
+    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_birthday"), uAppConsts::SColBirthday,
+                               vtDate, 80, true));
+    Columns.append(LayoutColumn(AProject, QStringLiteral("col_course_subject_personalnr"),
+                                QStringLiteral("Personalnr"), 80));
+    Columns.append(
+        FixedColumn(SubjectPrefix + QLatin1String("class"), uAppConsts::SColClass, vtText, 80, true));
+    Columns.append(
+        FixedColumn(SubjectPrefix + QLatin1String("token"), uAppConsts::SColSubject, vtText, 80, true));
+    AppendCourseFields(Columns, AProject, ALookup, SubjectPrefix, true);
+    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("class_gradetype_text"),
+                               uAppConsts::SColGradeType, vtText, 100, true));
+    return Columns;
+}

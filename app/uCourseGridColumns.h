@@ -1,0 +1,27 @@
+#pragma once
+
+#include "KestrelGridDelegate.h"
+
+#include <QList>
+
+class TLookupModule;
+class TMyAlbatrosProject;
+
+// The columns of the two course grids, as the file's column layout shapes them: a column of a
+// layout field is shown when the layout has that field visible, captioned with the layout's name
+// for it, and editable in place when the layout lets the teacher edit it and the column has an
+// editor. The assessment column is never edited in place; read-only course fields get no editor.
+// Lookup columns use the lookup module's list models: build the columns again when the module is
+// rebuilt (columns of a freed module show no grade tokens and offer empty lists). Without a module
+// they have no editor.
+
+// The 32 columns of the students view, named col_student_course_<field>; item i of
+// TStudentCoursesSource in column i. A class graded by texts shows only the subject, the position
+// and the assessment.
+QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup,
+                                               bool ATextGradedClass);
+
+// The 39 columns of the subjects view, named col_subject_course_<field> (the personnel number
+// col_course_subject_personalnr); item i of TSubjectCoursesSource in column i. Column 1, the class's
+// grade type as a number, is hidden: the view filters by it, column 38 shows it as text.
+QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup);

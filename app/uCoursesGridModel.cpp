@@ -1,0 +1,115 @@
+#include "uCoursesGridModel.h"
+
+#include "KestrelExceptions.h"
+#include "uCourses.h"
+
+TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {}
+
+TCoursesGridModel::~TCoursesGridModel() = default;
+
+void TCoursesGridModel::SetSource(TKestrelOwned<TMyAlbatrosSource> ASource,
+                                  QList<TKestrelGridColumn> AColumns) {
+    beginResetModel();
+    FSource = std::move(ASource);
+    FColumns = std::move(AColumns);
+    for (int Column = 0; Column < FColumns.size(); ++Column) {
+        FColumns[Column].Id = Column;
+    }
+    endResetModel();
+}
+
+int TCoursesGridModel::ColumnByName(const QString& AName) const {
+    for (int Column = 0; Column < FColumns.size(); ++Column) {
+        if (FColumns[Column].Name.compare(AName, Qt::CaseInsensitive) == 0) {
+            return Column;
+        }
+    }
+    return -1;
+}
+
+TCourse* TCoursesGridModel::Course(int ARow) const {
+    return FSource ? FSource->RecordHandle(ARow) : nullptr;
+}
+
+void TCoursesGridModel::CourseChanged(int ARow) {
+    if (ARow >= 0 && ARow < rowCount()) {
+        Q_EMIT dataChanged(index(ARow, 0), index(ARow, columnCount() - 1));
+    }
+}
+
+int TCoursesGridModel::rowCount(const QModelIndex& AParent) const {
+    return AParent.isValid() || !FSource ? 0 : FSource->RecordCount();
+}
+
+int TCoursesGridModel::columnCount(const QModelIndex& AParent) const {
+    return AParent.isValid() ? 0 : static_cast<int>(FColumns.size());
+}
+
+QVariant TCoursesGridModel::Value(const QModelIndex& AIndex) const {
+    const TCourse* Row = Course(AIndex.row());
+    return Row ? FSource->GetValue(Row, AIndex.column()) : QVariant();
+}
+
+QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
+    if (!AIndex.isValid() || AIndex.column() >= FColumns.size()) {
+        return {};
+    }
+    const TKestrelGridColumn& Column = FColumns[AIndex.column()];
+    switch (ARole) {
+        case Qt::DisplayRole:
+            return KestrelGridDisplayText(Column, Value(AIndex));
+        case Qt::EditRole:
+        case Qt::UserRole:
+            return Value(AIndex);
+        case Qt::TextAlignmentRole:
+            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin) {
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if (Column.Editor.Kind == TKestrelEditorKind::ekLookup) {
+                return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+bool TCoursesGridModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) {
+    TCourse* Row = AIndex.isValid() && ARole == Qt::EditRole ? Course(AIndex.row()) : nullptr;
+    if (!Row) {
+        return false;
+    }
+    try {
+        FSource->SetValue(Row, AIndex.column(), AValue);
+    } catch (const EPlatformException&) {
+        return false;
+    }
+    // The course name follows the kind of instruction: the whole row may show something new.
+    CourseChanged(AIndex.row());
+    return true;
+}
+
+Qt::ItemFlags TCoursesGridModel::flags(const QModelIndex& AIndex) const {
+    Qt::ItemFlags Flags = QAbstractTableModel::flags(AIndex);
+    if (AIndex.isValid() && AIndex.column() < FColumns.size() && FColumns[AIndex.column()].Editable) {
+        Flags |= Qt::ItemIsEditable;
+    }
+    return Flags;
+}
+
+QVariant TCoursesGridModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+    if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FColumns.size()) {
+        return {};
+    }
+    const TKestrelGridColumn& Column = FColumns[ASection];
+    switch (ARole) {
+        case Qt::DisplayRole:
+            return Column.Caption;
+        case Qt::UserRole:
+            return Column.Name;
+        case KestrelGridColumnRole:
+            return QVariant::fromValue(&Column);
+        default:
+            return {};
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KestrelClasses.h"
+#include "KestrelGridDelegate.h"
+#include "uDataSource.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+class TCourse;
+
+// The table model of a course grid: rows are the data source's courses, columns its item numbers
+// (column i shows item i), described by grid columns. Cells are read from and written to the
+// courses through the source, never copied; the edit value is the field's own (a grade's number),
+// the display text the column's (the grade's token).
+class TCoursesGridModel : public QAbstractTableModel {
+public:
+    explicit TCoursesGridModel(QObject* AParent = nullptr);
+    ~TCoursesGridModel() override;
+
+    // Shows ASource's rows with AColumns in one reset, so the grid keeps the user's layout; the
+    // previous source is freed.
+    void SetSource(TKestrelOwned<TMyAlbatrosSource> ASource, QList<TKestrelGridColumn> AColumns);
+    TMyAlbatrosSource* Source() const { return FSource.get(); }
+    const QList<TKestrelGridColumn>& Columns() const { return FColumns; }
+    // The column of that name, or -1.
+    int ColumnByName(const QString& AName) const;
+    // The course of a row; none outside.
+    TCourse* Course(int ARow) const;
+    // Redraws a row after its course was changed elsewhere (the assessment dialog).
+    void CourseChanged(int ARow);
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+    // Writes through the source, which marks the project modified. A value the field cannot hold is
+    // refused and changes nothing.
+    bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+    // Horizontal: the caption, the column name as Qt::UserRole and the description as
+    // KestrelGridColumnRole. Rows have no header text.
+    QVariant headerData(int ASection, Qt::Orientation AOrientation,
+                        int ARole = Qt::DisplayRole) const override;
+
+private:
+    QVariant Value(const QModelIndex& AIndex) const;
+
+    TKestrelOwned<TMyAlbatrosSource> FSource;
+    QList<TKestrelGridColumn> FColumns;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "KestrelEditors.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QVariant>
+
+#include <functional>
+
+// The kind of value a grid column holds.
+enum class TKestrelValueType { vtText, vtInteger, vtFloat, vtDate };
+
+// Everything a grid needs to know of one column: its name (the layout's key), caption, value type,
+// editor and initial look. Models describe their columns with it and answer it through the header
+// (KestrelGridColumnRole), so views, delegates and proxies in between all see the same description.
+struct TKestrelGridColumn {
+    // The column's position in the model; the data source's item number.
+    int Id = -1;
+    QString Name;
+    QString Caption;
+    TKestrelValueType ValueType = TKestrelValueType::vtText;
+    TKestrelEditorProperties Editor;
+    int Width = 100;
+    // Shown at first; a column that is not may still be hidden by the layout or the user.
+    bool Visible = true;
+    // Offered in the column chooser.
+    bool InChooser = true;
+    // May be edited in place at all (the view's hook and the model's rights still decide per cell).
+    bool Editable = false;
+    // Enter in its editor moves to the same column of the next row instead of the next cell.
+    bool EnterMovesDown = false;
+    // The text shown for a value, such as a grade's token for its number; empty means the value's
+    // own text.
+    std::function<QString(const QVariant& Value)> DisplayText;
+};
+
+// The header role under which a model answers a `const TKestrelGridColumn*` for a section.
+inline constexpr int KestrelGridColumnRole = Qt::UserRole + 64;
+
+Q_DECLARE_METATYPE(const TKestrelGridColumn*)
+
+// The description of the model's column, or none when the model gives none.
+const TKestrelGridColumn* KestrelGridColumnOf(const QAbstractItemModel* AModel, int AColumn);
+// The text a column shows for a value: DisplayText when set, dates as dates, floats with up to two
+// decimals, everything else as its text; empty for null.
+QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant& AValue);
+
+// Creates each column's editor from its description, shows the cell's edit value in it and writes
+// every change the user makes straight back to the model, without waiting for the cell to be left.
+class TKestrelGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TKestrelGridDelegate(QObject* AParent = nullptr);
+
+    QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
+                          const QModelIndex& AIndex) const override;
+    void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override;
+    void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;
+};

@@ -1,0 +1,281 @@
+#include "KestrelGridView.h"
+
+#include "KestrelConsts.h"
+#include "KestrelPreferences.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+constexpr int HeaderHeight = 30;
+constexpr int IndicatorWidth = 16;
+
+}  // namespace
+
+TKestrelGridView::TKestrelGridView(QWidget* AParent) : QTableView(AParent) {
+    setItemDelegate(new TKestrelGridDelegate(this));
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
+    setSelectionBehavior(SelectItems);
+    setSelectionMode(SingleSelection);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+
+    QHeaderView* Header = horizontalHeader();
+    Header->setDefaultAlignment(Qt::AlignCenter);
+    Header->setFixedHeight(HeaderHeight);
+    Header->setHighlightSections(false);
+    Header->setSectionsMovable(false);
+    Header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Header, &QHeaderView::customContextMenuRequested, this, [this, Header](const QPoint& Pos) {
+        QMenu* Menu = CreateColumnChooser(this);
+        Menu->setAttribute(Qt::WA_DeleteOnClose);
+        Menu->popup(Header->mapToGlobal(Pos));
+    });
+
+    // The row indicator: a narrow bar marking the focused row, fixed row heights for large lists.
+    QHeaderView* Rows = verticalHeader();
+    Rows->setSectionResizeMode(QHeaderView::Fixed);
+    Rows->setDefaultSectionSize(fontMetrics().height() + 8);
+    Rows->setFixedWidth(IndicatorWidth);
+    Rows->setHighlightSections(true);
+}
+
+void TKestrelGridView::setModel(QAbstractItemModel* AModel) {
+    if (AModel == model()) {
+        return;
+    }
+    for (const QMetaObject::Connection& Connection : std::as_const(FModelConnections)) {
+        disconnect(Connection);
+    }
+    FModelConnections.clear();
+    QTableView::setModel(AModel);
+    if (!AModel) {
+        return;
+    }
+    // The header has already reset its sections when modelReset reaches us.
+    FModelConnections = {
+        connect(AModel, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] {
+                    FCarried = CurrentLayout();
+                    FCarrying = true;
+                }),
+        connect(AModel, &QAbstractItemModel::modelReset, this,
+                [this] {
+                    ApplyColumns();
+                    if (FCarrying) {
+                        FCarrying = false;
+                        ApplyLayout(FCarried);
+                    }
+                }),
+    };
+    ApplyColumns();
+}
+
+void TKestrelGridView::SetColumnsMovable(bool Value) {
+    horizontalHeader()->setSectionsMovable(Value);
+}
+
+void TKestrelGridView::FitColumns() {
+    resizeColumnsToContents();
+}
+
+int TKestrelGridView::ColumnByName(const QString& AName) const {
+    const int Count = model() ? model()->columnCount() : 0;
+    for (int Column = 0; Column < Count; ++Column) {
+        const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), Column);
+        if (Description && Description->Name.compare(AName, Qt::CaseInsensitive) == 0) {
+            return Column;
+        }
+    }
+    return -1;
+}
+
+void TKestrelGridView::SetColumnShown(int AColumn, bool Shown) {
+    const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), AColumn);
+    if (!Description) {
+        return;
+    }
+    if (Shown) {
+        FUserHidden.remove(Description->Name);
+    } else {
+        FUserHidden.insert(Description->Name);
+    }
+    ApplyVisibility();
+}
+
+QMenu* TKestrelGridView::CreateColumnChooser(QWidget* AParent) {
+    auto* Menu = new QMenu(AParent);
+    const int Count = model() ? model()->columnCount() : 0;
+    for (int Column = 0; Column < Count; ++Column) {
+        const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), Column);
+        if (!Description || !Description->InChooser || !Description->Visible) {
+            continue;
+        }
+        QAction* Action = Menu->addAction(Description->Caption);
+        Action->setCheckable(true);
+        Action->setChecked(!isColumnHidden(Column));
+        connect(Action, &QAction::toggled, this,
+                [this, Column](bool Checked) { SetColumnShown(Column, Checked); });
+    }
+    return Menu;
+}
+
+void TKestrelGridView::ApplyColumns() {
+    const int Count = model() ? model()->columnCount() : 0;
+    for (int Column = 0; Column < Count; ++Column) {
+        if (const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), Column)) {
+            setColumnWidth(Column, Description->Width);
+        }
+    }
+    ApplyVisibility();
+}
+
+void TKestrelGridView::ApplyVisibility() {
+    const int Count = model() ? model()->columnCount() : 0;
+    for (int Column = 0; Column < Count; ++Column) {
+        if (const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), Column)) {
+            setColumnHidden(Column, !Description->Visible || FUserHidden.contains(Description->Name));
+        }
+    }
+}
+
+TKestrelGridView::TLayout TKestrelGridView::CurrentLayout() const {
+    TLayout Layout;
+    Layout.HeaderState = horizontalHeader()->saveState();
+    const int Sorted = horizontalHeader()->sortIndicatorSection();
+    if (isSortingEnabled() && horizontalHeader()->isSortIndicatorShown()) {
+        if (const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), Sorted)) {
+            Layout.SortColumn = Description->Name;
+            Layout.SortOrder = horizontalHeader()->sortIndicatorOrder();
+        }
+    }
+    return Layout;
+}
+
+void TKestrelGridView::ApplyLayout(const TLayout& ALayout) {
+    if (!ALayout.HeaderState.isEmpty()) {
+        horizontalHeader()->restoreState(ALayout.HeaderState);
+    }
+    // The model's rules win over what was stored: a column the layout no longer shows stays hidden.
+    ApplyVisibility();
+    const int Sorted = ColumnByName(ALayout.SortColumn);
+    if (isSortingEnabled() && Sorted >= 0) {
+        sortByColumn(Sorted, ALayout.SortOrder);
+    }
+}
+
+QString TKestrelGridView::ValueName(const char* AName) const {
+    const QString Grid = objectName().isEmpty() ? QStringLiteral("Grid") : objectName();
+    return Grid + u'.' + QLatin1String(AName);
+}
+
+void TKestrelGridView::StoreLayout(TKestrelAbstractPreferences& APreferences, const QString& AKey) const {
+    if (!APreferences.OpenKey(AKey, true)) {
+        return;
+    }
+    const TLayout Layout = CurrentLayout();
+    QStringList Hidden(FUserHidden.begin(), FUserHidden.end());
+    Hidden.sort();
+    APreferences.WriteString(ValueName("HeaderState"), QString::fromLatin1(Layout.HeaderState.toBase64()));
+    APreferences.WriteString(ValueName("SortColumn"), Layout.SortColumn);
+    APreferences.WriteInteger(ValueName("SortOrder"), Layout.SortOrder == Qt::DescendingOrder ? 1 : 0);
+    APreferences.WriteString(ValueName("HiddenColumns"), Hidden.join(u','));
+    APreferences.CloseKey();
+}
+
+bool TKestrelGridView::RestoreLayout(TKestrelAbstractPreferences& APreferences, const QString& AKey) {
+    if (!APreferences.OpenKey(AKey, false)) {
+        return false;
+    }
+    if (!APreferences.ValueExists(ValueName("HeaderState"))) {
+        APreferences.CloseKey();
+        return false;
+    }
+    TLayout Layout;
+    Layout.HeaderState =
+        QByteArray::fromBase64(APreferences.ReadString(ValueName("HeaderState"), QString()).toLatin1());
+    Layout.SortColumn = APreferences.ReadString(ValueName("SortColumn"), QString());
+    Layout.SortOrder =
+        APreferences.ReadInteger(ValueName("SortOrder"), 0) == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const QString Hidden = APreferences.ReadString(ValueName("HiddenColumns"), QString());
+    APreferences.CloseKey();
+    const QStringList Names = Hidden.split(u',', Qt::SkipEmptyParts);
+    FUserHidden = QSet<QString>(Names.begin(), Names.end());
+    ApplyLayout(Layout);
+    return true;
+}
+
+bool TKestrelGridView::edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AEvent) {
+    // Asked only when the trigger would open an editor: the view also calls this on every focus change.
+    const bool Triggered = ATrigger == AllEditTriggers || (editTriggers() & ATrigger);
+    const bool Editable = AIndex.isValid() && (AIndex.flags() & Qt::ItemIsEditable);
+    if (Triggered && Editable && FOnEditing && !FOnEditing(AIndex)) {
+        return false;
+    }
+    return QTableView::edit(AIndex, ATrigger, AEvent);
+}
+
+void TKestrelGridView::keyPressEvent(QKeyEvent* AEvent) {
+    const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (Enter && state() != EditingState && (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        MoveToNextCell(false);
+        AEvent->accept();
+        return;
+    }
+    QTableView::keyPressEvent(AEvent);
+}
+
+void TKestrelGridView::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) {
+    QTableView::closeEditor(AEditor, AHint);
+    // The delegate closes with SubmitModelCache for Enter.
+    if (AHint == QAbstractItemDelegate::SubmitModelCache) {
+        const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), currentIndex().column());
+        MoveToNextCell(Description && Description->EnterMovesDown);
+    }
+}
+
+void TKestrelGridView::MoveToNextCell(bool ADown) {
+    const QModelIndex Next = moveCursor(ADown ? MoveDown : MoveNext, Qt::NoModifier);
+    if (Next.isValid() && Next != currentIndex()) {
+        setCurrentIndex(Next);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TKestrelGridStatusBar
+
+TKestrelGridStatusBar::TKestrelGridStatusBar(TKestrelGridView* AGrid, QWidget* AParent)
+    : QWidget(AParent), FFitButton(new QToolButton(this)), FCount(new QLabel(this)) {
+    auto* Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(2, 1, 2, 1);
+    FFitButton->setText(LoadResString(KestrelConsts::SGridFitColumns));
+    FFitButton->setToolTip(LoadResString(KestrelConsts::SGridFitColumnsHint));
+    FFitButton->setAutoRaise(true);
+    FFitButton->setFocusPolicy(Qt::NoFocus);
+    Layout->addWidget(FFitButton);
+    Layout->addSpacing(12);
+    Layout->addWidget(FCount);
+    Layout->addStretch();
+    if (AGrid) {
+        FOnFit = [AGrid] { AGrid->FitColumns(); };
+    }
+    connect(FFitButton, &QToolButton::clicked, this, [this] {
+        if (FOnFit) {
+            FOnFit();
+        }
+    });
+    SetCount(0);
+}
+
+void TKestrelGridStatusBar::SetCount(int ACount) {
+    FCount->setText(FormatResString(KestrelConsts::SGridRecordCount, {ACount}));
+}
+
+QString TKestrelGridStatusBar::CountText() const {
+    return FCount->text();
+}

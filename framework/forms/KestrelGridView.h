@@ -1,0 +1,98 @@
+#pragma once
+
+#include "KestrelGridDelegate.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+class TKestrelAbstractPreferences;
+
+// The table view of the course grids. Columns come from the model's descriptions
+// (KestrelGridColumnRole): widths, captions, which are shown and which the column chooser (the
+// header's context menu) offers. Tab and Enter move to the next cell, Tab wrapping to the next row;
+// Enter in the editor of a column marked EnterMovesDown moves to the same column of the next row.
+// Editing a cell needs the model's editable flag and, when set, the editing hook's consent. The
+// user's widths, order, hidden columns and sorting survive a reset of the model and can be kept in
+// the preferences store.
+class TKestrelGridView : public QTableView {
+public:
+    using TEditingEvent = std::function<bool(const QModelIndex& Index)>;
+
+    explicit TKestrelGridView(QWidget* AParent = nullptr);
+
+    void setModel(QAbstractItemModel* AModel) override;
+    using QTableView::edit;
+    // Whether a cell editor is open.
+    bool IsEditing() const { return state() == EditingState; }
+
+    // Asked before a cell's editor opens (Handle_AchievementsEditing); false refuses.
+    void SetOnEditing(TEditingEvent Value) { FOnEditing = std::move(Value); }
+    // Whether the user may drag columns to other positions (default: no).
+    void SetColumnsMovable(bool Value);
+
+    // Sizes every shown column to its content (the fit button).
+    void FitColumns();
+    // The model's column of that name, or -1.
+    int ColumnByName(const QString& AName) const;
+    // Shows or hides a column for the user, as the column chooser does; a column the model does not
+    // show stays hidden.
+    void SetColumnShown(int AColumn, bool Shown);
+    // The column chooser's menu: one checkable entry per column the chooser offers.
+    QMenu* CreateColumnChooser(QWidget* AParent);
+
+    // The layout as values of this grid's own (named after its object name) under AKey; other values
+    // under the key are left alone.
+    void StoreLayout(TKestrelAbstractPreferences& APreferences, const QString& AKey) const;
+    // False when the key holds no layout of this grid; a damaged layout leaves the grid as it was.
+    bool RestoreLayout(TKestrelAbstractPreferences& APreferences, const QString& AKey);
+
+protected:
+    bool edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
+
+private:
+    struct TLayout {
+        QByteArray HeaderState;
+        QString SortColumn;
+        Qt::SortOrder SortOrder = Qt::AscendingOrder;
+    };
+
+    void ApplyColumns();
+    void ApplyVisibility();
+    void ApplyLayout(const TLayout& ALayout);
+    TLayout CurrentLayout() const;
+    void MoveToNextCell(bool ADown);
+    QString ValueName(const char* AName) const;
+
+    TEditingEvent FOnEditing;
+    QList<QMetaObject::Connection> FModelConnections;
+    QSet<QString> FUserHidden;
+    TLayout FCarried;
+    bool FCarrying = false;
+};
+
+// The bar below a grid: a button that fits the columns and the "Anzahl: %d" count.
+class TKestrelGridStatusBar : public QWidget {
+public:
+    // AGrid (may be none) is fitted by the button unless SetOnFit replaces that.
+    explicit TKestrelGridStatusBar(TKestrelGridView* AGrid, QWidget* AParent = nullptr);
+
+    void SetCount(int ACount);
+    QString CountText() const;
+    QToolButton* FitButton() const { return FFitButton; }
+    void SetOnFit(std::function<void()> Value) { FOnFit = std::move(Value); }
+
+private:
+    QToolButton* FFitButton;
+    QLabel* FCount;
+    std::function<void()> FOnFit;
+};

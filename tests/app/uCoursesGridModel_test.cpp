@@ -1,0 +1,236 @@
+#include "uCoursesGridModel.h"
+
+#include "../forms/KestrelGuiTestEnv.h"
+#include "KestrelGridView.h"
+#include "mLookup.h"
+#include "uCourseGridColumns.h"
+#include "uCourses.h"
+#include "uProject.h"
+#include "uSampleData.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A generated file with its lookup module; the first student's courses in a model.
+class CoursesGridModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GenerateSampleData(*FProject, 12, 3, 10);
+        FProject->SetOnModified([this] { ++FModifiedCount; });
+        FProject->SetModified(false);
+        FModifiedCount = 0;
+        CreateLookupModule(FProject.get());
+        FStudent = FProject->Students()->Item(0);
+        FModel.SetSource(KestrelMakeOwned<TStudentCoursesSource>(
+                             FProject->CoursesByStudent(FStudent->AlbatrosId().Value())),
+                         StudentCourseColumns(*FProject, LookupModule(), false));
+        ASSERT_GT(FModel.rowCount(), 0);
+        FCourse = FModel.Course(0);
+    }
+    void TearDown() override { FreeLookupModule(); }
+
+    // A grade of the catalog that the course does not hold in Note1.
+    const TGrade* OtherGrade() const {
+        for (int Index = 0; Index < FProject->Noten()->Count(); ++Index) {
+            const TGrade* Grade = FProject->Noten()->Item(Index);
+            if (Grade->AlbatrosId() != FCourse->Note1Id().AsInt()) {
+                return Grade;
+            }
+        }
+        return nullptr;
+    }
+
+    TKestrelOwned<TMyAlbatrosProject> FProject = KestrelMakeOwned<TMyAlbatrosProject>();
+    TCoursesGridModel FModel;
+    TStudent* FStudent = nullptr;
+    TCourse* FCourse = nullptr;
+    int FModifiedCount = 0;
+};
+
+struct TColumnCase {
+    int Id;
+    const char* Name;
+    const char* Caption;
+    bool Visible;
+    bool Editable;
+    TKestrelEditorKind Editor;
+};
+
+void ExpectColumns(const QList<TKestrelGridColumn>& Columns, std::initializer_list<TColumnCase> Cases) {
+    for (const TColumnCase& Case : Cases) {
+        const TKestrelGridColumn& Column = Columns.at(Case.Id);
+        EXPECT_EQ(Column.Name, QString::fromUtf8(Case.Name)) << Case.Id;
+        EXPECT_EQ(Column.Caption, QString::fromUtf8(Case.Caption)) << Case.Id;
+        EXPECT_EQ(Column.Visible, Case.Visible) << Case.Id;
+        EXPECT_EQ(Column.Editable, Case.Editable) << Case.Id;
+        EXPECT_EQ(Column.Editor.Kind, Case.Editor) << Case.Id;
+    }
+}
+
+}  // namespace
+
+TEST_F(CoursesGridModelTest, StudentColumnsFollowTheLayout) {
+    using enum TKestrelEditorKind;
+    const QList<TKestrelGridColumn> Columns = StudentCourseColumns(*FProject, LookupModule(), false);
+    ASSERT_EQ(Columns.size(), 32);
+    // The sample layout: "Pos." shown read-only, Note1 editable, Note4 hidden, Endnote1 renamed,
+    // Beurteilung editable in the layout yet edited only through its dialog, Merkmal hidden,
+    // Zusatznote4 missing from the layout.
+    ExpectColumns(Columns, {
+                               {0, "col_student_course_name", "Kurs", true, false, ekNone},
+                               {1, "col_student_course_token", "Fach", true, false, ekNone},
+                               {2, "col_student_course_position", "Pos.", true, false, ekSpin},
+                               {3, "col_student_course_faktor", "Faktor", true, false, ekSpin},
+                               {4, "col_student_course_unterrichtsart", "Art", true, false, ekLookup},
+                               {8, "col_student_course_note1", "Note 1", true, true, ekLookup},
+                               {11, "col_student_course_note4", "Note 4", false, true, ekLookup},
+                               {13, "col_student_course_endnote1", "Halbjahresnote", true, true, ekLookup},
+                               {15, "col_student_course_beurteilung", "Beurteilung", true, false, ekNone},
+                               {16, "col_student_course_merkmal", "Merkmal", false, false, ekText},
+                               {17, "col_student_course_mahnung", "Mahnung", true, true, ekImageCombo},
+                               {23, "col_student_course_zusatzNote4", "Zusatznote4", false, false, ekLookup},
+                               {29, "col_student_course_vornoteId", "Vornote", true, false, ekLookup},
+                               {30, "col_student_course_vergesseneHA", "Verg. HA", true, true, ekSpin},
+                           });
+    EXPECT_FALSE(Columns[0].InChooser);
+    EXPECT_TRUE(Columns[8].EnterMovesDown);
+    // A factor is a float: its spin has decimals.
+    EXPECT_EQ(Columns[3].Editor.Decimals, 2);
+    EXPECT_EQ(Columns[30].Editor.Maximum, 99999);
+    for (const TKestrelGridColumn& Column : Columns) {
+        if (Column.Editable) {
+            EXPECT_TRUE(FProject->EditableColumn(Column.Name)) << Column.Name.toStdString();
+        }
+    }
+
+    const QList<TKestrelGridColumn> Texts = StudentCourseColumns(*FProject, LookupModule(), true);
+    QList<int> Shown;
+    for (const TKestrelGridColumn& Column : Texts) {
+        if (Column.Visible) {
+            Shown << static_cast<int>(&Column - Texts.data());
+        }
+    }
+    EXPECT_EQ(Shown, QList<int>({1, 2, 15}));
+}
+
+TEST_F(CoursesGridModelTest, SubjectColumnsFollowTheLayoutWithTypedEditors) {
+    using enum TKestrelEditorKind;
+    const QList<TKestrelGridColumn> Columns = SubjectCourseColumns(*FProject, LookupModule());
+    ASSERT_EQ(Columns.size(), 39);
+    ExpectColumns(Columns,
+                  {
+                      {1, "col_subject_course_class_gradetype", "Beurteilungsart", false, false, ekNone},
+                      {4, "col_subject_course_student_birthday", "Geburtsdatum", true, false, ekNone},
+                      {5, "col_course_subject_personalnr", "Personalnr.", false, false, ekNone},
+                      {8, "col_subject_course_position", "Position", true, false, ekSpin},
+                      {12, "col_subject_course_schwerpunkt", "Schwerpunkt", false, false, ekNone},
+                      {14, "col_subject_course_note1", "Note 1", true, true, ekLookup},
+                      {21, "col_subject_course_beurteilung", "Beurteilung", true, false, ekNone},
+                      {36, "col_subject_course_vergesseneHA", "Verg. HA", true, true, ekSpin},
+                      {38, "col_subject_course_class_gradetype_text", "Beurteilungsart", true, false, ekNone},
+                  });
+    EXPECT_FALSE(Columns[1].InChooser);
+    EXPECT_EQ(Columns[4].ValueType, TKestrelValueType::vtDate);
+}
+
+TEST_F(CoursesGridModelTest, ReadsAndWritesTheCoursesThroughTheSource) {
+    const int Note1 = FModel.ColumnByName(u"col_student_course_note1"_s);
+    const QModelIndex Cell = FModel.index(0, Note1);
+    EXPECT_EQ(Cell.data(Qt::EditRole), FCourse->Note1Id().Value());
+    EXPECT_TRUE(FModel.flags(Cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(FModel.flags(FModel.index(0, 15)) & Qt::ItemIsEditable);
+    EXPECT_EQ(FModel.headerData(Note1, Qt::Horizontal, Qt::UserRole),
+              QVariant(u"col_student_course_note1"_s));
+    EXPECT_EQ(KestrelGridColumnOf(&FModel, Note1), &FModel.Columns()[Note1]);
+
+    const TGrade* Grade = OtherGrade();
+    ASSERT_NE(Grade, nullptr);
+    EXPECT_TRUE(FModel.setData(Cell, Grade->AlbatrosId()));
+    EXPECT_EQ(FCourse->Note1Id().AsInt(), Grade->AlbatrosId());
+    // Shown by its token, whatever the grade filter lets the drop-down offer.
+    LookupModule()->SetGradesFilter([](const TKestrelMemRecord&) { return false; });
+    LookupModule()->SetGradesFiltered(true);
+    EXPECT_EQ(Cell.data(Qt::DisplayRole), QVariant(Grade->Token()));
+    EXPECT_TRUE(FProject->Modified());
+    EXPECT_GE(FModifiedCount, 1);
+
+    EXPECT_TRUE(FModel.setData(Cell, QVariant()));
+    EXPECT_TRUE(FCourse->Note1Id().IsNull());
+    EXPECT_EQ(Cell.data(Qt::DisplayRole), QVariant(QString()));
+}
+
+TEST_F(CoursesGridModelTest, RefusesAValueTheFieldCannotHold) {
+    const QModelIndex Forgotten = FModel.index(0, 30);
+    FCourse->VergesseneHA().SetAsInt(3);
+    EXPECT_FALSE(FModel.setData(Forgotten, u"abc"_s));
+    EXPECT_EQ(FCourse->VergesseneHA().AsInt(), 3);
+    EXPECT_TRUE(FModel.setData(Forgotten, 4));
+    EXPECT_EQ(Forgotten.data(Qt::DisplayRole), QVariant(u"4"_s));
+}
+
+TEST_F(CoursesGridModelTest, AGradeChosenByKeyboardReachesTheCourseAndEnterMovesDown) {
+    TKestrelGridView Grid;
+    Grid.setModel(&FModel);
+    Grid.resize(1200, 500);
+    Grid.show();
+    Grid.setFocus();
+    const int Note1 = FModel.ColumnByName(u"col_student_course_note1"_s);
+    const TGrade* Grade = OtherGrade();
+    ASSERT_NE(Grade, nullptr);
+    Grid.setCurrentIndex(FModel.index(0, Note1));
+    // Typing the token opens the editor and picks the grade.
+    QTest::keyClicks(&Grid, Grade->Token().left(1));
+    auto* Editor = Grid.viewport()->findChild<TKestrelLookupEdit*>();
+    ASSERT_NE(Editor, nullptr);
+    QTest::keyClicks(Editor, Grade->Token().mid(1));
+    EXPECT_EQ(FCourse->Note1Id().AsInt(), Grade->AlbatrosId());
+    EXPECT_TRUE(FProject->Modified());
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Grid.currentIndex(), FModel.index(FModel.rowCount() > 1 ? 1 : 0, Note1));
+
+    // Delete in the cell's editor clears the grade.
+    Grid.setCurrentIndex(FModel.index(0, Note1));
+    Grid.edit(Grid.currentIndex());
+    Editor = Grid.viewport()->findChild<TKestrelLookupEdit*>();
+    ASSERT_NE(Editor, nullptr);
+    QTest::keyClick(Editor, Qt::Key_Delete);
+    EXPECT_TRUE(FCourse->Note1Id().IsNull());
+    EXPECT_EQ(FCourse->Note1Id().AsInt(), -1);
+}
+
+TEST_F(CoursesGridModelTest, TheSubjectGridEditsTheSameCourseTheStudentGridShows) {
+    const QVariant Subject = FCourse->SubjectId().Value();
+    TCoursesGridModel Subjects;
+    Subjects.SetSource(KestrelMakeOwned<TSubjectCoursesSource>(FProject->CoursesBySubject(Subject)),
+                       SubjectCourseColumns(*FProject, LookupModule()));
+    int Row = -1;
+    for (int Index = 0; Index < Subjects.rowCount(); ++Index) {
+        if (Subjects.Course(Index) == FCourse) {
+            Row = Index;
+        }
+    }
+    ASSERT_GE(Row, 0);
+    EXPECT_EQ(Subjects.index(Row, 2).data(), QVariant(FStudent->Nachname()));
+    const TGrade* Grade = OtherGrade();
+    ASSERT_NE(Grade, nullptr);
+    EXPECT_TRUE(Subjects.setData(Subjects.index(Row, 14), Grade->AlbatrosId()));
+    EXPECT_EQ(FModel.index(0, 8).data(Qt::EditRole), QVariant(Grade->AlbatrosId()));
+    EXPECT_EQ(FModel.index(0, 8).data(), Subjects.index(Row, 14).data());
+}
+
+TEST_F(CoursesGridModelTest, ColumnsOutlivingTheirLookupModuleShowAndOfferNothing) {
+    FCourse->Note1Id().SetAsInt(FProject->Noten()->Item(0)->AlbatrosId());
+    FreeLookupModule();
+    EXPECT_EQ(FModel.index(0, 8).data(), QVariant(QString()));
+    QWidget Parent;
+    auto* Editor =
+        dynamic_cast<TKestrelLookupEdit*>(KestrelCreateEditor(FModel.Columns()[8].Editor, &Parent));
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->count(), 0);
+}
