@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+// A catalog table as a lookup module's list view offers it: one column per field, the field name under
+// Qt::UserRole of the header.
+inline std::unique_ptr<QStandardItemModel> CatalogModel(const QStringList& Fields,
+                                                        std::initializer_list<QStringList> Rows) {
+    auto Model = std::make_unique<QStandardItemModel>(0, Fields.size());
+    for (int Column = 0; Column < Fields.size(); ++Column) {
+        Model->setHeaderData(Column, Qt::Horizontal, Fields[Column], Qt::UserRole);
+    }
+    for (const QStringList& Row : Rows) {
+        QList<QStandardItem*> Items;
+        for (const QString& Value : Row) {
+            Items.append(new QStandardItem(Value));
+        }
+        Model->appendRow(Items);
+    }
+    return Model;
+}
+
+// Selects the rows one after another, as Ctrl+click does.
+inline void SelectRows(QAbstractItemView& Grid, std::initializer_list<int> Rows) {
+    Grid.clearSelection();
+    for (const int Row : Rows) {
+        Grid.selectionModel()->select(Grid.model()->index(Row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// Runs Execute, letting Answer act on the modal window of class T once it is shown.
+template <class T>
+bool RunModal(const std::function<bool()>& Execute, const std::function<void(T&)>& Answer) {
+    QTimer::singleShot(0, [Answer] {
+        auto* Dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        EXPECT_NE(Dialog, nullptr);
+        if (!Dialog) {
+            return;
+        }
+        Answer(*Dialog);
+        if (Dialog->isVisible()) {
+            Dialog->reject();  // a test that did not close it must not hang
+        }
+    });
+    return Execute();
+}

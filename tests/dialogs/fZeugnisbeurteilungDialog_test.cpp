@@ -1,0 +1,200 @@
+#include "fZeugnisbeurteilungDialog.h"
+
+#include "fCertificateCommentDialog.h"
+#include "uOptions.h"
+#include "uProject.h"
+#include "uSampleData.h"
+
+#include "../forms/KestrelGuiTestEnv.h"
+#include "DialogTestSupport.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QtTest/QTest>
+
+namespace {
+
+using TDialog = TKestrelOwnedDialog<TZeugnisbeurteilungDialog>;
+
+const QStringList Fields = {QStringLiteral("Token"), QStringLiteral("Description")};
+
+std::unique_ptr<QStandardItemModel> StandardTexts() {
+    return CatalogModel(Fields, {{"A1", "Erster Satz."}, {"A2", "Zweiter Satz."}, {"A3", "Dritter Satz."}});
+}
+
+TDialog CreateDialog(QAbstractItemModel* Catalog) {
+    return TDialog(KestrelCreateForm<TZeugnisbeurteilungDialog>(Catalog));
+}
+
+bool Execute(QString& Text, bool ReadOnly, const std::function<void(TZeugnisbeurteilungDialog&)>& Answer) {
+    return RunModal<TZeugnisbeurteilungDialog>(
+        [&] { return ExecuteZeugnisbeurteilungDialog(QStringLiteral("Deutsch"), Text, ReadOnly); }, Answer);
+}
+
+}  // namespace
+
+TEST(TZeugnisbeurteilungDialog, ShowsItsCaptionsCommandsAndSizeLimits) {
+    const auto Catalog = StandardTexts();
+    TDialog Dialog = CreateDialog(Catalog.get());
+    EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Zeugnisbeurteilung editieren"));
+    EXPECT_EQ(Dialog->minimumSize(), QSize(800, 600));
+    EXPECT_EQ(Dialog->maximumSize(), QSize(1024, 768));
+    EXPECT_TRUE(Dialog->isModal());
+    QStringList Groups;
+    for (const QGroupBox* Group : Dialog->findChildren<QGroupBox*>()) {
+        Groups << Group->title();
+    }
+    EXPECT_EQ(Groups, QStringList({"Zeugsnisbeurteilung des Schülers", "Katalog der Zeugnisbeurteilungen"}));
+    const struct {
+        QAction* Command;
+        const char* Text;
+        const char* Hint;
+    } Commands[] = {
+        {Dialog->SaveAndCloseCommand(), "Speichern und Schließen", "Speichern und Schließen"},
+        {Dialog->CloseCommand(), "Schließen", "Schließen"},
+        {Dialog->AddCommand(), "Hinzufügen", "Hinzufügen"},
+        {Dialog->CheckSpellingCommand(), "Rechtschreibung prüfen...", "Rechtschreibung prüfen"},
+    };
+    for (const auto& Command : Commands) {
+        EXPECT_EQ(Command.Command->text(), QString::fromUtf8(Command.Text));
+        EXPECT_EQ(Command.Command->toolTip(), QString::fromUtf8(Command.Hint));
+    }
+    EXPECT_EQ(Dialog->CatalogGrid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Dialog->CatalogGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// Each case: the memo's text, the catalog rows selected in order, the memo's text afterwards.
+TEST(TZeugnisbeurteilungDialog, AppendsTheSelectedStandardTextsInSelectionOrder) {
+    const struct {
+        const char* Memo;
+        std::initializer_list<int> Rows;
+        const char* Expected;
+    } Cases[] = {
+        {"", {0, 1, 2}, "Erster Satz.\r\nZweiter Satz.\r\nDritter Satz."},
+        {"", {2, 0}, "Dritter Satz.\r\nErster Satz."},
+        {"Eigener Text", {1}, "Eigener Text\r\nZweiter Satz."},
+        {"Zeile 1\r\nZeile 2", {0}, "Zeile 1\r\nZeile 2\r\nErster Satz."},
+        {"Eigener Text", {}, "Eigener Text"},
+    };
+    const auto Catalog = StandardTexts();
+    for (const auto& Case : Cases) {
+        TDialog Dialog = CreateDialog(Catalog.get());
+        SetMemoText(*Dialog->BeurteilungEdit(), QString::fromUtf8(Case.Memo));
+        SelectRows(*Dialog->CatalogGrid(), Case.Rows);
+        Dialog->AddCommand()->trigger();
+        EXPECT_EQ(MemoText(*Dialog->BeurteilungEdit()), QString::fromUtf8(Case.Expected)) << Case.Memo;
+    }
+}
+
+TEST(TZeugnisbeurteilungDialog, ADoubleClickOnACatalogRowAppendsIt) {
+    const auto Catalog = StandardTexts();
+    TDialog Dialog = CreateDialog(Catalog.get());
+    Dialog->show();
+    QTableView* Grid = Dialog->CatalogGrid();
+    const QRect Cell = Grid->visualRect(Grid->model()->index(1, 1));
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Cell.center());
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Cell.center());
+    EXPECT_EQ(MemoText(*Dialog->BeurteilungEdit()), QStringLiteral("Zweiter Satz."));
+}
+
+// Each case: the course's text, the text the caller gets back after OK without changes.
+TEST(ExecuteZeugnisbeurteilungDialog, OKEndsEveryLineWithOneLineBreak) {
+    const char* const Cases[][2] = {
+        {"", ""},
+        {"Gut.", "Gut.\r\n"},
+        {"Gut.\r\n", "Gut.\r\n"},
+        {"Gut.\r\nSehr gut.", "Gut.\r\nSehr gut.\r\n"},
+        {"Gut.\nSehr gut.\r", "Gut.\r\nSehr gut.\r\n"},
+        {"Gut.\r\n\r\n", "Gut.\r\n\r\n"},
+    };
+    for (const auto& Case : Cases) {
+        QString Text = QString::fromUtf8(Case[0]);
+        EXPECT_TRUE(Execute(Text, false, [](TZeugnisbeurteilungDialog& Dialog) {
+            EXPECT_EQ(Dialog.SubjectLabel()->text(), QStringLiteral("Deutsch"));
+            Dialog.SaveAndCloseCommand()->trigger();
+        }));
+        EXPECT_EQ(Text, QString::fromUtf8(Case[1])) << Case[0];
+        const QString Once = Text;
+        EXPECT_TRUE(Execute(Text, false, [](auto& Dialog) { Dialog.SaveAndCloseCommand()->trigger(); }));
+        EXPECT_EQ(Text, Once) << "second time: " << Case[0];
+    }
+}
+
+TEST(ExecuteZeugnisbeurteilungDialog, ClosingWithoutSavingKeepsTheOldText) {
+    const auto Close = [](auto Action) {
+        return [Action](TZeugnisbeurteilungDialog& Dialog) {
+            QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und mehr"));
+            Action(Dialog);
+        };
+    };
+    const std::function<void(TZeugnisbeurteilungDialog&)> Answers[] = {
+        Close([](TZeugnisbeurteilungDialog& Dialog) { Dialog.CloseCommand()->trigger(); }),
+        Close([](TZeugnisbeurteilungDialog& Dialog) { Dialog.close(); }),
+        Close([](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); }),
+    };
+    for (const auto& Answer : Answers) {
+        QString Text = QStringLiteral("Alt");
+        EXPECT_FALSE(Execute(Text, false, Answer));
+        EXPECT_EQ(Text, QStringLiteral("Alt"));
+    }
+}
+
+TEST(ExecuteZeugnisbeurteilungDialog, TypedTextReachesTheCaller) {
+    QString Text = QStringLiteral("Alt");
+    EXPECT_TRUE(Execute(Text, false, [](TZeugnisbeurteilungDialog& Dialog) {
+        Dialog.BeurteilungEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und neu"));
+        Dialog.SaveAndCloseCommand()->trigger();
+    }));
+    EXPECT_EQ(Text, QStringLiteral("Alt und neu\r\n"));
+}
+
+TEST(ExecuteZeugnisbeurteilungDialog, AReadOnlyDialogShowsTheTextAndChangesNothing) {
+    QString Text = QStringLiteral("Alt");
+    EXPECT_FALSE(Execute(Text, true, [](TZeugnisbeurteilungDialog& Dialog) {
+        EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(), QStringLiteral("Alt"));
+        EXPECT_TRUE(Dialog.BeurteilungEdit()->isReadOnly());
+        EXPECT_FALSE(Dialog.SaveAndCloseCommand()->isEnabled());
+        EXPECT_FALSE(Dialog.AddCommand()->isEnabled());
+        EXPECT_FALSE(Dialog.CheckSpellingCommand()->isEnabled());
+        EXPECT_TRUE(Dialog.CloseCommand()->isEnabled());
+        Dialog.AddSelectedCatalogTexts();
+        Dialog.accept();
+    }));
+    EXPECT_EQ(Text, QStringLiteral("Alt"));
+}
+
+TEST(TCatalogTextDialog, TheSpellCheckCommandFollowsTheOptionsEachTimeADialogOpens) {
+    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
+    const bool Old = Options.RechtschreibungAktiv();
+    for (const bool Active : {false, true}) {
+        Options.SetRechtschreibungAktiv(Active);
+        TDialog Assessment = CreateDialog(nullptr);
+        TKestrelOwnedDialog<TCertificateCommentDialog> Comment(
+            KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        EXPECT_EQ(Assessment->CheckSpellingCommand()->isEnabled(), Active);
+        EXPECT_EQ(Comment->CheckSpellingCommand()->isEnabled(), Active);
+    }
+    Options.SetRechtschreibungAktiv(Old);
+}
+
+TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupModule) {
+    const TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, 3, 11, 2);
+    CreateLookupModule(Project.get());
+    const TCatalogs& Texts = *Project->Zeugnisbeurteilungen();
+    ASSERT_GT(Texts.Count(), 1);
+    QString Text;
+    EXPECT_TRUE(Execute(Text, false, [&](TZeugnisbeurteilungDialog& Dialog) {
+        EXPECT_EQ(Dialog.CatalogGrid()->model()->rowCount(), Texts.Count());
+        EXPECT_EQ(Dialog.CatalogGrid()->model()->columnCount(), 2);
+        SelectRows(*Dialog.CatalogGrid(), {1});
+        Dialog.AddCommand()->trigger();
+        Dialog.SaveAndCloseCommand()->trigger();
+    }));
+    EXPECT_EQ(Text, LookupModule()->Zeugnisbeurteilungen().Value(1, u"Description").toString() + "\r\n");
+    FreeLookupModule();
+}
