@@ -85,6 +85,8 @@ public:
     // The full paths of the recently used files, in list order.
     const QStringList& RecentFiles() const { return FRecentFiles; }
     TSplashScreenWindow* SplashScreen() const { return FSplashScreen; }
+    // The message boxes and file dialogs of the window and its views.
+    TPrompts& Prompts() const { return *FPrompts; }
 
     // Command handlers.
     void OpenFile();

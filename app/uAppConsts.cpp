@@ -3,6 +3,7 @@
 namespace uAppConsts {
 
 std::span<const TKestrelResString* const> All() {
+    // One entry per line keeps merges of new texts simple.
     // clang-format off
     static const TKestrelResString* const Entries[] = {
         &SStoragePath,
@@ -76,6 +77,57 @@ std::span<const TKestrelResString* const> All() {
         &SWelcomeTenant,
         &SWelcomeStudents,
         &SWelcomeNoFileTime,
+        // The students view.
+        &SStudentsViewCaption,
+        &SStudentsTitleDesign,
+        &SStudentsTitle,
+        &SStudentsListLabel,
+        &SAchievementSheet,
+        &SCertificateDataSheet,
+        &SCertificateCommentsSheet,
+        &SStudentsFieldKlasse,
+        &SStudentsFieldVorname,
+        &SStudentsFieldNachname,
+        &SStudentsFieldGeburtsdatum,
+        &SCommentFieldAttribute,
+        &SCommentFieldDescription,
+        &SGroupAbschlussdaten,
+        &SGroupVersetzung,
+        &SGroupWeitereDaten,
+        &SItemAbschluss1,
+        &SItemAbschluss1Art,
+        &SItemAbschluss1Datum,
+        &SItemAbschluss1Note,
+        &SItemAbschluss2,
+        &SItemAbschluss2Art,
+        &SItemAbschluss2Datum,
+        &SItemAbschluss2Note,
+        &SItemVersetzt,
+        &SItemVersetzungsart,
+        &SItemZeugniskonferenz,
+        &SItemZeugnisdatum,
+        &SItemLeistungsanforderung,
+        &SItemVerhalten,
+        &SItemMitarbeit,
+        &SItemUnterrichtstage,
+        &SItemVersaeumnisse,
+        &SItemFehltage,
+        &SItemFehltageU,
+        &SItemFehlstunden,
+        &SItemFehlstundenU,
+        &SItemFehltagePraktikum,
+        &SItemFehltagePraktikumU,
+        &SChoiceVersetzt,
+        &SChoiceNichtVersetzt,
+        &SChoiceErreicht,
+        &SChoiceNichtErreicht,
+        &SAddCertificateComment,
+        &SEditCertificateComment,
+        &SDeleteCertificateComment,
+        &SDeleteAllCertificateComments,
+        &SConfirmCaption,
+        &SDeleteCommentsQuestion,
+        &SDeleteAllCommentsQuestion,
         // Course grids
         &SColCourse,
         &SColSubject,
@@ -89,6 +141,9 @@ std::span<const TKestrelResString* const> All() {
         &SMahnung,
         &SNachmahnung,
         &SNachpruefung,
+        // The export of a grid.
+        &SExportDialogTitle,
+        &SExportDialogFilter,
     };
     // clang-format on
     return Entries;

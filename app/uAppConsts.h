@@ -83,6 +83,57 @@ inline constexpr TKestrelResString SWelcomePeriod{"SWelcomePeriod", "Zeitraum: %
 inline constexpr TKestrelResString SWelcomeTenant{"SWelcomeTenant", "Mandant: %d", true};
 inline constexpr TKestrelResString SWelcomeStudents{"SWelcomeStudents", "Anzahl der Schüler: %d", true};
 inline constexpr TKestrelResString SWelcomeNoFileTime{"SWelcomeNoFileTime", "unbekannt", false};
+// The students view.
+inline constexpr TKestrelResString SStudentsViewCaption{"SStudentsViewCaption", "Schüler", false};
+inline constexpr TKestrelResString SStudentsTitleDesign{"SStudentsTitleDesign", "Liste der Schüler", false};
+inline constexpr TKestrelResString SStudentsTitle{"SStudentsTitle", "Fachdaten nach Schüler", false};
+inline constexpr TKestrelResString SStudentsListLabel{"SStudentsListLabel", "Schüler", false};
+inline constexpr TKestrelResString SAchievementSheet{"SAchievementSheet", "Leistungen", false};
+inline constexpr TKestrelResString SCertificateDataSheet{"SCertificateDataSheet", "Zeugnisdaten", false};
+inline constexpr TKestrelResString SCertificateCommentsSheet{"SCertificateCommentsSheet", "Zeugnisbemerkungen", false};
+inline constexpr TKestrelResString SStudentsFieldKlasse{"SStudentsFieldKlasse", "Klasse", false};
+inline constexpr TKestrelResString SStudentsFieldVorname{"SStudentsFieldVorname", "Vorname", false};
+inline constexpr TKestrelResString SStudentsFieldNachname{"SStudentsFieldNachname", "Nachname", false};
+inline constexpr TKestrelResString SStudentsFieldGeburtsdatum{"SStudentsFieldGeburtsdatum", "Geburtsdatum", false};
+inline constexpr TKestrelResString SCommentFieldAttribute{"SCommentFieldAttribute", "Merkmal", false};
+inline constexpr TKestrelResString SCommentFieldDescription{"SCommentFieldDescription", "Bemerkung", false};
+inline constexpr TKestrelResString SGroupAbschlussdaten{"SGroupAbschlussdaten", "Abschlussdaten", false};
+inline constexpr TKestrelResString SGroupVersetzung{"SGroupVersetzung", "Versetzungs- und Zeugnisdaten", false};
+inline constexpr TKestrelResString SGroupWeitereDaten{"SGroupWeitereDaten", "Weitere Daten", false};
+inline constexpr TKestrelResString SItemAbschluss1{"SItemAbschluss1", "Abschluss 1", false};
+inline constexpr TKestrelResString SItemAbschluss1Art{"SItemAbschluss1Art", "Abschlussart 1", false};
+inline constexpr TKestrelResString SItemAbschluss1Datum{"SItemAbschluss1Datum", "Abschlussdatum 1", false};
+inline constexpr TKestrelResString SItemAbschluss1Note{"SItemAbschluss1Note", "Abschlussnote 1", false};
+inline constexpr TKestrelResString SItemAbschluss2{"SItemAbschluss2", "Abschluss 2", false};
+inline constexpr TKestrelResString SItemAbschluss2Art{"SItemAbschluss2Art", "Abschlussart 2", false};
+inline constexpr TKestrelResString SItemAbschluss2Datum{"SItemAbschluss2Datum", "Abschlussdatum 2", false};
+inline constexpr TKestrelResString SItemAbschluss2Note{"SItemAbschluss2Note", "Abschlussnote 2", false};
+inline constexpr TKestrelResString SItemVersetzt{"SItemVersetzt", "Versetzt", false};
+inline constexpr TKestrelResString SItemVersetzungsart{"SItemVersetzungsart", "Versetzungsart", false};
+inline constexpr TKestrelResString SItemZeugniskonferenz{"SItemZeugniskonferenz", "Zeugniskonferenz", false};
+inline constexpr TKestrelResString SItemZeugnisdatum{"SItemZeugnisdatum", "Zeugnisdatum", false};
+inline constexpr TKestrelResString SItemLeistungsanforderung{"SItemLeistungsanforderung", "Leistungsanforderung", false};
+inline constexpr TKestrelResString SItemVerhalten{"SItemVerhalten", "Verhalten", false};
+inline constexpr TKestrelResString SItemMitarbeit{"SItemMitarbeit", "Mitarbeit", false};
+inline constexpr TKestrelResString SItemUnterrichtstage{"SItemUnterrichtstage", "Unterrichtstage", false};
+inline constexpr TKestrelResString SItemVersaeumnisse{"SItemVersaeumnisse", "Versäumnisse", false};
+inline constexpr TKestrelResString SItemFehltage{"SItemFehltage", "Fehltage", false};
+inline constexpr TKestrelResString SItemFehltageU{"SItemFehltageU", "davon untentschuldigt", false};
+inline constexpr TKestrelResString SItemFehlstunden{"SItemFehlstunden", "Fehlstunden", false};
+inline constexpr TKestrelResString SItemFehlstundenU{"SItemFehlstundenU", "davon unentschuldigt", false};
+inline constexpr TKestrelResString SItemFehltagePraktikum{"SItemFehltagePraktikum", "Fehltage Praktikum", false};
+inline constexpr TKestrelResString SItemFehltagePraktikumU{"SItemFehltagePraktikumU", "davon unentschuldigt", false};
+inline constexpr TKestrelResString SChoiceVersetzt{"SChoiceVersetzt", "versetzt", false};
+inline constexpr TKestrelResString SChoiceNichtVersetzt{"SChoiceNichtVersetzt", "nicht versetzt", false};
+inline constexpr TKestrelResString SChoiceErreicht{"SChoiceErreicht", "erreicht", false};
+inline constexpr TKestrelResString SChoiceNichtErreicht{"SChoiceNichtErreicht", "nicht erreicht", false};
+inline constexpr TKestrelResString SAddCertificateComment{"SAddCertificateComment", "Hinzufügen", false};
+inline constexpr TKestrelResString SEditCertificateComment{"SEditCertificateComment", "Bearbeiten", false};
+inline constexpr TKestrelResString SDeleteCertificateComment{"SDeleteCertificateComment", "Löschen", false};
+inline constexpr TKestrelResString SDeleteAllCertificateComments{"SDeleteAllCertificateComments", "Alle Löschen", false};
+inline constexpr TKestrelResString SConfirmCaption{"SConfirmCaption", "Bestätigen", false};
+inline constexpr TKestrelResString SDeleteCommentsQuestion{"SDeleteCommentsQuestion", "Möchten Sie die ausgewählten Zeugnisbemerkungen wirklich löschen?", false};
+inline constexpr TKestrelResString SDeleteAllCommentsQuestion{"SDeleteAllCommentsQuestion", "Möchten Sie wirklich alle Zeugnisbemerkungen löschen?", false};
 // clang-format on
 // Course grids: column captions and the reminder kinds
 inline constexpr TKestrelResString SColCourse{"SColCourse", "Kurs", false};
@@ -97,6 +148,10 @@ inline constexpr TKestrelResString SColGradeType{"SColGradeType", "Beurteilungsa
 inline constexpr TKestrelResString SMahnung{"SMahnung", "Mahnung", false};
 inline constexpr TKestrelResString SNachmahnung{"SNachmahnung", "Nachmahnung", false};
 inline constexpr TKestrelResString SNachpruefung{"SNachpruefung", "Nachprüfung", false};
+// The export of a grid.
+inline constexpr TKestrelResString SExportDialogTitle{"SExportDialogTitle", "Liste exportieren nach", true};
+inline constexpr TKestrelResString SExportDialogFilter{
+    "SExportDialogFilter", "Excel-Format (*.xlsx)|*.xlsx|HTML-Format (*.html)|*.html", true};
 
 std::span<const TKestrelResString* const> All();
 

@@ -17,6 +17,24 @@ std::span<const TKestrelResString* const> All() {
         &SNoGradesMissing,
         // Grid data sources
         &SSourceItemNotFound,
+        // Exported lists.
+        &SExportStudentTitle,
+        &SExportSubjectTitle,
+        &SExportCaptionKurs,
+        &SExportCaptionFach,
+        &SExportCaptionNachname,
+        &SExportCaptionVorname,
+        &SExportCaptionGeburtsdatum,
+        &SExportCaptionKlasse,
+        &SExportCaptionPosition,
+        &SExportCaptionFaktor,
+        &SExportCaptionBeurteilungsart,
+        &SExportMahnung,
+        &SExportNachmahnung,
+        &SExportNachpruefung,
+        &SExportSheetName,
+        &SExportPageTitle,
+        &SExportWriteError,
     };
     // clang-format on
     return Entries;

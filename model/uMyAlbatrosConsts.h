@@ -31,6 +31,29 @@ inline constexpr TKestrelResString SNoGradesMissing{"SNoGradesMissing", "Keine N
 
 // Grid data sources
 inline constexpr TKestrelResString SSourceItemNotFound{"SSourceItemNotFound", "%d not found", false};
+// Exported lists.
+inline constexpr TKestrelResString SExportStudentTitle{"SExportStudentTitle",
+                                                       "Lehrkraft: %s   Zeitraum: %s   Schüler: %s", true};
+inline constexpr TKestrelResString SExportSubjectTitle{"SExportSubjectTitle",
+                                                       "Lehrkraft: %s   Zeitraum: %s   Fach: %s", true};
+inline constexpr TKestrelResString SExportCaptionKurs{"SExportCaptionKurs", "Kurs", true};
+inline constexpr TKestrelResString SExportCaptionFach{"SExportCaptionFach", "Fach", true};
+inline constexpr TKestrelResString SExportCaptionNachname{"SExportCaptionNachname", "Nachname", true};
+inline constexpr TKestrelResString SExportCaptionVorname{"SExportCaptionVorname", "Vorname", true};
+inline constexpr TKestrelResString SExportCaptionGeburtsdatum{"SExportCaptionGeburtsdatum", "Geburtsdatum",
+                                                              true};
+inline constexpr TKestrelResString SExportCaptionKlasse{"SExportCaptionKlasse", "Klasse", true};
+inline constexpr TKestrelResString SExportCaptionPosition{"SExportCaptionPosition", "Position", true};
+inline constexpr TKestrelResString SExportCaptionFaktor{"SExportCaptionFaktor", "Faktor", true};
+inline constexpr TKestrelResString SExportCaptionBeurteilungsart{"SExportCaptionBeurteilungsart",
+                                                                 "Beurteilungsart", true};
+inline constexpr TKestrelResString SExportMahnung{"SExportMahnung", "Mahnung", true};
+inline constexpr TKestrelResString SExportNachmahnung{"SExportNachmahnung", "Nachmahnung", true};
+inline constexpr TKestrelResString SExportNachpruefung{"SExportNachpruefung", "Nachprüfung", true};
+inline constexpr TKestrelResString SExportSheetName{"SExportSheetName", "Tabelle", true};
+inline constexpr TKestrelResString SExportPageTitle{"SExportPageTitle", "MyAlbatros - Export", true};
+inline constexpr TKestrelResString SExportWriteError{
+    "SExportWriteError", "Die Datei \"%s\" konnte nicht geschrieben werden: %s", true};
 
 std::span<const TKestrelResString* const> All();
 

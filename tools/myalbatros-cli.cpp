@@ -4,6 +4,7 @@
 #include "KestrelDataStorageConsts.h"
 #include "KestrelExceptions.h"
 #include "KestrelGuid.h"
+#include "uExportTables.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 #include "uProject.h"
@@ -54,6 +55,8 @@ struct TArguments {
     QString Password;
     int Students = 30;
     uint32_t Seed = 1;
+    QString By;
+    QString Filter;
     bool Help = false;
     bool Version = false;
 };
@@ -91,6 +94,10 @@ TArguments ParseArguments(const QStringList& Args) {
             Result.Students = static_cast<int>(NumberValue(Args, Index, 1000000));
         } else if (Arg == u"--seed") {
             Result.Seed = NumberValue(Args, Index, UINT32_MAX);
+        } else if (Arg == u"--by") {
+            Result.By = OptionValue(Args, Index);
+        } else if (Arg == u"--filter") {
+            Result.Filter = OptionValue(Args, Index);
         } else if (Arg.startsWith(u"--")) {
             throw EUsageError(QStringLiteral("Unbekannte Option \"%1\".").arg(Arg));
         } else {
@@ -234,6 +241,43 @@ int Sample(const QString& Output, const TArguments& Arguments) {
     const TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
     GenerateSampleData(*Project, Arguments.Students, Arguments.Seed);
     Save(*Project, Output);
+    return ExitOk;
+}
+
+// The grade type that --filter names; all of them without the option.
+int GradeTypeFilter(const QString& Filter) {
+    static const std::pair<const char16_t*, int> Filters[] = {
+        {u"alle", ExportAllGradeTypes}, {u"noten", 0}, {u"punkte", 1}, {u"texte", 2}};
+    if (Filter.isEmpty()) {
+        return ExportAllGradeTypes;
+    }
+    for (const auto& [Name, GradeType] : Filters) {
+        if (Filter.compare(QStringView(Name), Qt::CaseInsensitive) == 0) {
+            return GradeType;
+        }
+    }
+    throw EUsageError(
+        QStringLiteral("Unbekannter Filter \"%1\" (alle, noten, punkte oder texte).").arg(Filter));
+}
+
+// The lists of the students or subjects view, one sheet (or page section) each.
+int Export(const QString& Input, const QString& Output, const TArguments& Arguments) {
+    const bool ByStudents = Arguments.By == u"students";
+    if (!ByStudents && Arguments.By != u"subjects") {
+        throw EUsageError(QStringLiteral("Die Option \"--by\" braucht \"students\" oder \"subjects\"."));
+    }
+    if (ByStudents && !Arguments.Filter.isEmpty()) {
+        throw EUsageError(QStringLiteral("Die Option \"--filter\" gilt nur mit \"--by subjects\"."));
+    }
+    const int Filter = GradeTypeFilter(Arguments.Filter);
+    CurrentFile() = Output;
+    const TExportFormat Format = ExportFormatOf(Output);
+    const TProject Project = Open(Input, Arguments);
+    const QList<TExportTable> Tables =
+        ByStudents ? StudentExportTables(*Project) : SubjectExportTables(*Project, Filter);
+    CurrentFile() = Output;
+    WriteExportFile(Tables, Output, Format);
+    Out() << Tables.size() << (ByStudents ? " Schüler" : " Fächer") << " nach " << Output << " exportiert.\n";
     return ExitOk;
 }
 
@@ -427,6 +471,9 @@ void PrintUsage(QTextStream& Stream) {
            << "                             (.qvb7, .qvb, .qvbx, .qvbxr, .json)\n"
            << "  check DATEI                Verweise, Noten, Kataloge und Nummern prüfen\n"
            << "  sample AUSGABE             Beispieldatei erzeugen\n"
+           << "  export DATEI AUSGABE --by students|subjects [--filter alle|noten|punkte|texte]\n"
+           << "                             Kurslisten je Schüler oder je Fach als Excel-Datei\n"
+           << "                             (.xlsx, ein Blatt je Liste) oder Webseite (.html)\n"
            << "  selftest                   Verschlüsselung, Prüfsumme und GUIDs prüfen\n"
            << "\n"
            << "Optionen:\n"
@@ -434,6 +481,9 @@ void PrintUsage(QTextStream& Stream) {
            << "  --password TEXT            Passwort einer geschützten Datei\n"
            << "  --students N               Anzahl der Schüler der Beispieldatei (30)\n"
            << "  --seed S                   Startwert der Beispieldatei (1)\n"
+           << "  --by students|subjects     export: eine Liste je Schüler oder je Fach\n"
+           << "  --filter ART               export je Fach: nur Klassen mit Noten, Punkten oder\n"
+           << "                             Beurteilungstexten (alle, noten, punkte, texte)\n"
            << "  --help                     diese Hilfe\n"
            << "  --version                  Version des Programms\n"
            << "\n"
@@ -454,6 +504,9 @@ int RunCommand(const TArguments& Arguments) {
     }
     if (Command == u"sample" && Args.size() == 2) {
         return Sample(Args[1], Arguments);
+    }
+    if (Command == u"export" && Args.size() == 3) {
+        return Export(Args[1], Args[2], Arguments);
     }
     if (Command == u"selftest" && Args.size() == 1) {
         return SelfTest();

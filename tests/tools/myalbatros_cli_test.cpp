@@ -3,6 +3,8 @@
 #include "uMyAlbatrosConsts.h"
 #include "uProjectTestData.h"
 
+#include "../helper/ExportFileReader.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -189,4 +191,59 @@ TEST_F(CliTest, TheSampleDependsOnlyOnCountAndSeed) {
     ASSERT_EQ(RunCli({"sample", Path("c.qvb7"), "--students", "12", "--seed", "4"}).ExitCode, 0);
     EXPECT_EQ(FileBytes(Path("a.qvb7")), FileBytes(Path("b.qvb7")));
     EXPECT_NE(FileBytes(Path("a.qvb7")), FileBytes(Path("c.qvb7")));
+}
+
+TEST_F(CliTest, ExportWritesOneSheetOrSectionPerStudentOrSubject) {
+    ASSERT_EQ(RunCli({"sample", Path("s.qvb7"), "--students", "25", "--seed", "2"}).ExitCode, 0);
+    const TRun Subjects = RunCli({"export", Path("s.qvb7"), Path("f.xlsx"), "--by", "subjects"});
+    ASSERT_EQ(Subjects.ExitCode, 0) << Subjects.Err.toStdString();
+    const QList<ExportTest::TXlsxSheet> Sheets = ExportTest::ReadXlsx(Path("f.xlsx"));
+    ASSERT_FALSE(Sheets.isEmpty());
+    EXPECT_TRUE(Subjects.Out.contains(QStringLiteral("%1 Fächer nach").arg(Sheets.size())))
+        << Subjects.Out.toStdString();
+    EXPECT_TRUE(Sheets[0].Cells.value({0, 0}).Text.contains(u"Fach: "));
+    EXPECT_EQ(Sheets[0].Cells.value({1, 0}).Text, u"Kurs");
+
+    const TRun Students = RunCli({"export", Path("s.qvb7"), Path("s.html"), "--by", "students"});
+    ASSERT_EQ(Students.ExitCode, 0) << Students.Err.toStdString();
+    const QList<ExportTest::THtmlSection> Sections = ExportTest::ReadHtml(FileBytes(Path("s.html")));
+    EXPECT_EQ(Sections.size(), 25);
+    EXPECT_TRUE(Students.Out.contains(u"25 Schüler nach"));
+
+    // The grade type filter keeps fewer rows of each subject.
+    ASSERT_EQ(
+        RunCli({"export", Path("s.qvb7"), Path("n.html"), "--by", "subjects", "--filter", "noten"}).ExitCode,
+        0);
+    qsizetype All = 0;
+    qsizetype Marks = 0;
+    ASSERT_EQ(RunCli({"export", Path("s.qvb7"), Path("f.html"), "--by", "subjects"}).ExitCode, 0);
+    for (const ExportTest::THtmlSection& Section : ExportTest::ReadHtml(FileBytes(Path("f.html")))) {
+        All += Section.Rows.size();
+    }
+    for (const ExportTest::THtmlSection& Section : ExportTest::ReadHtml(FileBytes(Path("n.html")))) {
+        Marks += Section.Rows.size();
+    }
+    EXPECT_GT(Marks, 0);
+    EXPECT_LT(Marks, All);
+}
+
+TEST_F(CliTest, ExportRefusesWrongCallsAndUnwritableFiles) {
+    const QString File = Make("a.qvb7");
+    const struct {
+        QStringList Args;
+        const char* Message;
+    } Cases[] = {
+        {{"export", File, Path("x.xlsx"), "--by", "klassen"}, "Aufruf:"},
+        {{"export", File, Path("x.xlsx"), "--by", "subjects", "--filter", "sehrgut"}, "Unbekannter Filter"},
+        {{"export", File, Path("x.xlsx"), "--by", "students", "--filter", "noten"}, "gilt nur mit"},
+        {{"export", File, Path("x.xls"), "--by", "subjects"}, "Der Dateityp \"xls\" wird nicht unterstützt."},
+        {{"export", Path("fehlt.qvb7"), Path("x.xlsx"), "--by", "subjects"}, "fehlt.qvb7"},
+        {{"export", File, Path("fehlt/x.html"), "--by", "subjects"}, "konnte nicht geschrieben werden"},
+    };
+    for (const auto& Case : Cases) {
+        const TRun Run = RunCli(Case.Args);
+        EXPECT_EQ(Run.ExitCode, 2) << Case.Args.join(' ').toStdString();
+        EXPECT_TRUE(Run.Err.contains(QString::fromUtf8(Case.Message))) << Run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("x.xlsx")));
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "uExportTables.h"
+
+#include <QObject>
+#include <QString>
+
+class QFileDialog;
+class QTableView;
+class QWidget;
+
+// What a grid shows, as a table to export: its visible columns in their on-screen order with their
+// captions, its rows in the order they are shown (a sort proxy's order), each cell as the grid draws
+// it (a lookup's text) but numbers and dates kept as such unless the grid shows them as other text.
+TExportTable GridExportTable(const QTableView& Grid, const QString& Title, const QString& Name);
+
+// The export of one grid to an Excel workbook or a web page: a data module made for one export. It
+// owns the save dialog; after a successful write the file opens in the desktop's program for it,
+// and a failure to open it shows nothing. A failure to write shows the reason in a message box.
+class TGridExportModule : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TGridExportModule(QWidget* Parent);
+
+    QFileDialog* SaveDialog() const { return FSaveDialog; }
+    // Asks for the file, preselecting the Excel format, then writes what Grid shows and opens it.
+    // Returns the file written; empty when cancelled or when writing failed.
+    QString Execute(const QTableView& Grid, const QString& Title, const QString& Name);
+    // The steps after the choice: writes under the wait cursor and opens the file. False when
+    // writing failed (after the message was shown).
+    bool WriteAndOpen(const TExportTable& Table, const QString& FileName, TExportFormat Format);
+
+private:
+    // The format the dialog's choice stands for: a typed known extension, else the chosen filter.
+    TExportFormat ChosenFormat(const QString& FileName) const;
+
+    QWidget* FParent;
+    QFileDialog* FSaveDialog;
+};
+
+// What the views call: exports all rows of the grid under the title line, in a sheet named Name.
+void ExportGrid(const QTableView& Grid, const QString& Title, const QString& Name);

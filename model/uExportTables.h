@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class EMyAlbatrosError;
+class EPlatformException;
+class TMyAlbatrosProject;
+class TStudent;
+
+// A list as the teacher sees it, ready to be written to a spreadsheet or a web page: a title line,
+// the column captions and the rows. A cell is empty (an invalid variant), a text (QString), a number
+// (an integer or a double) or a date (QDate); writers keep those kinds apart.
+struct TExportTable {
+    // What the sheet or section is called: the student or the subject.
+    QString Name;
+    QString Title;
+    QStringList Headers;
+    QList<QVariantList> Rows;
+};
+
+// Whether the cell is a number (writers right-align it and keep it a number).
+bool IsExportNumber(const QVariant& Cell);
+
+enum class TExportFormat { efXlsx, efHtml };
+
+// The file's format by its extension ("xlsx", "html" or "htm", case ignored); raises EMyAlbatrosError
+// for any other.
+TExportFormat ExportFormatOf(const QString& FileName);
+
+// Writes the tables in the format, each as its own sheet or section; raises EMyAlbatrosError with the
+// reason when the file cannot be written. An old file of that name stays whole until the new one is.
+void WriteExportFile(const QList<TExportTable>& Tables, const QString& FileName, TExportFormat Format);
+
+// The error a writer raises when FileName cannot be written for the reason of Cause.
+EMyAlbatrosError ExportWriteError(const QString& FileName, const EPlatformException& Cause);
+EMyAlbatrosError ExportWriteError(const QString& FileName, const QString& Reason);
+
+// The title lines: the file's teacher and term, then the student or subject.
+QString StudentExportTitle(const TMyAlbatrosProject& Project, const TStudent& Student);
+QString SubjectExportTitle(const TMyAlbatrosProject& Project, const QString& SubjectToken);
+
+// Which rows of a subject list are shown: every course, or those whose student's class has the
+// grade type (0 marks, 1 points, 2 assessment texts).
+inline constexpr int ExportAllGradeTypes = -1;
+
+// One table per student, in the file's order, with the students view's columns: the layout's
+// captions and visible columns, grades as the tokens the teacher picks.
+QList<TExportTable> StudentExportTables(const TMyAlbatrosProject& Project);
+// One table per subject, in order of first appearance, with the subjects view's columns.
+QList<TExportTable> SubjectExportTables(const TMyAlbatrosProject& Project,
+                                        int GradeTypeFilter = ExportAllGradeTypes);
+
+// Sheet names Excel accepts, one per table in order: forbidden characters replaced, at most 31
+// characters, no leading or trailing apostrophe, never empty, and no two alike regardless of case.
+QStringList ExportSheetNames(const QList<TExportTable>& Tables);

@@ -1,0 +1,41 @@
+// Grabs the students view's pages over a whole-school file as PNGs for looking at them, when
+// MYALBATROS_SCREENSHOT_DIR names a folder (run under a real display server); skipped otherwise.
+#include "fStudentsView.h"
+
+#include "AppTestEnv.h"
+#include "KestrelPageControl.h"
+#include "uGlobals.h"
+#include "uProject.h"
+#include "uSampleData.h"
+
+#include <QDir>
+#include <QTest>
+
+TEST_F(MainFormTest, StudentsViewPagesOfAWholeSchool) {
+    const QString Folder = qEnvironmentVariable("MYALBATROS_SCREENSHOT_DIR");
+    if (Folder.isEmpty()) {
+        GTEST_SKIP() << "MYALBATROS_SCREENSHOT_DIR not set";
+    }
+    const QString Name = Path(QStringLiteral("Schule.qvb7"));
+    {
+        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        GenerateSampleData(*Project, 2000, 1);
+        Project->SaveFile(Name);
+    }
+    Start({Name});
+    Form->resize(1400, 900);
+    Form->ShowStudents();
+    auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    ASSERT_NE(View, nullptr);
+    Form->GotoNext();
+    QTest::qWait(300);
+    const QList<std::pair<QWidget*, QString>> Pages{
+        {View->AchievementSheet(), QStringLiteral("students-view.png")},
+        {View->CertificateDataSheet(), QStringLiteral("students-certificate-data.png")},
+        {View->CertificateCommentsSheet(), QStringLiteral("students-comments.png")}};
+    for (const auto& [Page, File] : Pages) {
+        View->PageControl()->setCurrentWidget(Page);
+        QTest::qWait(200);
+        Form->grab().save(QDir(Folder).filePath(File));
+    }
+}

@@ -1,0 +1,273 @@
+#include "fStudentsView.h"
+
+#include "AppTestEnv.h"
+#include "KestrelEditors.h"
+#include "KestrelGridView.h"
+#include "KestrelPageControl.h"
+#include "uClasses.h"
+#include "uColumns.h"
+#include "uCourses.h"
+#include "uGlobals.h"
+#include "uProject.h"
+#include "uSampleData.h"
+#include "uStudents.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int Note1Column = 8;
+constexpr int AssessmentColumn = 15;
+
+class StudentsView : public MainFormTest {
+protected:
+    // A generated file of Students students, changed by Adjust before it is saved, opened in the
+    // students view.
+    void Open(int Students = 12, const std::function<void(TMyAlbatrosProject&)>& Adjust = {}) {
+        const QString Name = Path(QStringLiteral("Klasse.qvb7"));
+        {
+            // Saved and released, so that the window can hold the file.
+            const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+            GenerateSampleData(*Project, Students, 7);
+            if (Adjust) {
+                Adjust(*Project);
+            }
+            Project->SaveFile(Name);
+        }
+        Start({Name});
+        ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
+        Form->ShowStudents();
+        View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+        ASSERT_NE(View, nullptr);
+    }
+
+    TMyAlbatrosProject& Project() const { return *CurrentProject(); }
+
+    // Makes the student of the list row current.
+    void SelectRow(int Row) {
+        QTableView* List = View->StudentsGridView();
+        List->setCurrentIndex(List->model()->index(Row, 2));
+    }
+    // The list row of the first student that matches, or -1.
+    int RowOf(const std::function<bool(const TStudent&)>& Matches) {
+        for (int Row = 0; Row < View->StudentsGridView()->model()->rowCount(); ++Row) {
+            SelectRow(Row);
+            if (Matches(*View->CurrentStudent())) {
+                return Row;
+            }
+        }
+        return -1;
+    }
+    QList<int> ShownCourseColumns() const {
+        QList<int> Shown;
+        for (int Column = 0; Column < View->AchievementsGridView()->model()->columnCount(); ++Column) {
+            if (!View->AchievementsGridView()->isColumnHidden(Column)) {
+                Shown << Column;
+            }
+        }
+        return Shown;
+    }
+
+    TStudentsView* View = nullptr;
+};
+
+bool CommentsAllowed(const TStudent& Student) {
+    return Student.LehrerTyp() == 0 || Student.LehrerTyp() == 2;
+}
+
+}  // namespace
+
+TEST_F(StudentsView, OpensOnTheFirstStudentWithItsCoursesTitleCountsAndNavigation) {
+    Open();
+    const TStudent* First = View->CurrentStudent();
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(View->StudentsCount()->text(), QStringLiteral("Anzahl: 12"));
+    const int Courses = static_cast<int>(Project().CoursesByStudent(First->AlbatrosId().Value())->Count());
+    EXPECT_EQ(View->AchievementsGridView()->model()->rowCount(), Courses);
+    EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Courses));
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->Title()->text(),
+              First->ViewDisplayName() + QStringLiteral(" - ") + View->FocusedCourse()->SubjectToken());
+    EXPECT_EQ(View->PageControl()->currentWidget(), View->AchievementSheet());
+    EXPECT_FALSE(Form->GotoFirstCommand->isEnabled());
+    EXPECT_FALSE(Form->GotoPrevCommand->isEnabled());
+    EXPECT_TRUE(Form->GotoNextCommand->isEnabled());
+    EXPECT_TRUE(Form->EditZeugnisbeurteilungenCommand->isEnabled());
+
+    Form->GotoNext();
+    EXPECT_NE(View->CurrentStudent(), First);
+    EXPECT_TRUE(Form->GotoPrevCommand->isEnabled());
+    Form->GotoLast();
+    EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
+    EXPECT_FALSE(Form->GotoLastCommand->isEnabled());
+    Form->GotoFirst();
+    EXPECT_EQ(View->CurrentStudent(), First);
+}
+
+TEST_F(StudentsView, AProjectWithoutStudentsShowsEmptyPagesAndNoNavigation) {
+    Open(12, [](TMyAlbatrosProject& P) {
+        P.Students()->Clear();
+        P.Courses()->Clear();
+    });
+    EXPECT_EQ(View->StudentsCount()->text(), QStringLiteral("Anzahl: 0"));
+    EXPECT_EQ(View->CurrentStudent(), nullptr);
+    EXPECT_EQ(View->AchievementsGridView()->model()->rowCount(), 0);
+    for (const QAction* Command :
+         {Form->GotoFirstCommand, Form->GotoPrevCommand, Form->GotoNextCommand, Form->GotoLastCommand}) {
+        EXPECT_FALSE(Command->isEnabled());
+    }
+}
+
+TEST_F(StudentsView, AClassAssessedByTextsShowsOnlySubjectPositionAndAssessment) {
+    Open();
+    const int Row = RowOf([this](const TStudent& S) {
+        const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+        return Class && Class->GradeType() == TGradeTypes::gtFill;
+    });
+    ASSERT_GE(Row, 0) << "the sample has a class assessed by texts";
+    EXPECT_EQ(ShownCourseColumns(), (QList<int>{1, 2, AssessmentColumn}));
+    const int Graded = RowOf([this](const TStudent& S) {
+        const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+        return Class && Class->GradeType() != TGradeTypes::gtFill;
+    });
+    ASSERT_GE(Graded, 0);
+    EXPECT_TRUE(ShownCourseColumns().contains(Note1Column));
+}
+
+TEST_F(StudentsView, AGradeIsStoredAtOnceAndTheAssessmentCellIsNeverEditedInPlace) {
+    Open();
+    RowOf([this](const TStudent& S) {
+        const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+        return Class && Class->GradeType() == TGradeTypes::gtValue;
+    });
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_GT(Grid->model()->rowCount(), 0);
+    EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
+
+    const QModelIndex Assessment = Grid->model()->index(0, AssessmentColumn);
+    Grid->setCurrentIndex(Assessment);
+    Grid->edit(Assessment);
+    EXPECT_FALSE(Grid->IsEditing());
+
+    const TGrade* Grade = Project().Noten()->Item(0);
+    const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
+    ASSERT_TRUE(Grid->model()->setData(Note1, Grade->AlbatrosId()));
+    EXPECT_EQ(View->FocusedCourse() ? View->FocusedCourse()->Note1Id().AsInt() : -2, Grade->AlbatrosId());
+    EXPECT_TRUE(Project().Modified());
+    EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
+}
+
+TEST_F(StudentsView, CertificateDataFollowsTheLayoutAndWritesThroughAtOnce) {
+    Open();
+    // The sample's layout hides the second qualification and shows the absences.
+    EXPECT_FALSE(View->CertificateItemVisible(QStringLiteral("Abschluss2")));
+    EXPECT_TRUE(View->CertificateItemVisible(QStringLiteral("Fehltage")));
+    EXPECT_TRUE(View->CertificateItemVisible(QStringLiteral("Abschluss1")));
+
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
+    ASSERT_NE(Fehltage, nullptr);
+    EXPECT_EQ(Fehltage->Value(), View->CurrentStudent()->Fehltage().Value());
+    Fehltage->setFocus();
+    Fehltage->selectAll();
+    QTest::keyClicks(Fehltage, QStringLiteral("17"));
+    EXPECT_EQ(View->CurrentStudent()->Fehltage().Value(), QVariant(17));
+    EXPECT_TRUE(Project().Modified());
+
+    // Another student's values are shown without being written anywhere.
+    Project().SetModified(false);
+    Form->GotoNext();
+    EXPECT_EQ(Fehltage->Value(), View->CurrentStudent()->Fehltage().Value());
+    EXPECT_FALSE(Project().Modified());
+}
+
+TEST_F(StudentsView, ALayoutThatHidesEveryCertificateFieldHidesThePage) {
+    Open(4, [](TMyAlbatrosProject& P) {
+        const TKestrelOwned<TColumns> Rows = P.Options()->Columns()->NonGridItems();
+        for (int Index = 0; Index < Rows->Count(); ++Index) {
+            Rows->Item(Index)->SetVisible(false);
+        }
+    });
+    const int Page = View->PageControl()->indexOf(View->CertificateDataSheet());
+    EXPECT_FALSE(View->PageControl()->isTabVisible(Page));
+}
+
+TEST_F(StudentsView, CommentsFollowTheTeacherTypeAndDeletingAsksFirst) {
+    Open(4, [](TMyAlbatrosProject& P) {
+        for (int Index = 0; Index < P.Students()->Count(); ++Index) {
+            TStudent* Student = P.Students()->Item(Index);
+            Student->SetLehrerTyp(Index % 2 == 0 ? 2 : 1);
+            Student->AddCertificateComment(1, QStringLiteral("A"), QStringLiteral("Erste Bemerkung"));
+            Student->AddCertificateComment(2, QStringLiteral("B"), QStringLiteral("Zweite Bemerkung"));
+        }
+    });
+    const int Forbidden = RowOf([](const TStudent& S) { return !CommentsAllowed(S); });
+    ASSERT_GE(Forbidden, 0);
+    EXPECT_FALSE(View->AddCertificateCommentCommand()->isEnabled());
+    EXPECT_FALSE(View->DeleteAllCertificateCommentsCommand()->isEnabled());
+
+    ASSERT_GE(
+        RowOf([](const TStudent& S) { return CommentsAllowed(S) && S.CertificateComments().Count() > 1; }),
+        0);
+    TStudent* Student = View->CurrentStudent();
+    EXPECT_TRUE(View->DeleteCertificateCommentCommand()->isEnabled());
+    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    QTableView* Comments = View->CertificateCommentsGridView();
+    EXPECT_EQ(Comments->model()->rowCount(), Student->CertificateComments().Count());
+
+    // Nothing selected: no question, nothing deleted.
+    Comments->clearSelection();
+    View->DeleteCertificateComment();
+    EXPECT_TRUE(Shown->Questions.isEmpty());
+
+    const int Before = Student->CertificateComments().Count();
+    Comments->selectRow(0);
+    Prompts->Answers = {false};
+    View->DeleteCertificateComment();
+    EXPECT_EQ(Student->CertificateComments().Count(), Before);
+    Prompts->Answers = {true};
+    View->DeleteCertificateComment();
+    EXPECT_EQ(Student->CertificateComments().Count(), Before - 1);
+    EXPECT_EQ(Comments->model()->rowCount(), Before - 1);
+
+    Prompts->Answers = {true};
+    View->DeleteAllCertificateComments();
+    EXPECT_EQ(Student->CertificateComments().Count(), 0);
+    EXPECT_EQ(Comments->model()->rowCount(), 0);
+    EXPECT_EQ(Shown->Questions.size(), 3);
+    EXPECT_EQ(Shown->Questions.last(),
+              QStringLiteral("Möchten Sie wirklich alle Zeugnisbemerkungen löschen?"));
+    EXPECT_TRUE(Project().Modified());
+}
+
+TEST_F(StudentsView, TheCommentsPageIsRefilledFromTheStudentWhenItOpens) {
+    Open(20);
+    ASSERT_GE(RowOf([](const TStudent& S) { return CommentsAllowed(S); }), 0);
+    View->CurrentStudent()->AddCertificateComment(9, QStringLiteral("X"), QStringLiteral("Neu von außen"));
+    const int Comments = View->CurrentStudent()->CertificateComments().Count();
+    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    EXPECT_EQ(View->CertificateCommentsGridView()->model()->rowCount(), Comments);
+    EXPECT_EQ(View->CommentsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Comments));
+    EXPECT_FALSE(Form->ExportToExcelCommand->isEnabled());
+}
+
+TEST_F(StudentsView, TheCourseGridLayoutIsKeptAcrossStudentsAndViews) {
+    Open();
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    const int Merkmal = 17;
+    ASSERT_FALSE(Grid->isColumnHidden(Merkmal));
+    Grid->SetColumnShown(Merkmal, false);
+    Form->GotoNext();
+    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
+    Form->ShowWelcome();
+    Form->ShowStudents();
+    View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
+}
