@@ -3,6 +3,7 @@
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
 #include "KestrelEditors.h"
+#include "KestrelVariant.h"
 #include "mLookup.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -117,7 +118,7 @@ TEST_F(TBatchDialogTest, ShowsItsCaptionPagesButtonsAndFields) {
         EXPECT_EQ(Check->text(), Captions[Index]);
         EXPECT_FALSE(Check->isChecked());
         EXPECT_FALSE(Dialog->FieldEditor(FieldNames[Index])->isEnabled());
-        EXPECT_TRUE(KestrelIsNullValue(Dialog->FieldValueEditor(FieldNames[Index])->Value()));
+        EXPECT_TRUE(KestrelVarIsNull(Dialog->FieldValueEditor(FieldNames[Index])->Value()));
     }
 }
 
@@ -161,9 +162,9 @@ TEST_F(TBatchDialogTest, UntickingClearsTheEditorSoTickingAgainStartsEmpty) {
     EXPECT_TRUE(Dialog->FieldEditor(Name)->isEnabled());
     Dialog->FieldCheck(Name)->setChecked(false);
     EXPECT_FALSE(Dialog->FieldEditor(Name)->isEnabled());
-    EXPECT_TRUE(KestrelIsNullValue(Dialog->FieldValueEditor(Name)->Value()));
+    EXPECT_TRUE(KestrelVarIsNull(Dialog->FieldValueEditor(Name)->Value()));
     Dialog->FieldCheck(Name)->setChecked(true);
-    EXPECT_TRUE(KestrelIsNullValue(Dialog->FieldValueEditor(Name)->Value()));
+    EXPECT_TRUE(KestrelVarIsNull(Dialog->FieldValueEditor(Name)->Value()));
 }
 
 // Each case: the fields the layout hides; whether each group is shown; whether the dialog offers
