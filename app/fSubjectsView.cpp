@@ -154,6 +154,7 @@ QWidget* TSubjectsView::CreateStatusBar() {
     Layout->setContentsMargins(0, 2, Border, 2);
     Layout->addWidget(FSubjectsCount);
     Layout->addWidget(FAchievementsStatus);
+    Layout->addSpacing(2 * Border);
     Layout->addWidget(FFilterText, 1);
     return Bar;
 }
