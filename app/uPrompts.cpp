@@ -27,6 +27,11 @@ QString RunFileDialog(QWidget* Owner, TFileDialogRequest& Request, QFileDialog::
     return Dialog.selectedFiles().constFirst();
 }
 
+// The messages break lines with "\r\n"; a message box breaks them at "\n" alone.
+QString BoxText(const QString& Text) {
+    return QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 }  // namespace
 
 QStringList QtFileFilters(const QString& Filter) {
@@ -42,12 +47,12 @@ QStringList QtFileFilters(const QString& Filter) {
 }
 
 void TPrompts::ShowError(QWidget* Owner, const QString& Caption, const QString& Text) {
-    QMessageBox::critical(Owner, Caption, Text, QMessageBox::Ok);
+    QMessageBox::critical(Owner, Caption, BoxText(Text), QMessageBox::Ok);
 }
 
 bool TPrompts::AskYesNo(QWidget* Owner, const QString& Caption, const QString& Text) {
-    return QMessageBox::question(Owner, Caption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(Owner, Caption, BoxText(Text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString TPrompts::GetOpenFileName(QWidget* Owner, TFileDialogRequest& Request) {

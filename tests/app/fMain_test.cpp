@@ -232,7 +232,7 @@ TEST_F(MainForm, AFileThatDoesNotLoadNeverBecomesCurrent) {
     EXPECT_TRUE(Form->RecentFiles().isEmpty());
 }
 
-TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndKeepsTheChosenFilterAndFolder) {
+TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndTheWindowKeepsItsFolderAndPlacement) {
     const QString Name = MakeFile(QStringLiteral("Klasse.qvb7"));
     Start();
     OpenThroughDialog(Name);
@@ -246,9 +246,16 @@ TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndKeepsTheChosenFilterAndFolder
                            QStringLiteral("MyAlbatros 7 - XML-Format (*.qvbx, verschlüsselt) (*.qvbx)"),
                            QStringLiteral("Alle Dateien (*.*)")}));
     EXPECT_EQ(Form->OpenFileDialog->InitialDir(), FDir.path());
-    Form->OpenFileDialog->FilterIndex = 1;
+    Form->resize(1300, 820);
     Stop();
+    // The window's placement and the dialog's folder are kept with the window.
+    TKestrelStorage& Store = StorageModule()->Storage();
+    EXPECT_EQ(
+        Store.ReadString(QStringLiteral("AppForm\\OpenFileDialog"), QStringLiteral("InitialDir"), QString()),
+        FDir.path());
+    EXPECT_NE(Store.ReadInteger(QStringLiteral("AppForm"), QStringLiteral("FormRight"), -1), -1);
     Start();
+    EXPECT_EQ(Form->size(), QSize(1300, 820));
     Form->OpenFile();
     EXPECT_EQ(Shown->LastOpen.Directory, FDir.path());
 }
