@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -230,7 +232,6 @@ void TKestrelLookupEdit::showPopup() {
     if (ReadOnly()) {
         return;
     }
-    FListView->resizeColumnsToContents();
     TKestrelComboEdit::showPopup();
     FitListToContent();
 }
@@ -243,25 +244,39 @@ void TKestrelLookupEdit::FitListToContent() {
     if (!FGripAdded) {
         if (auto* Layout = qobject_cast<QBoxLayout*>(Popup->layout())) {
             // The list takes every pixel the user gives the drop-down; the grip sits below it.
-            Layout->addWidget(new QSizeGrip(Popup), 0, Qt::AlignRight | Qt::AlignBottom);
+            FGrip = new QSizeGrip(Popup);
+            Layout->addWidget(FGrip, 0, Qt::AlignRight | Qt::AlignBottom);
             Layout->setStretchFactor(FListView, 1);
         }
         FGripAdded = true;
     }
-    int Wanted = 2 * FListView->frameWidth() + FListView->verticalScrollBar()->sizeHint().width();
+    // Column widths as their content asks; a stretched last column would only report the space left.
+    QHeaderView* Header = FListView->horizontalHeader();
+    Header->setStretchLastSection(false);
+    FListView->resizeColumnsToContents();
+    const int Frame = 2 * FListView->frameWidth();
+    int Width = Frame + FListView->verticalScrollBar()->sizeHint().width();
     for (int Column = 0; Column < FListView->model()->columnCount(); ++Column) {
         if (!FListView->isColumnHidden(Column)) {
-            Wanted += FListView->columnWidth(Column);
+            Width += FListView->columnWidth(Column);
         }
     }
+    Header->setStretchLastSection(true);
+    const int Rows = qMin(FListView->model()->rowCount(), maxVisibleItems());
+    const int Height = Frame + Header->sizeHint().height() +
+                       Rows * FListView->verticalHeader()->defaultSectionSize() +
+                       (FGrip ? FGrip->sizeHint().height() : 0);
+    const QMargins Margins = Popup->contentsMargins();
     QRect Geometry = Popup->geometry();
-    Geometry.setWidth(qMax(Geometry.width(), Wanted + 2 * Popup->contentsMargins().left()));
+    Geometry.setWidth(qMax(Geometry.width(), Width + Margins.left() + Margins.right()));
+    Geometry.setHeight(qMax(Geometry.height(), Height + Margins.top() + Margins.bottom()));
     if (const QScreen* Screen = Popup->screen()) {
         const QRect Available = Screen->availableGeometry();
         Geometry.setWidth(qMin(Geometry.width(), Available.width()));
         if (Geometry.right() > Available.right()) {
             Geometry.moveRight(Available.right());
         }
+        Geometry.setBottom(qMin(Geometry.bottom(), Available.bottom()));
     }
     Popup->setGeometry(Geometry);
 }
@@ -353,8 +368,8 @@ void TKestrelSpinEdit::SetValue(const QVariant& AValue) {
     bool IsNumber = false;
     const double Number = KestrelVarIsNull(AValue) ? 0.0 : AValue.toDouble(&IsNumber);
     FSetting = true;
-    FIsNull = !IsNumber;
-    if (IsNumber) {
+    FIsNull = !IsNumber || !std::isfinite(Number);
+    if (!FIsNull) {
         setValue(Number);
     }
     Refresh();
@@ -613,8 +628,9 @@ void TKestrelDateEdit::AddCalendarButtons() {
 bool TKestrelDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent) {
     // An empty editor opens its calendar on the current month, not on the empty state's 1899.
     if (AEvent->type() == QEvent::Show && AWatched == calendarWidget() && IsNull()) {
-        const QDate Today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(Today.year(), Today.month());
+        // Unheard by the popup, which would take a selection for the user's choice.
+        const QSignalBlocker Blocker(calendarWidget());
+        calendarWidget()->setSelectedDate(QDate::currentDate());
     }
     return QDateTimeEdit::eventFilter(AWatched, AEvent);
 }
@@ -623,6 +639,18 @@ void TKestrelDateEdit::keyPressEvent(QKeyEvent* AEvent) {
     if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && FClearOnDelete &&
         !isReadOnly()) {
         ChooseNull();
+        AEvent->accept();
+        return;
+    }
+    const bool OpensCalendar = AEvent->key() == Qt::Key_F4 ||
+                               (AEvent->key() == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
+    if (OpensCalendar && calendarPopup() && !isReadOnly()) {
+        // The calendar opens from its button only: press it.
+        const QPointF Button(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) / 2.0,
+                             height() / 2.0);
+        QMouseEvent Press(QEvent::MouseButtonPress, Button, mapToGlobal(Button), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        mousePressEvent(&Press);
         AEvent->accept();
         return;
     }

@@ -137,6 +137,7 @@ private:
     int FListColumn = -1;
     TDisplayText FDisplayText;
     QList<QMetaObject::Connection> FModelConnections;
+    QWidget* FGrip = nullptr;
     bool FGripAdded = false;
     QString FTyped;
     QElapsedTimer FTypedTimer;

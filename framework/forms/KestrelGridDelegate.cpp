@@ -3,7 +3,27 @@
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
+
+namespace {
+
+// A damaged file may hold any number as a date: what no calendar day is shows as nothing.
+QString DateText(const QVariant& AValue) {
+    bool IsNumber = false;
+    const double Serial = AValue.toDouble(&IsNumber);
+    TKestrelDateTimeParts Parts;
+    if (!IsNumber || Serial == 0.0 || !KestrelTryDecodeDateTime(Serial, Parts)) {
+        return {};
+    }
+    if (Serial > 0.0) {
+        return TKestrelDate(Serial).ToString();
+    }
+    return QLocale().toString(QDate(Parts.Year, Parts.Month, Parts.Day), QLocale::ShortFormat);
+}
+
+}  // namespace
 
 const TKestrelGridColumn* KestrelGridColumnOf(const QAbstractItemModel* AModel, int AColumn) {
     if (!AModel) {
@@ -21,11 +41,8 @@ QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant
         return AColumn.DisplayText(AValue);
     }
     switch (AColumn.ValueType) {
-        case TKestrelValueType::vtDate: {
-            bool IsNumber = false;
-            const double Serial = AValue.toDouble(&IsNumber);
-            return IsNumber && Serial != 0.0 ? TKestrelDateTime(Serial).Date().ToString() : QString();
-        }
+        case TKestrelValueType::vtDate:
+            return DateText(AValue);
         case TKestrelValueType::vtFloat: {
             bool IsNumber = false;
             const double Number = AValue.toDouble(&IsNumber);

@@ -221,13 +221,30 @@ bool TKestrelGridView::edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEv
 }
 
 void TKestrelGridView::keyPressEvent(QKeyEvent* AEvent) {
+    const bool Plain = (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
-    if (Enter && state() != EditingState && (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (state() != EditingState && Plain && Enter) {
         MoveToNextCell(false);
         AEvent->accept();
         return;
     }
+    if (state() != EditingState && Plain && AEvent->key() == Qt::Key_Delete && ClearCell(currentIndex())) {
+        AEvent->accept();
+        return;
+    }
     QTableView::keyPressEvent(AEvent);
+}
+
+bool TKestrelGridView::ClearCell(const QModelIndex& AIndex) {
+    // Delete on a cell acts as Delete in its editor would.
+    const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), AIndex.column());
+    const bool Clears = Description && Description->Editor.Kind != TKestrelEditorKind::ekNone &&
+                        Description->Editor.ClearOnDelete;
+    if (!Clears || !(AIndex.flags() & Qt::ItemIsEditable) || (FOnEditing && !FOnEditing(AIndex))) {
+        return false;
+    }
+    model()->setData(AIndex, QVariant(), Qt::EditRole);
+    return true;
 }
 
 void TKestrelGridView::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) {

@@ -18,7 +18,8 @@ class TKestrelAbstractPreferences;
 // The table view of the course grids. Columns come from the model's descriptions
 // (KestrelGridColumnRole): widths, captions, which are shown and which the column chooser (the
 // header's context menu) offers. Tab and Enter move to the next cell, Tab wrapping to the next row;
-// Enter in the editor of a column marked EnterMovesDown moves to the same column of the next row.
+// Enter in the editor of a column marked EnterMovesDown moves to the same column of the next row;
+// Delete on a cell clears it as Delete in its editor would.
 // Editing a cell needs the model's editable flag and, when set, the editing hook's consent. The
 // user's widths, order, hidden columns and sorting survive a reset of the model and can be kept in
 // the preferences store.
@@ -71,6 +72,7 @@ private:
     void ApplyLayout(const TLayout& ALayout);
     TLayout CurrentLayout() const;
     void MoveToNextCell(bool ADown);
+    bool ClearCell(const QModelIndex& AIndex);
     QString ValueName(const char* AName) const;
 
     TEditingEvent FOnEditing;

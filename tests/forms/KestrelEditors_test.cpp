@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -104,6 +105,8 @@ TEST_F(TKestrelEditorsTest, SpinEditIsNullWhenEmptyAndReportsOnlyUserChanges) {
 
     // A value that is not a number is no value.
     Edit.SetValue(QStringLiteral("abc"));
+    EXPECT_TRUE(Edit.IsNull());
+    Edit.SetValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_TRUE(Edit.IsNull());
 }
 
@@ -266,11 +269,20 @@ TEST_F(TKestrelEditorsTest, DateEditWithTimeKeepsTheTimeAndOffersTodayAndClear) 
     ASSERT_TRUE(Today && Clear);
     EXPECT_EQ(Today->text(), QStringLiteral("Heute"));
     EXPECT_EQ(Clear->text(), QStringLiteral("Löschen"));
+    Edit.show();
+    Edit.setFocus();
+    Edit.ChooseNull();
+    QTest::keyClick(&Edit, Qt::Key_F4);
+    EXPECT_TRUE(Edit.calendarWidget()->isVisible());
+    // An empty editor's calendar shows today without choosing it.
+    EXPECT_EQ(Edit.calendarWidget()->selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(Edit.IsNull());
     Today->click();
     EXPECT_EQ(Edit.DateTimeValue().date(), QDate::currentDate());
+    EXPECT_FALSE(Edit.calendarWidget()->isVisible());
     Clear->click();
     EXPECT_TRUE(Edit.IsNull());
-    EXPECT_EQ(Log->size(), 2);
+    EXPECT_EQ(Log->size(), 3);
     EXPECT_TRUE(KestrelVarIsNull(Log->last()));
 }
 

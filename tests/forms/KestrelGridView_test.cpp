@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -188,6 +189,13 @@ TEST_F(TKestrelGridViewTest, DisplaysValuesThroughTheColumnsText) {
     TKestrelGridColumn Plain = Column("count", TKestrelEditorKind::ekSpin);
     EXPECT_EQ(KestrelGridDisplayText(Plain, 5), QStringLiteral("5"));
     EXPECT_EQ(KestrelGridColumnOf(nullptr, 0), nullptr);
+    TKestrelGridColumn Date = Column("birthday", TKestrelEditorKind::ekNone);
+    Date.ValueType = TKestrelValueType::vtDate;
+    EXPECT_FALSE(KestrelGridDisplayText(Date, 45351.0).isEmpty());
+    // Serials no calendar holds, as a damaged file may carry them, show nothing rather than fail.
+    for (const double Serial : {0.0, 1e12, -1e12, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(KestrelGridDisplayText(Date, Serial), QString()) << Serial;
+    }
 }
 
 TEST_F(TKestrelGridViewTest, EnterAndTabMoveToTheNextShownCellAndTabWrapsToTheNextRow) {
@@ -215,6 +223,21 @@ TEST_F(TKestrelGridViewTest, EnterInAnEditorMovesDownInItsColumnOrOnToTheNextCel
     QTest::keyClick(Count, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(FGrid.currentIndex(), FModel->index(2, 0));
+}
+
+TEST_F(TKestrelGridViewTest, DeleteOnACellClearsItWhereItsEditorWould) {
+    FModel->SetValue(0, 1, 12);
+    FModel->SetValue(0, 0, QStringLiteral("Ma"));
+    FModel->SetValue(1, 1, 13);
+    FGrid.SetOnEditing([](const QModelIndex& Index) { return Index.row() != 1; });
+    for (const auto& [Row, Column] : {std::pair{0, 1}, {0, 0}, {1, 1}}) {
+        FGrid.setCurrentIndex(FModel->index(Row, Column));
+        QTest::keyClick(&FGrid, Qt::Key_Delete);
+    }
+    EXPECT_TRUE(KestrelVarIsNull(FModel->Value(0, 1)));
+    // Not editable, or refused by the hook: kept.
+    EXPECT_EQ(FModel->Value(0, 0), QVariant(QStringLiteral("Ma")));
+    EXPECT_EQ(FModel->Value(1, 1), QVariant(13));
 }
 
 TEST_F(TKestrelGridViewTest, EditingNeedsTheModelsFlagAndTheHooksConsent) {
