@@ -145,6 +145,7 @@ void TCatalogTextDialog::BuildWindow(const QString& Caption, const QString& Cata
     auto* Layout = new QVBoxLayout(this);
     Layout->setMenuBar(FToolBar);
     Layout->addLayout(Groups, 1);
+    setTabOrder(FMemo, FCatalogGrid);
     resize(minimumSize());
 }
 

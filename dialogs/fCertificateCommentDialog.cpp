@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -35,6 +36,7 @@ TCertificateCommentDialog::TCertificateCommentDialog(QAbstractItemModel* Catalog
     setTabOrder(FAttributeEdit, Memo());
     setTabOrder(Memo(), FOKButton);
     setTabOrder(FOKButton, FCancelButton);
+    setTabOrder(FCancelButton, CatalogGrid());
 }
 
 QGroupBox* TCertificateCommentDialog::CreateEditors() {

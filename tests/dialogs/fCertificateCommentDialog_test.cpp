@@ -55,6 +55,19 @@ TEST(TCertificateCommentDialog, ShowsItsCaptionButtonsAndSizeLimits) {
     EXPECT_TRUE(Dialog->StorePlacement());
 }
 
+TEST(TCertificateCommentDialog, TabLeadsThroughTheEditorsToTheButtonsAndTheCatalog) {
+    TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+    const QWidget* Chain[] = {Dialog->PositionEdit(), Dialog->AttributeEdit(), Dialog->DescriptionMemo(),
+                              Dialog->OKButton(),     Dialog->CancelButton(),  Dialog->CatalogGrid()};
+    for (size_t Index = 0; Index + 1 < std::size(Chain); ++Index) {
+        const QWidget* Next = Chain[Index]->nextInFocusChain();
+        while (Next->focusPolicy() == Qt::NoFocus || Next->focusProxy()) {
+            Next = Next->nextInFocusChain();
+        }
+        EXPECT_EQ(Next, Chain[Index + 1]) << Index;
+    }
+}
+
 // Each case: the position passed in and the position the editor opens with.
 TEST(ExecuteCertificateCommentDialog, OpensWithThePositionWhenAboveZeroElseWithZero) {
     const int32_t Cases[][2] = {{-1, 0}, {0, 0}, {3, 3}};
