@@ -1,5 +1,8 @@
 #include "fMain.h"
 
+#include "fBatchCertificateDataDialog.h"
+#include "fRechtschreibungDialog.h"
+
 #include "KestrelExceptions.h"
 #include "KestrelPanels.h"
 #include "KestrelRibbon.h"
@@ -137,6 +140,8 @@ void TMainForm::CreateCommands() {
                                               [this] { EditZeugnisbeurteilungen(); });
     BatchCertificateDataCommand =
         Command(SBatchCertificateDataCommand, QStringLiteral("batch"), [this] { BatchCertificateData(); });
+    SpellCheckCommand =
+        Command(SSpellCheckCommand, QStringLiteral("spellcheck"), [this] { ShowSpellCheck(); });
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
@@ -187,6 +192,7 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSeparator();
     ExtrasBar->AddSmallButton(EditZeugnisbeurteilungenCommand);
     ExtrasBar->AddSmallButton(BatchCertificateDataCommand);
+    ExtrasBar->AddSmallButton(SpellCheckCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
 
@@ -674,6 +680,16 @@ void TMainForm::BatchCertificateData() {
     if (!FCurrentProject) {
         return;
     }
+    // The students view shows what was assigned.
+    if (ShowBatchCertificateDataDialog(FCurrentProject.get())) {
+        if (TBaseView* Students = LiveView(TMyAlbatrosViews::viewStudents)) {
+            Students->UpdateContent();
+        }
+    }
+}
+
+void TMainForm::ShowSpellCheck() {
+    ShowSpellCheckOptionsDialog();
 }
 
 void TMainForm::ShowManual() {

@@ -66,6 +66,7 @@ public:
     QAction* GotoLastCommand;
     QAction* EditZeugnisbeurteilungenCommand;
     QAction* BatchCertificateDataCommand;
+    QAction* SpellCheckCommand;
     QAction* ExportToExcelCommand;
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
@@ -105,6 +106,8 @@ public:
     void UpdateFilter();
     void EditZeugnisbeurteilungen();
     void BatchCertificateData();
+    // The spell-check options.
+    void ShowSpellCheck();
     void ExportToExcel();
     void ShowManual();
     void ShowVersion();

@@ -127,6 +127,7 @@ std::span<const TKestrelResString* const> All() {
         &SDeleteAllCertificateComments,
         &SConfirmCaption,
         &SDeleteCommentsQuestion,
+        &SSpellCheckCommand,
         &SDeleteAllCommentsQuestion,
         // Course grids
         &SColCourse,

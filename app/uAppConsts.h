@@ -133,6 +133,7 @@ inline constexpr TKestrelResString SDeleteCertificateComment{"SDeleteCertificate
 inline constexpr TKestrelResString SDeleteAllCertificateComments{"SDeleteAllCertificateComments", "Alle Löschen", false};
 inline constexpr TKestrelResString SConfirmCaption{"SConfirmCaption", "Bestätigen", false};
 inline constexpr TKestrelResString SDeleteCommentsQuestion{"SDeleteCommentsQuestion", "Möchten Sie die ausgewählten Zeugnisbemerkungen wirklich löschen?", false};
+inline constexpr TKestrelResString SSpellCheckCommand{"SSpellCheckCommand", "Rechtschreibung...", false};
 inline constexpr TKestrelResString SDeleteAllCommentsQuestion{"SDeleteAllCommentsQuestion", "Möchten Sie wirklich alle Zeugnisbemerkungen löschen?", false};
 // clang-format on
 // Course grids: column captions and the reminder kinds

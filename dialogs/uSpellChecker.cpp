@@ -9,9 +9,11 @@
 #include "uSpellEditor.h"
 #include "uSpellHighlighter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -53,85 +55,72 @@ bool TSpellChecker::DictionaryLoaded() const {
     return FDictionary && FDictionary->Loaded();
 }
 
-namespace {
-
-// The highlighter and the context menu belong to the editor and its document, so they live as long
-// as the editor whatever becomes of the checker.
-void AttachTo(const TSpellEditor& Editor, const std::shared_ptr<TSpellDictionary>& Dictionary,
-              const TSpellCheckRules& Rules) {
-    if (TSpellHighlighter::Of(Editor.Document())) {
-        return;  // attached before
-    }
-    new TSpellHighlighter(Editor.Document(), Dictionary, Rules);
-    new TSpellContextMenu(Editor, Dictionary, Rules);
-}
-
-void RunCheckDialog(const TSpellEditor& Editor, TSpellDictionary& Dictionary, const TSpellCheckRules& Rules,
-                    QWidget* Parent) {
-    if (Editor.ReadOnly()) {
-        return;  // the dialog changes the text
-    }
-    TSpellCheckDialog Dialog(Editor.Document(), Dictionary, Rules, Editor.TextCursor().selectionStart(),
-                             Editor, Parent ? Parent : Editor.Widget()->window());
-    Dialog.exec();
-}
-
-}  // namespace
-
 void TSpellChecker::Attach(QPlainTextEdit* Editor) {
-    if (!Editor || !Active()) {
-        return;
-    }
-    if (!DictionaryLoaded()) {
-        ReportMissingDictionary(Editor, false);
-    } else if (FSettings.CheckWhileTyping) {
-        AttachTo(TSpellEditor(Editor), FDictionary, FSettings.Rules);
+    if (Editor) {
+        AttachEditor(TSpellEditor(Editor));
     }
 }
 
 void TSpellChecker::Attach(QTextEdit* Editor) {
-    if (!Editor || !Active()) {
-        return;
-    }
-    if (!DictionaryLoaded()) {
-        ReportMissingDictionary(Editor, false);
-    } else if (FSettings.CheckWhileTyping) {
-        AttachTo(TSpellEditor(Editor), FDictionary, FSettings.Rules);
+    if (Editor) {
+        AttachEditor(TSpellEditor(Editor));
     }
 }
 
 void TSpellChecker::CheckDialog(QPlainTextEdit* Editor, QWidget* Parent) {
-    if (!Editor || !Active()) {
-        return;
+    if (Editor) {
+        CheckEditor(TSpellEditor(Editor), Parent);
     }
-    if (!DictionaryLoaded()) {
-        ReportMissingDictionary(Parent ? Parent : Editor, true);
-        return;
-    }
-    RunCheckDialog(TSpellEditor(Editor), *FDictionary, FSettings.Rules, Parent);
 }
 
 void TSpellChecker::CheckDialog(QTextEdit* Editor, QWidget* Parent) {
-    if (!Editor || !Active()) {
+    if (Editor) {
+        CheckEditor(TSpellEditor(Editor), Parent);
+    }
+}
+
+void TSpellChecker::AttachEditor(const TSpellEditor& Editor) const {
+    if (!Active()) {
         return;
     }
     if (!DictionaryLoaded()) {
-        ReportMissingDictionary(Parent ? Parent : Editor, true);
+        ReportMissingDictionary(Editor.Widget(), false);
         return;
     }
-    RunCheckDialog(TSpellEditor(Editor), *FDictionary, FSettings.Rules, Parent);
+    // The highlighter and the context menu belong to the editor and its document, so they live as
+    // long as the editor whatever becomes of the checker.
+    if (FSettings.CheckWhileTyping && !TSpellHighlighter::Of(Editor.Document())) {
+        new TSpellHighlighter(Editor.Document(), FDictionary, FSettings.Rules);
+        new TSpellContextMenu(Editor, FDictionary, FSettings.Rules);
+    }
+}
+
+void TSpellChecker::CheckEditor(const TSpellEditor& Editor, QWidget* Parent) const {
+    if (!Active() || Editor.ReadOnly()) {
+        return;  // the dialog changes the text
+    }
+    if (!DictionaryLoaded()) {
+        ReportMissingDictionary(Parent ? Parent : Editor.Widget(), true);
+        return;
+    }
+    TSpellCheckDialog Dialog(Editor.Document(), *FDictionary, FSettings.Rules,
+                             Editor.TextCursor().selectionStart(), Editor,
+                             Parent ? Parent : Editor.Widget()->window());
+    Dialog.exec();
 }
 
 // Shown without blocking once the window is up: the editing dialog is usually still being built when
 // it attaches its editor.
 void TSpellChecker::ReportMissingDictionary(QWidget* Parent, bool Always) const {
-    if (!FDictionary || (!Always && FDictionary->MissingReported())) {
+    static QSet<QString> Reported;  // the missing dictionaries the teacher was told of
+    const QString FileName = FSettings.DictionaryFileName;
+    if (!Always && Reported.contains(FileName)) {
         return;
     }
-    FDictionary->SetMissingReported();
-    const QString Text = FormatResString(SSpellDictionaryMissing, {FSettings.DictionaryFileName});
+    Reported.insert(FileName);
+    const QString Text = FormatResString(SSpellDictionaryMissing, {FileName});
     const QPointer<QWidget> Window = Parent ? Parent->window() : nullptr;
-    QTimer::singleShot(0, this, [Window, Text] {
+    QTimer::singleShot(0, qApp, [Window, Text] {
         auto* Box = new QMessageBox(QMessageBox::Warning, LoadResString(SSpellCheckCaption), Text,
                                     QMessageBox::Ok, Window);
         Box->setAttribute(Qt::WA_DeleteOnClose);

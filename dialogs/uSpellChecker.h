@@ -11,6 +11,7 @@ class QTextEdit;
 class QWidget;
 class TMyAlbatrosOptions;
 class TSpellDictionary;
+class TSpellEditor;
 
 // Which words a check passes over. Repeated words are flagged unless IgnoreRepeated is set.
 struct TSpellCheckRules {
@@ -43,7 +44,7 @@ struct TSpellCheckSettings {
 // ignored words hold in every dialog.
 //
 // A missing main dictionary is no error for editing: nothing is underlined, and the teacher is told
-// once per run (and again on every explicit check).
+// once per run and dictionary file (and again on every explicit check).
 class TSpellChecker : public QObject {
     Q_OBJECT
 
@@ -62,7 +63,8 @@ public:
 
     // Underlines misspelt words in the editor while RechtschreibungEingabe holds and puts the
     // suggestions at the top of its context menu; does nothing while the check is inactive.
-    // An editor destroyed before the checker is let go of.
+    // An editor destroyed before the checker is let go of. Underlining leaves the document's modified
+    // flag and undo stack alone, but each pass emits textChanged as any QSyntaxHighlighter does.
     void Attach(QPlainTextEdit* Editor);
     void Attach(QTextEdit* Editor);
 
@@ -75,6 +77,8 @@ public:
     TSpellDictionary* Dictionary() const { return FDictionary.get(); }
 
 private:
+    void AttachEditor(const TSpellEditor& Editor) const;
+    void CheckEditor(const TSpellEditor& Editor, QWidget* Parent) const;
     // Tells the teacher that the main dictionary is missing: once per run, or Always.
     void ReportMissingDictionary(QWidget* Parent, bool Always) const;
 

@@ -58,11 +58,7 @@ std::shared_ptr<TSpellDictionary> TSpellDictionary::Shared(const QString& Dictio
     auto& Entry = Dictionaries[{DictionaryFileName, AffixFileName, UserDictionaryFileName}];
     // A dictionary that was missing is looked for again: the teacher may have installed it.
     if (!Entry || !Entry->Loaded()) {
-        const bool Reported = Entry && Entry->MissingReported();
         Entry = std::make_shared<TSpellDictionary>(DictionaryFileName, AffixFileName, UserDictionaryFileName);
-        if (Reported) {
-            Entry->SetMissingReported();
-        }
     }
     return Entry;
 }

@@ -57,10 +57,6 @@ public:
     // UTF-8, one word a line.
     static QByteArray EncodeUserWords(const QStringList& Words);
 
-    // A teacher was told that the main dictionary is missing (once per run and dictionary).
-    bool MissingReported() const { return FMissingReported; }
-    void SetMissingReported() { FMissingReported = true; }
-
 Q_SIGNALS:
     // Words were added or ignored: what was flagged may pass now.
     void WordsChanged();
@@ -79,5 +75,4 @@ private:
     QSet<QString> FAccepted;  // user words and ignored words
     QSet<QString> FIgnored;
     mutable QHash<QString, bool> FKnown;  // Hunspell's answers, which do not change
-    bool FMissingReported = false;
 };

@@ -4,6 +4,8 @@
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
 #include "KestrelPageControl.h"
+#include "fCertificateCommentDialog.h"
+#include "fZeugnisbeurteilungDialog.h"
 #include "uClasses.h"
 #include "uColumns.h"
 #include "uCourses.h"
@@ -13,10 +15,14 @@
 #include "uStudents.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -270,4 +276,162 @@ TEST_F(StudentsView, TheCourseGridLayoutIsKeptAcrossStudentsAndViews) {
     View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
+}
+
+namespace {
+
+// Runs Answer on the modal dialog of type T as soon as it is shown.
+template <class T>
+void WhenShown(std::function<void(T&)> Answer) {
+    QTimer::singleShot(0, [Answer] {
+        auto* Dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Answer(*Dialog);
+    });
+}
+
+// The open editor of a grade cell.
+QWidget* CellEditor(const TKestrelGridView& Grid) {
+    auto* Editor = Grid.viewport()->findChild<TKestrelLookupEdit*>();
+    EXPECT_NE(Editor, nullptr);
+    return Editor;
+}
+
+}  // namespace
+
+TEST_F(StudentsView, ALayoutColumnThatIsNotEditableRefusesEditing) {
+    Open();
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_GT(Grid->model()->rowCount(), 0);
+    // The sample's layout shows "Pos." but does not let the teacher change it.
+    const QModelIndex Position = Grid->model()->index(0, 2);
+    Grid->setCurrentIndex(Position);
+    Grid->edit(Position);
+    EXPECT_FALSE(Grid->IsEditing());
+    const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
+    Grid->setCurrentIndex(Note1);
+    Grid->edit(Note1);
+    EXPECT_TRUE(Grid->IsEditing());
+}
+
+TEST_F(StudentsView, CommentsAreAddedAndEditedThroughTheirDialog) {
+    Open(4, [](TMyAlbatrosProject& P) {
+        for (int Index = 0; Index < P.Students()->Count(); ++Index) {
+            P.Students()->Item(Index)->SetLehrerTyp(0);
+        }
+    });
+    TStudent* Student = View->CurrentStudent();
+    const int Before = Student->CertificateComments().Count();
+    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) {
+        EXPECT_EQ(Dialog.PositionEdit()->Value(), QVariant(0));
+        Dialog.AttributeEdit()->setText(QStringLiteral("M1"));
+        Dialog.DescriptionMemo()->setPlainText(QStringLiteral("Arbeitet sehr sorgfältig."));
+        Dialog.accept();
+    });
+    View->AddCertificateComment();
+    ASSERT_EQ(Student->CertificateComments().Count(), Before + 1);
+    EXPECT_EQ(View->CertificateCommentsGridView()->model()->rowCount(), Before + 1);
+
+    QTableView* Grid = View->CertificateCommentsGridView();
+    Grid->setCurrentIndex(Grid->model()->index(Before, 0));
+    WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) {
+        EXPECT_EQ(Dialog.DescriptionMemo()->toPlainText(), QStringLiteral("Arbeitet sehr sorgfältig."));
+        Dialog.DescriptionMemo()->setPlainText(QStringLiteral("Arbeitet sorgfältig."));
+        Dialog.accept();
+    });
+    View->EditCertificateComment();
+    const TCertificateComment* Edited = Student->CertificateComments().Item(Before);
+    EXPECT_EQ(Edited->Description(), QStringLiteral("Arbeitet sorgfältig."));
+    EXPECT_EQ(Edited->Attribute(), QStringLiteral("M1"));
+
+    // An empty text adds nothing.
+    WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) { Dialog.accept(); });
+    View->AddCertificateComment();
+    EXPECT_EQ(Student->CertificateComments().Count(), Before + 1);
+}
+
+TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesTheFile) {
+    Open();
+    RowOf([this](const TStudent& S) {
+        const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+        return Class && Class->GradeType() == TGradeTypes::gtValue;
+    });
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    Grid->setCurrentIndex(Grid->model()->index(0, AssessmentColumn));
+    TCourse* Course = View->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    Course->SetBeurteilung(QString());
+    QString Standard;
+    WhenShown<TZeugnisbeurteilungDialog>([&Standard](TZeugnisbeurteilungDialog& Dialog) {
+        ASSERT_GT(Dialog.CatalogGrid()->model()->rowCount(), 0);
+        Dialog.CatalogGrid()->selectRow(0);
+        Standard = Dialog.CatalogValue(0, QStringLiteral("Description")).toString();
+        Dialog.AddSelectedCatalogTexts();
+        Dialog.accept();
+    });
+    View->EditZeugnisbeurteilungen();
+    ASSERT_FALSE(Standard.isEmpty());
+    EXPECT_EQ(Course->Beurteilung(), Standard + QStringLiteral("\r\n"));
+    const QVariant StudentId = View->CurrentStudent()->AlbatrosId().Value();
+    const QVariant CourseId = Course->AlbatrosId().Value();
+
+    // A grade cleared with Delete is stored as null.
+    const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
+    Grid->setCurrentIndex(Note1);
+    Grid->edit(Note1);
+    ASSERT_TRUE(Grid->IsEditing());
+    QTest::keyClick(CellEditor(*Grid), Qt::Key_Delete);
+    EXPECT_TRUE(Course->Note1Id().IsNull());
+
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
+    Fehltage->setFocus();
+    Fehltage->selectAll();
+    QTest::keyClicks(Fehltage, QStringLiteral("23"));
+    ASSERT_TRUE(Form->SaveFile());
+
+    const TProjectPtr Reread = KestrelMakeOwned<TMyAlbatrosProject>();
+    const QString Name = Project().FileName();
+    Stop();
+    Reread->LoadFile(Name);
+    const TStudent* Saved = Reread->Students()->Find(StudentId);
+    ASSERT_NE(Saved, nullptr);
+    EXPECT_EQ(Saved->Fehltage().Value(), QVariant(23));
+    const TKestrelOwned<TCourses> Courses = Reread->CoursesByStudent(StudentId);
+    const TCourse* SavedCourse = nullptr;
+    for (int Index = 0; Index < Courses->Count(); ++Index) {
+        if (Courses->Item(Index)->AlbatrosId().Value() == CourseId) {
+            SavedCourse = Courses->Item(Index);
+        }
+    }
+    ASSERT_NE(SavedCourse, nullptr);
+    EXPECT_EQ(SavedCourse->Beurteilung(), Standard + QStringLiteral("\r\n"));
+    EXPECT_TRUE(SavedCourse->Note1Id().IsNull());
+}
+
+TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
+    Open();
+    RowOf([this](const TStudent& S) {
+        const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+        return Class && Class->GradeType() == TGradeTypes::gtValue &&
+               Project().CoursesByStudent(S.AlbatrosId().Value())->Count() > 1;
+    });
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_GT(Grid->model()->rowCount(), 1);
+    TCourse* First = View->FocusedCourse();
+    Grid->setFocus();
+    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid->IsEditing());
+    QWidget* Editor = CellEditor(*Grid);
+    QTest::keyClicks(Editor, QStringLiteral("2"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    const TGrade* Grade = Project().Noten()->Find(First->Note1Id().AsInt());
+    ASSERT_NE(Grade, nullptr);
+    EXPECT_TRUE(Grade->Token().startsWith(u'2'));
+    EXPECT_EQ(Grid->currentIndex().row(), 1);
+    EXPECT_EQ(Grid->currentIndex().column(), Note1Column);
+    EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
 }

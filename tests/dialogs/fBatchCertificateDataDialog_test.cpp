@@ -2,6 +2,7 @@
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
+#include "KestrelVariant.h"
 #include "KestrelEditors.h"
 #include "KestrelVariant.h"
 #include "mLookup.h"

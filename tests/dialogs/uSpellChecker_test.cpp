@@ -89,6 +89,8 @@ TEST_F(TSpellCheckerTest, UnderlinesMisspeltWordsInEitherEditorAsTheTeacherTypes
     Checker.Attach(&Rich);
     EXPECT_EQ(Underlined(Plain.document()), QStringList{QStringLiteral("Schueler")});
     EXPECT_EQ(Underlined(Rich.document()), QStringList{QStringLiteral("Mitarbiet")});
+    EXPECT_FALSE(Plain.document()->isModified());  // underlining is no change of the text
+    EXPECT_FALSE(Plain.document()->isUndoAvailable());
     Plain.moveCursor(QTextCursor::End);
     QTest::keyClicks(&Plain, QStringLiteral(" Er rechnet fleisig"));
     EXPECT_EQ(Underlined(Plain.document()),
