@@ -303,10 +303,6 @@ void TSubjectsView::UpdateFilter(int GradeType) {
         return;
     }
     const QVariant Value = GradeType < 0 ? QVariant() : QVariant(GradeType);
-    if (FAchievementsGridView->IsEditing()) {
-        // An open editor must not outlive the permission to edit or its row.
-        FAchievementsGridView->setCurrentIndex(FAchievementsGridView->currentIndex());
-    }
     FCoursesFilter->setFilterRegularExpression(
         Value.isNull() ? QRegularExpression() : QRegularExpression(QStringLiteral("^%1$").arg(GradeType)));
     FFilterText->setText(Value.isNull() ? QString() : LoadResString(FilterCaption(GradeType)));

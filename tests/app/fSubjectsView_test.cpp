@@ -17,10 +17,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -157,6 +160,25 @@ TEST_F(SubjectsView, ListsEachSubjectOnceInOrderOfFirstAppearanceWithTitleCounts
         EXPECT_TRUE(Form->EditZeugnisbeurteilungenCommand->isEnabled());
         EXPECT_TRUE(Form->ExportToExcelCommand->isEnabled());
     }
+}
+
+TEST_F(SubjectsView, AHeaderClickSortsTheSubjectsAndNavigationFollowsTheShownOrder) {
+    Open();
+    QStringList Sorted = SubjectsInCourseOrder(Project());
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) > 0; });
+    QTableView* List = View->SubjectsGridView();
+    QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton);
+    if (List->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder) {
+        QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton);
+    }
+    Form->GotoFirst();
+    EXPECT_EQ(View->Title()->text().section(QStringLiteral(" - "), -1), Sorted.first());
+    EXPECT_FALSE(Form->GotoPrevCommand->isEnabled());
+    Form->GotoLast();
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted.last());
+    EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
 }
 
 TEST_F(SubjectsView, AProjectWithoutCoursesShowsAnEmptyListAndNoNavigation) {
