@@ -2,6 +2,7 @@
 
 #include "../dialogs/DialogTestSupport.h"
 #include "AppTestEnv.h"
+#include "KestrelEditors.h"
 #include "KestrelGridView.h"
 #include "fStudentsView.h"
 #include "fZeugnisbeurteilungDialog.h"
@@ -338,6 +339,52 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
                                     Dialog.accept();
                                 }));
     EXPECT_TRUE(Course->Beurteilung().isEmpty());
+}
+
+TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
+    Open();
+    Filter().setCurrentIndex(Filter().findData(1));
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_GE(Courses().rowCount(), 2);
+    TCourse* Course = View->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    Grid->setFocus();
+    Grid->setCurrentIndex(Courses().index(0, Note1Column));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid->IsEditing());
+    auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
+    ASSERT_NE(Editor, nullptr);
+    QTest::keyClicks(Editor, QStringLiteral("1"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->currentIndex(), Courses().index(1, Note1Column));
+    const TGrade* Grade = Project().Noten()->Find(Course->Note1Id().AsInt());
+    ASSERT_NE(Grade, nullptr);
+    EXPECT_EQ(Grade->GradeType(), TGradeTypes::gtPoints);
+    const int GradeId = Grade->AlbatrosId();
+    Grid->setCurrentIndex(Courses().index(0, Note1Column));
+    ASSERT_EQ(View->FocusedCourse(), Course);
+    const QVariant CourseId = Course->AlbatrosId().Value();
+    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+                                [](TZeugnisbeurteilungDialog& Dialog) {
+                                    Dialog.BeurteilungEdit()->setPlainText(QStringLiteral("Gute Mitarbeit."));
+                                    Dialog.accept();
+                                }));
+    ASSERT_TRUE(Form->SaveFile());
+
+    const QString Name = Project().FileName();
+    Stop();
+    const TProjectPtr Reread = KestrelMakeOwned<TMyAlbatrosProject>();
+    Reread->LoadFile(Name);
+    const TCourse* Saved = nullptr;
+    for (int Index = 0; Index < Reread->Courses()->Count(); ++Index) {
+        if (Reread->Courses()->Item(Index)->AlbatrosId().Value() == CourseId) {
+            Saved = Reread->Courses()->Item(Index);
+        }
+    }
+    ASSERT_NE(Saved, nullptr);
+    EXPECT_EQ(Saved->Note1Id().AsInt(), GradeId);
+    EXPECT_EQ(Saved->Beurteilung(), QStringLiteral("Gute Mitarbeit.\r\n"));
 }
 
 TEST_F(SubjectsView, ALayoutThatLocksTheAssessmentOpensItsDialogReadOnly) {
