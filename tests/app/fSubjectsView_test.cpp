@@ -180,6 +180,12 @@ TEST_F(SubjectsView, AHeaderClickSortsTheSubjectsAndNavigationFollowsTheShownOrd
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted.last());
     EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
+
+    // Typing a subject's token finds it.
+    List->setFocus();
+    QTest::keyClicks(List, Sorted[1]);
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted[1]);
 }
 
 TEST_F(SubjectsView, AProjectWithoutCoursesShowsAnEmptyListAndNoNavigation) {
