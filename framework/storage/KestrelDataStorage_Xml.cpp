@@ -19,11 +19,15 @@ constexpr int MaxDocumentDepth = 2 * MaxCursorDepth;
 constexpr qint64 ReadChunkSize = 1 << 20;
 
 QByteArray ReadToEnd(TKestrelStream& AStream) {
-    // Every file is read into a memory stream first: share its bytes rather than copy them.
+    // Every file is read into a memory stream first: take its bytes over rather than copy them
+    // (they are parsed in place), which leaves it empty and so at its end.
     if (auto* Memory = dynamic_cast<TKestrelMemoryStream*>(&AStream)) {
         const qint64 Position = Memory->Seek(0, TKestrelSeekOrigin::soCurrent);
         if (Position >= Memory->GetSize()) {
             return QByteArray();  // a position past the end stays where it is, as after a read
+        }
+        if (Position == 0) {
+            return Memory->Extract();
         }
         Memory->Seek(0, TKestrelSeekOrigin::soEnd);
         return Memory->Bytes().mid(Position);
@@ -491,12 +495,12 @@ private:
 TKestrelDataObjectXMLReader::TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage,
                                                          TKestrelStream& AStream)
     : TKestrelDataObjectReader(AStorage),
-      FXMLDocument(std::make_unique<TKestrelXmlDocument>(ReadToEnd(AStream))) {
+      FXMLDocument(std::make_unique<TKestrelXmlDocument>(ReadToEnd(AStream), std::in_place)) {
     const pugi::xml_node Root = FXMLDocument->Root();
     if (!Root) {
         throw EKestrelDataObjectReaderError(LoadResString(KestrelDataStorageConsts::SNotXmlData));
     }
-    if (KestrelXml::FirstElementDeeperThan(Root, MaxDocumentDepth)) {
+    if (FXMLDocument->DeeperThan(MaxDocumentDepth)) {
         throw EKestrelDataObjectReaderError(
             FormatResString(KestrelDataStorageConsts::SXmlNestingTooDeep, {QString::fromUtf8(Root.name())}));
     }
