@@ -89,15 +89,43 @@ struct TRootScan {
     bool RootSelfCloses = false;    // the first "<Name" before End is an empty element ending there
 };
 
-// Just after the first Needle at or after From, or null.
-const char* FindText(const char* From, const char* End, std::string_view Needle) {
-    const qsizetype Found =
-        QByteArrayView(From, End - From).indexOf(QByteArrayView(Needle.data(), Needle.size()));
-    return Found >= 0 ? From + Found + Needle.size() : nullptr;
+// Whether P starts with Prefix; never reads past a zero byte.
+bool StartsWith(const char* P, std::string_view Prefix) {
+    for (const char C : Prefix) {
+        if (*P++ != C) {
+            return false;
+        }
+    }
+    return true;
 }
 
-bool StartsWith(const char* P, const char* End, std::string_view Prefix) {
-    return static_cast<size_t>(End - P) >= Prefix.size() && std::memcmp(P, Prefix.data(), Prefix.size()) == 0;
+// Just after the first Needle at or after P, or null at a zero byte.
+const char* SkipPast(const char* P, std::string_view Needle) {
+    for (; *P; ++P) {
+        if (StartsWith(P, Needle)) {
+            return P + Needle.size();
+        }
+    }
+    return nullptr;
+}
+
+// Just after the '>' that ends the tag at P, over quoted attribute values; null at a zero byte.
+const char* SkipTag(const char* P) {
+    for (;; ++P) {
+        const char C = *P;
+        if (C == '>') {
+            return P + 1;
+        }
+        if (C == '"' || C == '\'') {
+            while (*++P != C) {
+                if (!*P) {
+                    return nullptr;
+                }
+            }
+        } else if (!C) {
+            return nullptr;
+        }
+    }
 }
 
 // UTF-8 by its mark, or without one by the first bytes and the declaration; anything else (or a
@@ -125,86 +153,66 @@ bool IsUtf8(QByteArrayView Bytes, qsizetype& Start) {
     return Value.startsWith("=\"utf-8\"") || Value.startsWith("='utf-8'");
 }
 
+// Notes where the root ends and what the rule of the root's end tag needs of the bytes before.
+bool RootEndFound(const QByteArray& Bytes, qsizetype End, TRootScan& Scan) {
+    Scan.End = End;
+    const QByteArrayView Root(Bytes.constData(), End);
+    const qsizetype EndTag = Root.lastIndexOf(QByteArray("</" + Scan.Name));
+    Scan.EndTagClosesRoot = EndTag >= 0 && Root.indexOf('>', EndTag) == End - 1;
+    const qsizetype StartTag = Root.indexOf(QByteArray("<" + Scan.Name));
+    Scan.RootSelfCloses = StartTag >= 0 && Root.indexOf('>', StartTag) == End - 1 && Root[End - 2] == '/';
+    return true;
+}
+
 // Finds the root's end by the markup alone: processing instructions, comments, CDATA sections,
 // tags with quoted attribute values. False for what it does not know (a DOCTYPE, an end tag
-// outside the root, no end): the ordinary parse then decides.
-bool ScanRoot(QByteArrayView Bytes, TRootScan& Scan) {
+// outside the root, a zero byte, no end): the ordinary parse then decides. Bytes must end with
+// a zero byte past their size, as a QByteArray's own block does.
+bool ScanRoot(const QByteArray& Bytes, TRootScan& Scan) {
     qsizetype Start = 0;
     if (!IsUtf8(Bytes, Start)) {
         return false;
     }
-    const char* const Begin = Bytes.data();
-    const char* const End = Begin + Bytes.size();
+    const char* const Begin = Bytes.constData();
     const char* P = Begin + Start;
     int Open = 0;
-    for (;;) {
-        P = static_cast<const char*>(std::memchr(P, '<', static_cast<size_t>(End - P)));
-        if (!P || End - P < 2) {
-            return false;
+    while (P) {
+        while (*P != '<') {
+            if (!*P++) {
+                return false;
+            }
         }
         if (P[1] == '?') {
-            P = FindText(P + 2, End, "?>");
-        } else if (StartsWith(P, End, "<!--")) {
-            P = FindText(P + 4, End, "-->");
-        } else if (Open > 0 && StartsWith(P, End, "<![CDATA[")) {
-            P = FindText(P + 9, End, "]]>");
+            P = SkipPast(P + 2, "?>");
+        } else if (StartsWith(P, "<!--")) {
+            P = SkipPast(P + 4, "-->");
+        } else if (Open > 0 && StartsWith(P, "<![CDATA[")) {
+            P = SkipPast(P + 9, "]]>");
         } else if (P[1] == '!' || (P[1] == '/' && Open == 0)) {
             return false;
-        } else if (P[1] == '/') {
-            P = static_cast<const char*>(std::memchr(P + 2, '>', static_cast<size_t>(End - P - 2)));
+        } else {
+            const bool IsEndTag = P[1] == '/';
+            if (Open == 0) {
+                const char* NameEnd = P + 1;
+                while (*NameEnd && !std::strchr(" \t\r\n/>", *NameEnd)) {
+                    ++NameEnd;
+                }
+                Scan.Name = QByteArray(P + 1, NameEnd - P - 1);
+            }
+            if (!IsEndTag) {
+                Scan.Depth = std::max(Scan.Depth, Open);
+            }
+            P = SkipTag(P + 1);
             if (!P) {
                 return false;
             }
-            ++P;
-            if (--Open == 0) {
-                break;
-            }
-            continue;
-        } else {
-            const char* Q = P + 1;
+            Open += IsEndTag ? -1 : P[-2] == '/' ? 0 : 1;
             if (Open == 0) {
-                const char* NameEnd = Q;
-                while (NameEnd < End && !std::strchr(" \t\r\n/>", *NameEnd)) {
-                    ++NameEnd;
-                }
-                Scan.Name = QByteArray(Q, NameEnd - Q);
+                return RootEndFound(Bytes, P - Begin, Scan);
             }
-            for (; Q < End && *Q != '>'; ++Q) {
-                if (*Q == '"' || *Q == '\'') {
-                    Q = static_cast<const char*>(std::memchr(Q + 1, *Q, static_cast<size_t>(End - Q - 1)));
-                    if (!Q) {
-                        return false;
-                    }
-                }
-            }
-            if (Q == End) {
-                return false;
-            }
-            Scan.Depth = std::max(Scan.Depth, Open);
-            P = Q + 1;
-            if (Q[-1] != '/') {
-                ++Open;
-            } else if (Open == 0) {
-                break;
-            }
-            continue;
-        }
-        if (!P) {
-            return false;
         }
     }
-    Scan.End = P - Begin;
-    // A zero byte ends what pugixml reads; the ordinary parse knows what that leaves.
-    if (std::memchr(Begin, 0, static_cast<size_t>(Scan.End))) {
-        return false;
-    }
-    const QByteArrayView Root = Bytes.first(Scan.End);
-    const qsizetype EndTag = Root.lastIndexOf(QByteArray("</" + Scan.Name));
-    Scan.EndTagClosesRoot = EndTag >= 0 && Root.indexOf('>', EndTag) == Scan.End - 1;
-    const qsizetype StartTag = Root.indexOf(QByteArray("<" + Scan.Name));
-    Scan.RootSelfCloses =
-        StartTag >= 0 && Root.indexOf('>', StartTag) == Scan.End - 1 && Root[Scan.End - 2] == '/';
-    return true;
+    return false;
 }
 
 // The bytes after the root's end as the parse of the whole document would meet them: more of the
@@ -249,13 +257,14 @@ TKestrelXmlDocument::TKestrelXmlDocument(const QByteArray& Bytes) {
 
 TKestrelXmlDocument::TKestrelXmlDocument(QByteArray&& Bytes, std::in_place_t) {
     constexpr unsigned Options = ParseOptions | pugi::parse_embed_pcdata;
+    FBytes = std::move(Bytes);
+    FBytes.data();  // a block of its own, ending with a zero byte, which the scan relies on
     TRootScan Scan;
-    if (!ScanRoot(Bytes, Scan)) {
-        ParseCopy(Bytes, Options);
+    if (!ScanRoot(FBytes, Scan)) {
+        ParseCopy(std::exchange(FBytes, QByteArray()), Options);
         return;
     }
-    const QByteArray Tail = Bytes.mid(Scan.End);
-    FBytes = std::move(Bytes);
+    const QByteArray Tail = FBytes.mid(Scan.End);
     const pugi::xml_parse_result Result = FDocument.load_buffer_inplace(FBytes.data(), Scan.End, Options);
     if (!Result) {
         // The root does not end where the scan saw its end, so nothing before the fault does.
