@@ -7,6 +7,8 @@
 #include "KestrelGraphics.h"
 #include "KestrelTextForms.h"
 
+#include <cstring>
+
 using namespace KestrelTextForms;
 
 namespace {
@@ -559,7 +561,7 @@ QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, c
 QString TKestrelDataObjectXMLReader::ClassAttribute(pugi::xml_node Element) {
     const char* Stored = Element.attribute("Class").value();
     for (const auto& [Bytes, Name] : FKnownClassNames) {
-        if (Bytes == Stored) {
+        if (std::strcmp(Bytes.c_str(), Stored) == 0) {
             return Name;
         }
     }
