@@ -110,21 +110,21 @@ const char* SkipPast(const char* P, std::string_view Needle) {
 }
 
 // Just after the '>' that ends the tag at P, over quoted attribute values; null at a zero byte.
+// The library's searches skip the long runs between the marks.
 const char* SkipTag(const char* P) {
-    for (;; ++P) {
-        const char C = *P;
-        if (C == '>') {
+    for (;;) {
+        P += std::strcspn(P, "\"'>");
+        if (*P == '>') {
             return P + 1;
         }
-        if (C == '"' || C == '\'') {
-            while (*++P != C) {
-                if (!*P) {
-                    return nullptr;
-                }
-            }
-        } else if (!C) {
+        if (!*P) {
             return nullptr;
         }
+        P = std::strchr(P + 1, *P);
+        if (!P) {
+            return nullptr;
+        }
+        ++P;
     }
 }
 
@@ -177,10 +177,9 @@ bool ScanRoot(const QByteArray& Bytes, TRootScan& Scan) {
     const char* P = Begin + Start;
     int Open = 0;
     while (P) {
-        while (*P != '<') {
-            if (!*P++) {
-                return false;
-            }
+        P += std::strcspn(P, "<");
+        if (!*P) {
+            return false;
         }
         if (P[1] == '?') {
             P = SkipPast(P + 2, "?>");
