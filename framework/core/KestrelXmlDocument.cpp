@@ -214,16 +214,19 @@ bool ScanRoot(const QByteArray& Bytes, TRootScan& Scan) {
     return false;
 }
 
+// Bytes parsed as the continuation of a document whose root has ended: no element is no fault.
+bool ParsesAfterRoot(pugi::xml_document& Document, QByteArrayView Bytes, pugi::xml_parse_result& Result) {
+    Result = Document.load_buffer(Bytes.data(), static_cast<size_t>(Bytes.size()), ParseOptions,
+                                  pugi::encoding_utf8);
+    return Result || Result.status == pugi::status_no_document_element;
+}
+
 // The bytes after the root's end as the parse of the whole document would meet them: more of the
 // document (refused for a DOCTYPE), or a fault after the root's end tag, which does not count.
 void CheckTail(const QByteArray& Tail, const TRootScan& Scan) {
-    if (Tail.isEmpty()) {
-        return;
-    }
     pugi::xml_document Rest;
-    const pugi::xml_parse_result Failure = Rest.load_buffer(
-        Tail.constData(), static_cast<size_t>(Tail.size()), ParseOptions, pugi::encoding_utf8);
-    if (Failure || Failure.status == pugi::status_no_document_element) {
+    pugi::xml_parse_result Failure;
+    if (Tail.isEmpty() || ParsesAfterRoot(Rest, Tail, Failure)) {
         RefuseDoctype(Rest);
         return;
     }
@@ -232,11 +235,8 @@ void CheckTail(const QByteArray& Tail, const TRootScan& Scan) {
     if (EndTag >= 0) {
         const qsizetype Close = Tail.indexOf('>', EndTag);
         pugi::xml_document Prefix;
-        const pugi::xml_parse_result Result =
-            Close >= 0 ? Prefix.load_buffer(Tail.constData(), static_cast<size_t>(Close + 1), ParseOptions,
-                                            pugi::encoding_utf8)
-                       : Failure;
-        if (Close >= 0 && (Result || Result.status == pugi::status_no_document_element)) {
+        pugi::xml_parse_result Result;
+        if (Close >= 0 && ParsesAfterRoot(Prefix, QByteArrayView(Tail).first(Close + 1), Result)) {
             RefuseDoctype(Prefix);
             return;
         }
@@ -266,7 +266,8 @@ TKestrelXmlDocument::TKestrelXmlDocument(QByteArray&& Bytes, std::in_place_t) {
     const QByteArray Tail = FBytes.mid(Scan.End);
     const pugi::xml_parse_result Result = FDocument.load_buffer_inplace(FBytes.data(), Scan.End, Options);
     if (!Result) {
-        // The root does not end where the scan saw its end, so nothing before the fault does.
+        // The parse of the whole stops at the same fault, and the root has not ended before it:
+        // the scan would have stopped there.
         FDocument.reset();
         RaiseParseError(Result.offset, Result.description());
     }
