@@ -275,3 +275,22 @@ TEST(KestrelXmlDocument, InPlaceParseGivesTheSameDocument) {
         }
     }
 }
+
+// Parsed in place, the document's texts lie in the very block it was handed: no second copy of a
+// large file is made. A block shared with another owner is copied first and stays as it was.
+TEST(KestrelXmlDocument, InPlaceParseKeepsTheHandedBlock) {
+    QByteArray Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>\n  <b>one &amp; two</b>\n</a>\n");
+    const QByteArray Before = Bytes;
+    Bytes.detach();
+    const char* const Block = Bytes.constData();
+    const qsizetype Size = Bytes.size();
+    const TKestrelXmlDocument Document(std::move(Bytes), std::in_place);
+    const char* const Text = Document.Root().child("b").value();
+    EXPECT_TRUE(Text >= Block && Text < Block + Size);
+    EXPECT_EQ(KestrelXml::Text(Document.Root().child("b")), u"one & two");
+
+    const QByteArray Shared = Before;
+    const TKestrelXmlDocument Copied(QByteArray(Shared), std::in_place);
+    EXPECT_EQ(KestrelXml::Text(Copied.Root()), u"one & two");
+    EXPECT_EQ(Shared, Before);
+}
