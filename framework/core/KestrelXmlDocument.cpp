@@ -447,8 +447,9 @@ bool TryShortText(pugi::xml_node Node, TShortText& Buffer, QStringView& Result) 
 }
 
 QString TextFromUtf8(const char* Utf8) {
-    if (!std::strpbrk(Utf8, "\r\n")) {
-        return QString::fromUtf8(Utf8);
+    const size_t Length = std::strcspn(Utf8, "\r\n");
+    if (Utf8[Length] == 0) {
+        return QString::fromUtf8(Utf8, static_cast<qsizetype>(Length));
     }
     QString Result;
     AppendUtf8WithCrLf(Result, Utf8);

@@ -523,15 +523,17 @@ pugi::xml_node TKestrelDataObjectXMLReader::FindField(QAnyStringView TagName) {
     if (HasBit(Cursor.Seen, Bit)) {
         return KestrelXml::FirstChildElement(Cursor.Element, TagName);
     }
+    // The names passed count as seen only once the field is found.
+    std::array<uint64_t, 4> Seen = Cursor.Seen;
     for (pugi::xml_node Child = Cursor.Next; Child; Child = NextSiblingElement(Child)) {
-        if (KestrelXml::NameEquals(Child.name(), TagName)) {
-            for (pugi::xml_node Passed = Cursor.Next; Passed != Child; Passed = NextSiblingElement(Passed)) {
-                SetBit(Cursor.Seen, NameBit(Passed.name()));
-            }
-            SetBit(Cursor.Seen, Bit);
+        const char* Name = Child.name();
+        if (KestrelXml::NameEquals(Name, TagName)) {
+            SetBit(Seen, Bit);
+            Cursor.Seen = Seen;
             Cursor.Next = NextSiblingElement(Child);
             return Child;
         }
+        SetBit(Seen, NameBit(Name));
     }
     return pugi::xml_node();
 }
