@@ -208,11 +208,12 @@ void SaveForm(benchmark::State& State, TSave Save) {
     State.counters["PeakMB"] = Peak;
 }
 
-// CPU seconds of one load of Bytes into a fresh storage; freeing the tree is not timed.
+// CPU seconds of one load of Bytes into a fresh storage; freeing the tree is not timed. The stream
+// owns its bytes, as after reading a file: the XML reader parses them in place.
 double TimedLoad(const QByteArray& Bytes, TLoad Load, double& PeakMB, double& TreeMB) {
     const THeapWatch Heap;
     auto Tree = KestrelMakeOwned<TBenchStorage>();
-    TKestrelMemoryStream Stream(Bytes);
+    TKestrelMemoryStream Stream(QByteArray(Bytes.constData(), Bytes.size()));
     const double Start = CpuSeconds();
     (Tree.get()->*Load)(Stream);
     const double Elapsed = CpuSeconds() - Start;
@@ -281,6 +282,21 @@ double TimedPugixmlParse(const QByteArray& Bytes) {
     return Elapsed;
 }
 
+// CPU seconds of pugixml's parse in place over a copy of Bytes made beforehand, with the options
+// our XML reader's document parses with.
+double TimedPugixmlParseInPlace(const QByteArray& Bytes) {
+    QByteArray Copy(Bytes.constData(), Bytes.size());
+    pugi::xml_document Document;
+    const double Start = CpuSeconds();
+    const pugi::xml_parse_result Result = Document.load_buffer_inplace(
+        Copy.data(), Copy.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata);
+    const double Elapsed = CpuSeconds() - Start;
+    if (!Result) {
+        throw std::runtime_error(Result.description());
+    }
+    return Elapsed;
+}
+
 // Goal: Ratio (our whole XML load / pugixml's parse) at most 2.
 void BM_XmlLoadVsPugixmlParse(benchmark::State& State) {
     const QByteArray& Bytes = SavedXml();
@@ -288,6 +304,16 @@ void BM_XmlLoadVsPugixmlParse(benchmark::State& State) {
     double TreeMB = 0;
     SideBySide(
         State, "Pugixml", [&] { return TimedPugixmlParse(Bytes); }, "XmlLoad",
+        [&] { return TimedLoad(Bytes, &TKestrelDataStorage::LoadFromXmlStream, Peak, TreeMB); });
+}
+
+// The same against pugixml's own fastest form of the parse our reader does.
+void BM_XmlLoadVsPugixmlParseInPlace(benchmark::State& State) {
+    const QByteArray& Bytes = SavedXml();
+    double Peak = 0;
+    double TreeMB = 0;
+    SideBySide(
+        State, "PugixmlInPlace", [&] { return TimedPugixmlParseInPlace(Bytes); }, "XmlLoad",
         [&] { return TimedLoad(Bytes, &TKestrelDataStorage::LoadFromXmlStream, Peak, TreeMB); });
 }
 
@@ -325,6 +351,11 @@ BENCHMARK(BM_LoadJson)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadZip)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Repeated, for the medians: on a shared machine single runs of the ratios scatter widely.
 BENCHMARK(BM_XmlLoadVsPugixmlParse)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_XmlLoadVsPugixmlParseInPlace)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <utility>
 
 KESTREL_DECLARE_EXCEPTION(EKestrelXmlParseError, EKestrelException);
 
@@ -23,17 +24,28 @@ public:
     // Raises EKestrelXmlParseError for a malformed document or one with a DOCTYPE. Bytes without
     // any element give a document without root.
     explicit TKestrelXmlDocument(const QByteArray& Bytes);
+    // The same document, parsed in place: it keeps Bytes (a shared block is copied first) and its
+    // texts point into them, and the text of an element that comes before any child is the
+    // element's own value instead of a child node. KestrelXml's functions read both forms.
+    TKestrelXmlDocument(QByteArray&& Bytes, std::in_place_t);
     TKestrelXmlDocument(const TKestrelXmlDocument&) = delete;
     TKestrelXmlDocument& operator=(const TKestrelXmlDocument&) = delete;
 
     // The root element, or an empty node.
     pugi::xml_node Root() const { return FDocument.document_element(); }
 
+    // Whether an element lies more than MaxDepth levels below the root (see
+    // KestrelXml::FirstElementDeeperThan); known without a walk after an in-place parse.
+    bool DeeperThan(int MaxDepth) const;
+
 private:
-    bool Parse(const char* Bytes, size_t Size);
-    bool ParseUpToRootEnd(const QByteArray& Bytes, const pugi::xml_parse_result& Failure);
+    void ParseCopy(const QByteArray& Bytes, unsigned Options);
+    bool Parse(const char* Bytes, size_t Size, unsigned Options);
+    bool ParseUpToRootEnd(const QByteArray& Bytes, const pugi::xml_parse_result& Failure, unsigned Options);
 
     pugi::xml_document FDocument;
+    QByteArray FBytes;  // what an in-place parse points into
+    int FDepth = -1;    // the deepest element level below the root, when known
 };
 
 namespace KestrelXml {

@@ -37,7 +37,9 @@ private:
 
 class TKestrelDataObjectXMLReader : public TKestrelDataObjectReader {
 public:
-    // Reads the stream from its current position to its end, parses it and reads "Version".
+    // Reads the stream from its current position to its end, parses it and reads "Version". A
+    // memory stream read from its start hands its bytes over (they are parsed in place) and is
+    // left empty.
     // Raises EKestrelDataObjectReaderError when the bytes hold no element, EKestrelXmlParseError
     // when they are not a well-formed document or have a DOCTYPE.
     TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage, TKestrelStream& AStream);

@@ -7,6 +7,8 @@
 #include "KestrelGraphics.h"
 #include "KestrelTextForms.h"
 
+#include <cstring>
+
 using namespace KestrelTextForms;
 
 namespace {
@@ -19,11 +21,15 @@ constexpr int MaxDocumentDepth = 2 * MaxCursorDepth;
 constexpr qint64 ReadChunkSize = 1 << 20;
 
 QByteArray ReadToEnd(TKestrelStream& AStream) {
-    // Every file is read into a memory stream first: share its bytes rather than copy them.
+    // Every file is read into a memory stream first: take its bytes over rather than copy them
+    // (they are parsed in place), which leaves it empty and so at its end.
     if (auto* Memory = dynamic_cast<TKestrelMemoryStream*>(&AStream)) {
         const qint64 Position = Memory->Seek(0, TKestrelSeekOrigin::soCurrent);
         if (Position >= Memory->GetSize()) {
             return QByteArray();  // a position past the end stays where it is, as after a read
+        }
+        if (Position == 0) {
+            return Memory->Extract();
         }
         Memory->Seek(0, TKestrelSeekOrigin::soEnd);
         return Memory->Bytes().mid(Position);
@@ -491,12 +497,12 @@ private:
 TKestrelDataObjectXMLReader::TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage,
                                                          TKestrelStream& AStream)
     : TKestrelDataObjectReader(AStorage),
-      FXMLDocument(std::make_unique<TKestrelXmlDocument>(ReadToEnd(AStream))) {
+      FXMLDocument(std::make_unique<TKestrelXmlDocument>(ReadToEnd(AStream), std::in_place)) {
     const pugi::xml_node Root = FXMLDocument->Root();
     if (!Root) {
         throw EKestrelDataObjectReaderError(LoadResString(KestrelDataStorageConsts::SNotXmlData));
     }
-    if (KestrelXml::FirstElementDeeperThan(Root, MaxDocumentDepth)) {
+    if (FXMLDocument->DeeperThan(MaxDocumentDepth)) {
         throw EKestrelDataObjectReaderError(
             FormatResString(KestrelDataStorageConsts::SXmlNestingTooDeep, {QString::fromUtf8(Root.name())}));
     }
@@ -517,15 +523,17 @@ pugi::xml_node TKestrelDataObjectXMLReader::FindField(QAnyStringView TagName) {
     if (HasBit(Cursor.Seen, Bit)) {
         return KestrelXml::FirstChildElement(Cursor.Element, TagName);
     }
+    // The names passed count as seen only once the field is found.
+    std::array<uint64_t, 4> Seen = Cursor.Seen;
     for (pugi::xml_node Child = Cursor.Next; Child; Child = NextSiblingElement(Child)) {
-        if (KestrelXml::NameEquals(Child.name(), TagName)) {
-            for (pugi::xml_node Passed = Cursor.Next; Passed != Child; Passed = NextSiblingElement(Passed)) {
-                SetBit(Cursor.Seen, NameBit(Passed.name()));
-            }
-            SetBit(Cursor.Seen, Bit);
+        const char* Name = Child.name();
+        if (KestrelXml::NameEquals(Name, TagName)) {
+            SetBit(Seen, Bit);
+            Cursor.Seen = Seen;
             Cursor.Next = NextSiblingElement(Child);
             return Child;
         }
+        SetBit(Seen, NameBit(Name));
     }
     return pugi::xml_node();
 }
@@ -555,7 +563,7 @@ QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, c
 QString TKestrelDataObjectXMLReader::ClassAttribute(pugi::xml_node Element) {
     const char* Stored = Element.attribute("Class").value();
     for (const auto& [Bytes, Name] : FKnownClassNames) {
-        if (Bytes == Stored) {
+        if (std::strcmp(Bytes.c_str(), Stored) == 0) {
             return Name;
         }
     }

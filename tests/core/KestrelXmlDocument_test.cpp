@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -157,4 +161,136 @@ TEST(KestrelXml, FirstElementDeeperThanCountsElementLevelsBelowTheRoot) {
     const TKestrelXmlDocument Deep(QByteArray("<a>").repeated(Depth) + QByteArray("</a>").repeated(Depth));
     EXPECT_TRUE(KestrelXml::FirstElementDeeperThan(Deep.Root(), Depth - 2));
     EXPECT_FALSE(KestrelXml::FirstElementDeeperThan(Deep.Root(), Depth - 1));
+}
+
+namespace {
+
+// What a reader can learn from a parse: the error, or the root with its text, every child's text
+// and the nesting below it.
+std::string Outcome(const std::function<std::unique_ptr<TKestrelXmlDocument>()>& Parse) {
+    try {
+        const std::unique_ptr<TKestrelXmlDocument> Parsed = Parse();
+        const TKestrelXmlDocument& Document = *Parsed;
+        const pugi::xml_node Root = Document.Root();
+        QStringList Result{QString::fromUtf8(Root.name()), KestrelXml::Text(Root)};
+        for (const pugi::xml_node Child : Root.children()) {
+            if (Child.type() != pugi::node_element) {
+                continue;
+            }
+            KestrelXml::TShortText Buffer;
+            QStringView Short;
+            const bool IsShort = KestrelXml::TryShortText(Child, Buffer, Short);
+            Result << QString::fromUtf8(Child.name()) << KestrelXml::Text(Child)
+                   << (IsShort ? Short.toString() : QStringLiteral("(long)"));
+        }
+        for (int Depth = 0; Depth < 3; ++Depth) {
+            Result << QString::number(Document.DeeperThan(Depth));
+        }
+        return Result.join(u'|').toStdString();
+    } catch (const EKestrelXmlParseError& E) {
+        return "error: " + E.Message().toStdString();
+    }
+}
+
+void ExpectSameAsCopyingParse(const QByteArray& Bytes) {
+    const std::string Copying = Outcome([&] { return std::make_unique<TKestrelXmlDocument>(Bytes); });
+    EXPECT_EQ(
+        Outcome([&] { return std::make_unique<TKestrelXmlDocument>(QByteArray(Bytes), std::in_place); }),
+        Copying)
+        << Bytes.toStdString();
+}
+
+}  // namespace
+
+// The in-place parse takes its own way to the root's end; whatever the bytes, it must come to the
+// same document, the same error and the same depth as the ordinary parse.
+TEST(KestrelXmlDocument, InPlaceParseGivesTheSameDocument) {
+    const char* Documents[] = {
+        "<a>x</a>garbage<",
+        "<a>x</a></a>",
+        "<a><b>y</b>x</a><<<",
+        "\xEF\xBB\xBF<a>x</a>\n<",
+        "<a>x</a><b/>",
+        "<a>x</a >&",
+        "<a/>junk<",
+        "<a/>junk</a",
+        "<a>x</a><b></a",
+        "<a>x</a><b></a>junk<",
+        "<a>x</a><!DOCTYPE a><b/>",
+        "<a>x</a><b>",
+        "<!-- </a> --><a/>junk<",
+        "<a><![CDATA[</a>]]>x</a>junk<",
+        "<a x=\"</a>\">y</a><",
+        "<a x='/'>y</a>",
+        "<a>x&lt;/a></a",
+        "<a><a></a><",
+        "<a><a></a>junk<",
+        "<ab>x</ab></a>",
+        "<a>x<b/>y<![CDATA[z]]>w</a>",
+        "<a>  <b>1</b>  <c> 2 </c><d/><e><f>g</f></e></a>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9</a>",
+        "<?xml version='1.0' encoding = 'utf-8' ?>\n<a>x</a>\n",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE4</a>",
+        "<a>\r\nline\rx&#xD;</a>",
+        "",
+        "abc",
+        "<?xml version=\"1.0\"?>",
+        "<a>",
+        "<a><b></a>",
+        "<a x='1></a>",
+        "<a></b>",
+        "<a><</a>",
+        "<1/>",
+        "</a><a/>",
+        "<a>x</a></b>more</a>",
+        "<a><b>one</b><b>two</b></a>\n<c",
+        "<a/><a>x</a>junk<",
+        "<!DOCTYPE a><a/>",
+        "<a><!-- c --><?p x?><b>1</b></a>",
+        "<a><b>\xC3</b></a>",
+    };
+    for (const char* Bytes : Documents) {
+        ExpectSameAsCopyingParse(QByteArray(Bytes));
+    }
+    const QString Utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><a>\u00E4</a>");
+    ExpectSameAsCopyingParse(
+        QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(Utf16));
+
+    // A small storage document cut at every length, and with markup characters put in everywhere.
+    const QByteArray Storage(
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Storage>\n  <Version>700</Version>\n"
+        "  <Items>\n    <Item Class=\"T\" ID=\"{1}\">\n      <Name>M&amp;M</Name>\n      <Empty/>\n"
+        "    </Item>\n  </Items>\n</Storage>");
+    const QByteArray Markup("<?xml version='1.0'?><!-- c --><a x='1' y=\"2\"><![CDATA[x]]><?p q?><b/>t</a>");
+    for (const QByteArray& Bytes : {Storage, Markup}) {
+        for (qsizetype Size = 0; Size <= Bytes.size(); ++Size) {
+            ExpectSameAsCopyingParse(Bytes.left(Size));
+        }
+        for (qsizetype At = 0; At < Bytes.size(); ++At) {
+            for (const char C : {'<', '>', '/', '"', '\'', '!', '?', '-', '[', ']', ' ', '\0'}) {
+                QByteArray Changed = Bytes;
+                Changed[At] = C;
+                ExpectSameAsCopyingParse(Changed);
+            }
+        }
+    }
+}
+
+// Parsed in place, the document's texts lie in the very block it was handed: no second copy of a
+// large file is made. A block shared with another owner is copied first and stays as it was.
+TEST(KestrelXmlDocument, InPlaceParseKeepsTheHandedBlock) {
+    QByteArray Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>\n  <b>one &amp; two</b>\n</a>\n");
+    const QByteArray Before = Bytes;
+    Bytes.detach();
+    const char* const Block = Bytes.constData();
+    const qsizetype Size = Bytes.size();
+    const TKestrelXmlDocument Document(std::move(Bytes), std::in_place);
+    const char* const Text = Document.Root().child("b").value();
+    EXPECT_TRUE(Text >= Block && Text < Block + Size);
+    EXPECT_EQ(KestrelXml::Text(Document.Root().child("b")), u"one & two");
+
+    const QByteArray Shared = Before;
+    const TKestrelXmlDocument Copied(QByteArray(Shared), std::in_place);
+    EXPECT_EQ(KestrelXml::Text(Copied.Root()), u"one & two");
+    EXPECT_EQ(Shared, Before);
 }
