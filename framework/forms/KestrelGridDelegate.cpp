@@ -9,6 +9,18 @@
 
 namespace {
 
+// Dates in the program's own locale (German by default), not the system's; built once per locale.
+const TKestrelFormatSettings& ViewFormatSettings() {
+    static QString Name;
+    static TKestrelFormatSettings Settings;
+    const QLocale Locale;
+    if (Name != Locale.name()) {
+        Settings = KestrelFormatSettingsFromLocale(Locale);
+        Name = Locale.name();
+    }
+    return Settings;
+}
+
 // A damaged file may hold any number as a date: what no calendar day is shows as nothing.
 QString DateText(const QVariant& AValue) {
     bool IsNumber = false;
@@ -18,7 +30,7 @@ QString DateText(const QVariant& AValue) {
         return {};
     }
     if (Serial > 0.0) {
-        return TKestrelDate(Serial).ToString();
+        return TKestrelDate(Serial).ToString(ViewFormatSettings());
     }
     return QLocale().toString(QDate(Parts.Year, Parts.Month, Parts.Day), QLocale::ShortFormat);
 }

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -191,7 +192,11 @@ TEST_F(TKestrelGridViewTest, DisplaysValuesThroughTheColumnsText) {
     EXPECT_EQ(KestrelGridColumnOf(nullptr, 0), nullptr);
     TKestrelGridColumn Date = Column("birthday", TKestrelEditorKind::ekNone);
     Date.ValueType = TKestrelValueType::vtDate;
-    EXPECT_FALSE(KestrelGridDisplayText(Date, 45351.0).isEmpty());
+    // Dates follow the program's locale, whatever the system's is.
+    const QLocale Before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(KestrelGridDisplayText(Date, 45351.0), QStringLiteral("29.02.2024"));
+    QLocale::setDefault(Before);
     // Serials no calendar holds, as a damaged file may carry them, show nothing rather than fail.
     for (const double Serial : {0.0, 1e12, -1e12, std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(KestrelGridDisplayText(Date, Serial), QString()) << Serial;
