@@ -17,6 +17,7 @@
 #include "uClasses.h"
 #include "uColumns.h"
 #include "uCourseGridColumns.h"
+#include "uCourseGridEditing.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
 #include "uExportTables.h"
@@ -395,10 +396,7 @@ void TStudentsView::SetupForm() {
 void TStudentsView::FreeData() {
     FCurrentStudent = nullptr;
     FCurrentClass = nullptr;
-    if (TLookupModule* Lookup = LookupModule()) {
-        Lookup->SetGradesFiltered(false);
-        Lookup->SetGradesFilter(nullptr);
-    }
+    ReleaseGradesFilter();
 }
 
 void TStudentsView::ReleaseForm() {
@@ -408,18 +406,14 @@ void TStudentsView::ReleaseForm() {
 }
 
 void TStudentsView::FormLoadProperties() {
-    if (Storage() && Storage()->Storage()) {
-        FAchievementsGridView->RestoreLayout(*Storage()->Storage(), GetStoragePath());
-    }
+    RestoreCourseGridLayout(*this, *FAchievementsGridView);
     UpdateContent();
     // The teacher starts on the first course, as after every change of student.
     FocusFirstCourse();
 }
 
 void TStudentsView::FormSaveProperties() {
-    if (Storage() && Storage()->Storage()) {
-        FAchievementsGridView->StoreLayout(*Storage()->Storage(), GetStoragePath());
-    }
+    StoreCourseGridLayout(*this, *FAchievementsGridView);
 }
 
 // --- The student list ---
@@ -710,15 +704,8 @@ void TStudentsView::Handle_EditByGrid(const QModelIndex& Index) {
 
 void TStudentsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
-    TMyAlbatrosProject* Project = CurrentProject();
-    if (Course == nullptr || Project == nullptr) {
-        return;
-    }
-    QString Text = Course->Beurteilung();
-    const bool ReadOnly = !Project->EditableColumn(QStringLiteral("col_student_course_beurteilung"));
-    if (ExecuteZeugnisbeurteilungDialog(Course->SubjectToken(), Text, ReadOnly)) {
-        Course->SetBeurteilung(Text);
-        Project->SetModified(true);
+    if (Course != nullptr &&
+        EditCourseAssessment(*Course, QStringLiteral("col_student_course_beurteilung"))) {
         FCoursesModel->CourseChanged(FAchievementsGridView->currentIndex().row());
     }
 }

@@ -197,10 +197,7 @@ void TSubjectsView::SetupForm() {
 }
 
 void TSubjectsView::FreeData() {
-    if (TLookupModule* Lookup = LookupModule()) {
-        Lookup->SetGradesFiltered(false);
-        Lookup->SetGradesFilter(nullptr);
-    }
+    ReleaseGradesFilter();
 }
 
 void TSubjectsView::ReleaseForm() {
@@ -210,16 +207,12 @@ void TSubjectsView::ReleaseForm() {
 }
 
 void TSubjectsView::FormLoadProperties() {
-    if (Storage() && Storage()->Storage()) {
-        FAchievementsGridView->RestoreLayout(*Storage()->Storage(), GetStoragePath());
-    }
+    RestoreCourseGridLayout(*this, *FAchievementsGridView);
     FocusFirstCourse();
 }
 
 void TSubjectsView::FormSaveProperties() {
-    if (Storage() && Storage()->Storage()) {
-        FAchievementsGridView->StoreLayout(*Storage()->Storage(), GetStoragePath());
-    }
+    StoreCourseGridLayout(*this, *FAchievementsGridView);
 }
 
 // --- The subject list ---

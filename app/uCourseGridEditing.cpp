@@ -1,7 +1,11 @@
 #include "uCourseGridEditing.h"
 
 #include "KestrelGridDelegate.h"
+#include "KestrelGridView.h"
+#include "KestrelStorage.h"
+#include "fBaseForm.h"
 #include "fZeugnisbeurteilungDialog.h"
+#include "mLookup.h"
 #include "uCourses.h"
 #include "uGlobals.h"
 #include "uProject.h"
@@ -29,4 +33,23 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
     Course.SetBeurteilung(Text);
     Project->SetModified(true);
     return true;
+}
+
+void RestoreCourseGridLayout(const TBaseForm& View, TKestrelGridView& Grid) {
+    if (View.Storage() && View.Storage()->Storage()) {
+        Grid.RestoreLayout(*View.Storage()->Storage(), View.GetStoragePath());
+    }
+}
+
+void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid) {
+    if (View.Storage() && View.Storage()->Storage()) {
+        Grid.StoreLayout(*View.Storage()->Storage(), View.GetStoragePath());
+    }
+}
+
+void ReleaseGradesFilter() {
+    if (TLookupModule* Lookup = LookupModule()) {
+        Lookup->SetGradesFiltered(false);
+        Lookup->SetGradesFilter(nullptr);
+    }
 }

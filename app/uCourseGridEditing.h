@@ -3,7 +3,9 @@
 #include <QString>
 
 class QModelIndex;
+class TBaseForm;
 class TCourse;
+class TKestrelGridView;
 
 // What the students and subjects views share when a teacher edits a course in their grids.
 
@@ -15,3 +17,11 @@ bool CourseCellEditable(const QModelIndex& Index);
 // does not let the teacher edit AssessmentColumn. A confirmed text replaces the course's assessment
 // and marks the project modified; the result says whether that happened.
 bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false);
+
+// The course grid's layout kept in the preferences store under the view's storage path; nothing
+// without a store.
+void RestoreCourseGridLayout(const TBaseForm& View, TKestrelGridView& Grid);
+void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid);
+
+// Takes a view's grade filter out of the lookup module, if there is one.
+void ReleaseGradesFilter();
