@@ -161,7 +161,6 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     const std::unique_ptr<TSavedDocument> Document =
         MakeDocument(QString::fromLatin1(GetParam()), FDir.path());
     const QString Name = Document->FileName();
-    const QStringList Files = Entries();
     Document->Change(1);
     int Steps = 0;
     {
@@ -169,6 +168,8 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
         Document->Save();
         Steps = Counting.Steps();
     }
+    // The file and, for a project, its backup from the save just made.
+    const QStringList Files = Entries();
     // Create, at least one write, flush, close and the replacement itself.
     ASSERT_GE(Steps, 5);
     const QByteArray Old = FileBytes(Name);
