@@ -145,6 +145,14 @@ std::span<const TKestrelResString* const> All() {
         // The export of a grid.
         &SExportDialogTitle,
         &SExportDialogFilter,
+        // The safety net: backups, changes on disk, autosave and recovery.
+        &SChangedOnDiskQuestion,
+        &SBackupFailed,
+        &SRecoveryCaption,
+        &SRecoveryQuestion,
+        &SRecoveryRestore,
+        &SRecoveryDiscard,
+        &SRecoveryFailed,
     };
     // clang-format on
     return Entries;
