@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -199,6 +200,22 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     EXPECT_EQ(FileBytes(Name), New);
     EXPECT_EQ(Entries(), Files);
     EXPECT_EQ(OthersCanWrite(Name), !Document->HoldsFile());
+}
+
+// What the program creates is readable by the user alone; a file that exists keeps its permissions.
+TEST_P(SaveFaults, ANewFileIsTheUsersAloneAndAnExistingOneKeepsItsPermissions) {
+    const std::unique_ptr<TSavedDocument> Document =
+        MakeDocument(QString::fromLatin1(GetParam()), FDir.path());
+    const QString Name = Document->FileName();
+    // The owner's and the group's and others' bits; the running user's repeat the owner's.
+    const auto Permissions = [&Name] { return QFile::permissions(Name) & ~QFileDevice::Permissions(0x0F00); };
+    EXPECT_EQ(Permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QFileDevice::Permissions Shared =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(Name, Shared));
+    Document->Change(1);
+    Document->Save();
+    EXPECT_EQ(Permissions(), Shared);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaults,
