@@ -63,6 +63,8 @@ bool TPrompts::AskRestore(QWidget* Owner, const QString& Caption, const QString&
         Box.addButton(LoadResString(uAppConsts::SRecoveryRestore), QMessageBox::AcceptRole);
     Box.addButton(LoadResString(uAppConsts::SRecoveryDiscard), QMessageBox::DestructiveRole);
     Box.setDefaultButton(Restore);
+    // Closing the box must not throw the copy away.
+    Box.setEscapeButton(Restore);
     Box.exec();
     return Box.clickedButton() == Restore;
 }
