@@ -71,6 +71,8 @@ QString WithDefaultExtension(const QString& FileName) {
 }
 
 constexpr int AutoSaveMinute = 60 * 1000;
+// Long enough to be read; then the status bar shows the file's name again.
+constexpr int BackupMessageMs = 15 * 1000;
 
 int DefaultAutoSaveDelay() {
     bool Valid = false;
@@ -388,7 +390,8 @@ void TMainForm::MakeCurrent(TProjectPtr Project) {
     FormContainer->FreeEmbeddedForm();
     SetCurrentProject(Project.get());
     FCurrentProject = std::move(Project);
-    FAutoSaveTimer->stop();
+    // The changes of the project that went were given up when it was not saved.
+    DropRecovery();
     FDiskState = TFileFingerprint::Take(FCurrentProject->FileName());
 }
 
@@ -518,8 +521,10 @@ void TMainForm::AfterProjectSaved() {
     DropRecovery();
     if (FCurrentProject->BackupFailed()) {
         // Said once, in passing: the save itself went through.
-        statusBar()->showMessage(FormatResString(
-            SBackupFailed, {QDir::toNativeSeparators(BackupFileName(FCurrentProject->FileName()))}));
+        statusBar()->showMessage(
+            FormatResString(SBackupFailed,
+                            {QDir::toNativeSeparators(BackupFileName(FCurrentProject->FileName()))}),
+            BackupMessageMs);
     }
 }
 
@@ -580,6 +585,8 @@ bool TMainForm::RestoreRecovery(const TRecoveryInfo& Info) {
             Project->SetFileName(Info.OriginalFileName);
             MakeCurrent(std::move(Project));
             FCurrentProject->SetModified(true);
+            // The restored changes are kept again at once, not only after the next one.
+            AutoSave();
             AfterFileOpened();
             Restored = true;
         }

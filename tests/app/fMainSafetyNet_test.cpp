@@ -147,6 +147,10 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         EXPECT_EQ(CurrentProject()->Students()->Item(Index)->Fehltage().AsInt(), TestEditBase + Index);
     }
     EXPECT_EQ(Bytes(Name), Original);
+    // Until they are saved, the restored edits survive another crash.
+    const std::optional<TRecoveryInfo> Again = TRecoveryStore().Find();
+    ASSERT_TRUE(Again);
+    EXPECT_EQ(Again->OriginalFileName, Name);
     // The restored edits are the file's once saved.
     ASSERT_TRUE(Form->SaveFile());
     EXPECT_EQ(Bytes(Name), CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml));
