@@ -114,6 +114,21 @@ TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
     }
 }
 
+// Changes given up at the save question go with their copy when another file opens.
+TEST_F(MainFormSafetyNet, OpeningAnotherFileWithoutSavingDropsTheCopy) {
+    const QString First = MakeFile(QStringLiteral("Erste.qvb7"));
+    const QString Second = MakeFile(QStringLiteral("Zweite.qvb7"));
+    Start({First});
+    Edit(9);
+    Form->AutoSave();
+    ASSERT_TRUE(TRecoveryStore().Find());
+    Prompts->Answers = {false};
+    Prompts->OpenFileNames = {Second};
+    Form->OpenFile();
+    ASSERT_EQ(CurrentProject()->FileName(), Second);
+    EXPECT_FALSE(TRecoveryStore().Find());
+}
+
 // The crash: the program is killed after its edits were autosaved; the next start offers them back,
 // and restoring gives every edit to the project of the original file, modified.
 TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
