@@ -4,6 +4,7 @@
 #include "fRechtschreibungDialog.h"
 
 #include "KestrelExceptions.h"
+#include "KestrelFileReplace.h"
 #include "KestrelPanels.h"
 #include "KestrelRibbon.h"
 #include "KestrelUtils.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 using namespace uAppConsts;
@@ -68,6 +70,16 @@ QString WithDefaultExtension(const QString& FileName) {
                                                   : FileName;
 }
 
+constexpr int AutoSaveMinute = 60 * 1000;
+// Long enough to be read; then the status bar shows the file's name again.
+constexpr int BackupMessageMs = 15 * 1000;
+
+int DefaultAutoSaveDelay() {
+    bool Valid = false;
+    const int Setting = qEnvironmentVariableIntValue("MYALBATROS_AUTOSAVE_DELAY", &Valid);
+    return Valid && Setting > 0 ? Setting : AutoSaveMinute;
+}
+
 }  // namespace
 
 TOpenFileDialog::TOpenFileDialog(QObject* AOwner) : QObject(AOwner) {
@@ -93,6 +105,10 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     setWindowIcon(TStylesModule::Icon(QStringLiteral("app")));
     setMinimumSize(1280, 800);
     OpenFileDialog = new TOpenFileDialog(this);
+    FAutoSaveTimer = new QTimer(this);
+    FAutoSaveTimer->setSingleShot(true);
+    SetAutoSaveDelay(DefaultAutoSaveDelay());
+    connect(FAutoSaveTimer, &QTimer::timeout, this, [this] { AutoSave(); });
     CreateCommands();
     CreateRibbon();
     CreateClientArea();
@@ -244,6 +260,8 @@ void TMainForm::FormCreate() {
     ReadOptions();
     OpenCommandLineFile();
     UpdateStatusBar();
+    // After the window is up, so that the question has its owner on the screen.
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 void TMainForm::FormShow() {
@@ -259,6 +277,8 @@ void TMainForm::FormDestroy() {
     RebuildLookupModule(nullptr);
     SetCurrentProject(nullptr);
     FCurrentProject.reset();
+    // A clean exit: what was not saved was given up on purpose.
+    DropRecovery();
     WriteOptions();
 }
 
@@ -370,6 +390,9 @@ void TMainForm::MakeCurrent(TProjectPtr Project) {
     FormContainer->FreeEmbeddedForm();
     SetCurrentProject(Project.get());
     FCurrentProject = std::move(Project);
+    // The changes of the project that went were given up when it was not saved.
+    DropRecovery();
+    FDiskState = TFileFingerprint::Take(FCurrentProject->FileName());
 }
 
 void TMainForm::AfterFileOpened() {
@@ -470,6 +493,9 @@ bool TMainForm::SaveFile() {
     if (FCurrentProject->FileName().isEmpty()) {
         return SaveFileAs();
     }
+    if (!ConfirmSaveOverChanges()) {
+        return false;
+    }
     try {
         FCurrentProject->SaveFile(QString());
     } catch (const std::exception& Error) {
@@ -477,8 +503,99 @@ bool TMainForm::SaveFile() {
         UpdateFileCommands();
         return false;
     }
+    AfterProjectSaved();
     UpdateFileCommands();
     return true;
+}
+
+bool TMainForm::ConfirmSaveOverChanges() {
+    const QString Target = QFileInfo(FCurrentProject->FileName()).absoluteFilePath();
+    if (FDiskState.FileName() != Target || !FDiskState.ChangedOnDisk()) {
+        return true;
+    }
+    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SChangedOnDiskQuestion));
+}
+
+void TMainForm::AfterProjectSaved() {
+    FDiskState = TFileFingerprint::Take(FCurrentProject->FileName());
+    DropRecovery();
+    if (FCurrentProject->BackupFailed()) {
+        // Said once, in passing: the save itself went through.
+        statusBar()->showMessage(
+            FormatResString(SBackupFailed,
+                            {QDir::toNativeSeparators(BackupFileName(FCurrentProject->FileName()))}),
+            BackupMessageMs);
+    }
+}
+
+void TMainForm::DropRecovery() {
+    FAutoSaveTimer->stop();
+    if (FRecovery.Claim()) {
+        FRecovery.Remove();
+    }
+}
+
+void TMainForm::SetAutoSaveDelay(int Milliseconds) {
+    FAutoSaveTimer->setInterval(Milliseconds);
+}
+
+void TMainForm::AutoSave() {
+    if (!FCurrentProject || !FCurrentProject->Modified() || FCurrentProject->FileName().isEmpty() ||
+        !FRecovery.Claim()) {
+        return;
+    }
+    try {
+        FRecovery.Write(*FCurrentProject);
+    } catch (const std::exception&) {
+        // The next change tries again; the teacher's own save is untouched by this.
+    }
+}
+
+void TMainForm::OfferRecovery() {
+    // A second program window leaves the first one's copy alone.
+    if (!FRecovery.Claim()) {
+        return;
+    }
+    const std::optional<TRecoveryInfo> Info = FRecovery.Find();
+    if (!Info) {
+        // Pieces of a copy without a whole sidecar are of no use.
+        FRecovery.Remove();
+        return;
+    }
+    const QString Text = FormatResString(
+        SRecoveryQuestion, {QDir::toNativeSeparators(Info->OriginalFileName),
+                            Info->SavedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))});
+    if (!FPrompts->AskRestore(this, LoadResString(SRecoveryCaption), Text)) {
+        FRecovery.Remove();
+        return;
+    }
+    if (!CheckSaveModified()) {
+        return;
+    }
+    RestoreRecovery(*Info);
+}
+
+bool TMainForm::RestoreRecovery(const TRecoveryInfo& Info) {
+    bool Restored = false;
+    try {
+        TProjectPtr Project = LoadProject(Info.CopyFileName);
+        if (Project) {
+            // The copy is only the data: the project stands for the teacher's own file again.
+            Project->CloseFile();
+            Project->SetFileName(Info.OriginalFileName);
+            MakeCurrent(std::move(Project));
+            FCurrentProject->SetModified(true);
+            // The restored changes are kept again at once, not only after the next one.
+            AutoSave();
+            AfterFileOpened();
+            Restored = true;
+        }
+    } catch (const std::exception& Error) {
+        ShowError(FormatResString(SRecoveryFailed,
+                                  {QDir::toNativeSeparators(Info.OriginalFileName), MessageOf(Error)}));
+    }
+    RebuildLookupModule(FCurrentProject.get());
+    return Restored;
 }
 
 bool TMainForm::SaveFileAs() {
@@ -520,6 +637,9 @@ void TMainForm::ProjectLoadFile(TMyAlbatrosProject* /*Project*/, TFileLoadTimeTy
 
 void TMainForm::ProjectModified() {
     UpdateFileCommands();
+    if (FCurrentProject && FCurrentProject->Modified()) {
+        FAutoSaveTimer->start();
+    }
 }
 
 void TMainForm::RebuildLookupModule(TMyAlbatrosProject* Project) {

@@ -3,8 +3,10 @@
 #include "KestrelClasses.h"
 #include "fBaseMainForm.h"
 #include "fSplashScreen.h"
+#include "uFileFingerprint.h"
 #include "uMyAlbatrosTypes.h"
 #include "uPrompts.h"
+#include "uRecovery.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,7 @@ struct TKestrelResString;
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QTimer;
 class TBaseForm;
 class TKestrelFormContainer;
 class TKestrelRibbonCombo;
@@ -112,6 +115,18 @@ public:
     void ShowManual();
     void ShowVersion();
 
+    // The safety net. Unsaved changes are copied to the recovery store once AutoSaveDelay has passed
+    // after the last change (a minute, or the milliseconds in MYALBATROS_AUTOSAVE_DELAY); the copy
+    // goes with a save and a clean exit, and is offered at the next start when the program died.
+    QTimer* AutoSaveTimer() const { return FAutoSaveTimer; }
+    void SetAutoSaveDelay(int Milliseconds);
+    void AutoSave();
+    TRecoveryStore& Recovery() { return FRecovery; }
+    // Offers the copy a crashed run left; restoring makes it the modified project of its file.
+    void OfferRecovery();
+    // The file as it was when opened or last saved.
+    const TFileFingerprint& DiskState() const { return FDiskState; }
+
     void ShowView(TMyAlbatrosViews View, bool FreeFirst);
     void UpdateViewCommands() override;
     void UpdateStatusBar() override;
@@ -145,6 +160,12 @@ private:
     // Asks the save question for a modified project; false when the teacher wanted to save and the
     // save failed or was cancelled, so the caller must not go on.
     bool CheckSaveModified();
+    // False when the file was changed by another program and the teacher does not want to overwrite it.
+    bool ConfirmSaveOverChanges();
+    void AfterProjectSaved();
+    // The copy is of no use any more: the project was saved, or the window closes cleanly.
+    void DropRecovery();
+    bool RestoreRecovery(const TRecoveryInfo& Info);
     bool CheckClose();
     void OpenCommandLineFile();
     void ShowLoadFailure(const QString& APath, const QString& Message);
@@ -169,6 +190,9 @@ private:
     TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
     QStringList FRecentFiles;
     QPointer<TSplashScreenWindow> FSplashScreen;
+    QTimer* FAutoSaveTimer = nullptr;
+    TRecoveryStore FRecovery;
+    TFileFingerprint FDiskState;
 };
 
 // The main window while it exists; the views reach the commands they serve through it.

@@ -3,20 +3,29 @@
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
+#include "uGlobals.h"
+#include "uProject.h"
 #include "uPrompts.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int TestEditCount = 5;
+constexpr int TestEditBase = 11;
 
 // Options for looking at the program and measuring it, taken out of the arguments before the main
 // window sees them: "--screenshot PATH" saves the shown main window as a picture and ends,
-// "--quit-after-show" ends as soon as the main window is shown.
+// "--quit-after-show" ends as soon as the main window is shown, "--test-edit" changes the open file's
+// first students (as a teacher's typing would) so that a test can watch the autosave.
 struct TRunOptions {
     QString ScreenshotPath;
     bool QuitAfterShow = false;
+    bool TestEdit = false;
 };
 
 TRunOptions TakeRunOptions(QStringList& Arguments) {
@@ -25,6 +34,9 @@ TRunOptions TakeRunOptions(QStringList& Arguments) {
         if (Arguments.at(Index) == u"--screenshot" && Index + 1 < Arguments.size()) {
             Options.ScreenshotPath = Arguments.at(Index + 1);
             Arguments.remove(Index, 2);
+        } else if (Arguments.at(Index) == u"--test-edit") {
+            Options.TestEdit = true;
+            Arguments.remove(Index);
         } else if (Arguments.at(Index) == u"--quit-after-show") {
             Options.QuitAfterShow = true;
             Arguments.remove(Index);
@@ -47,6 +59,19 @@ void ScheduleRunOptions(const TRunOptions& Options, TMainForm& Main) {
     }
 }
 
+// Absences of the first students, 11, 12, ...: what a test expects back from the recovery.
+void MakeTestEdits() {
+    TMyAlbatrosProject* Project = CurrentProject();
+    if (!Project) {
+        return;
+    }
+    const int Count = std::min(Project->Students()->Count(), TestEditCount);
+    for (int Index = 0; Index < Count; ++Index) {
+        Project->Students()->Item(Index)->Fehltage().SetAsInt(TestEditBase + Index);
+    }
+    Project->SetModified(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +85,9 @@ int main(int argc, char** argv) {
     TMainForm* Main = KestrelCreateForm<TMainForm>(Arguments);
     Main->show();
     ScheduleRunOptions(Options, *Main);
+    if (Options.TestEdit) {
+        QTimer::singleShot(0, Main, [] { MakeTestEdits(); });
+    }
     const int ExitCode = QApplication::exec();
     try {
         KestrelFreeForm(Main);

@@ -154,6 +154,14 @@ std::span<const TKestrelResString* const> All() {
         &SFilteredByValues,
         &SFilteredByPoints,
         &SFilteredByTexts,
+        // The safety net: backups, changes on disk, autosave and recovery.
+        &SChangedOnDiskQuestion,
+        &SBackupFailed,
+        &SRecoveryCaption,
+        &SRecoveryQuestion,
+        &SRecoveryRestore,
+        &SRecoveryDiscard,
+        &SRecoveryFailed,
     };
     // clang-format on
     return Entries;

@@ -153,6 +153,16 @@ inline constexpr TKestrelResString SNachpruefung{"SNachpruefung", "Nachprüfung"
 inline constexpr TKestrelResString SExportDialogTitle{"SExportDialogTitle", "Liste exportieren nach", true};
 inline constexpr TKestrelResString SExportDialogFilter{
     "SExportDialogFilter", "Excel-Format (*.xlsx)|*.xlsx|HTML-Format (*.html)|*.html", true};
+// The safety net: backups, changes on disk, autosave and recovery.
+// clang-format off
+inline constexpr TKestrelResString SChangedOnDiskQuestion{"SChangedOnDiskQuestion", "Die Datei wurde außerhalb von MyAlbatros geändert. Trotzdem speichern?", false};
+inline constexpr TKestrelResString SBackupFailed{"SBackupFailed", "Die Sicherungskopie \"%s\" konnte nicht geschrieben werden.", false};
+inline constexpr TKestrelResString SRecoveryCaption{"SRecoveryCaption", "Wiederherstellung", false};
+inline constexpr TKestrelResString SRecoveryQuestion{"SRecoveryQuestion", "MyAlbatros wurde nicht ordnungsgemäß beendet. Von der Datei \"%s\" gibt es eine automatische Sicherung vom %s mit nicht gespeicherten Änderungen.\r\n\r\nMöchten Sie sie wiederherstellen?", false};
+inline constexpr TKestrelResString SRecoveryRestore{"SRecoveryRestore", "Wiederherstellen", false};
+inline constexpr TKestrelResString SRecoveryDiscard{"SRecoveryDiscard", "Verwerfen", false};
+inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
+// clang-format on
 
 // The subjects view.
 // clang-format off

@@ -1,9 +1,11 @@
 #include "uPrompts.h"
 
 #include "fPasswordDialog.h"
+#include "uAppConsts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -53,6 +55,18 @@ void TPrompts::ShowError(QWidget* Owner, const QString& Caption, const QString& 
 bool TPrompts::AskYesNo(QWidget* Owner, const QString& Caption, const QString& Text) {
     return QMessageBox::question(Owner, Caption, BoxText(Text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TPrompts::AskRestore(QWidget* Owner, const QString& Caption, const QString& Text) {
+    QMessageBox Box(QMessageBox::Question, Caption, BoxText(Text), QMessageBox::NoButton, Owner);
+    QPushButton* Restore =
+        Box.addButton(LoadResString(uAppConsts::SRecoveryRestore), QMessageBox::AcceptRole);
+    Box.addButton(LoadResString(uAppConsts::SRecoveryDiscard), QMessageBox::DestructiveRole);
+    Box.setDefaultButton(Restore);
+    // Closing the box must not throw the copy away.
+    Box.setEscapeButton(Restore);
+    Box.exec();
+    return Box.clickedButton() == Restore;
 }
 
 QString TPrompts::GetOpenFileName(QWidget* Owner, TFileDialogRequest& Request) {

@@ -36,4 +36,7 @@ public:
     virtual QString GetSaveFileName(QWidget* Owner, TFileDialogRequest& Request);
     // The password as typed, or empty when cancelled.
     virtual QString AskPassword();
+    // Offers an autosaved copy after a crash with the buttons "Wiederherstellen" (preselected) and
+    // "Verwerfen"; true to restore, false to discard. Closing the box restores: nothing is lost.
+    virtual bool AskRestore(QWidget* Owner, const QString& Caption, const QString& Text);
 };

@@ -73,14 +73,17 @@ QByteArray ReadEncryptedFile(const QString& Name) {
 }
 
 // Writes beside the file and replaces it in one step, after checking that no other process holds it.
-void ReplaceFileContent(const QString& Name, const QByteArray& Content) {
+// True when the backup that was asked for could not be written.
+bool ReplaceFileContent(const QString& Name, const QByteArray& Content, bool KeepBackup) {
     TKestrelFileReplacement Replacement(Name);
+    Replacement.SetKeepBackup(KeepBackup);
     Replacement.Write(Content);
     if (QFileInfo::exists(Replacement.TargetName())) {
         const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
                                        TKestrelFileAccessMode::famShareExclusive);
     }
     Replacement.Commit();
+    return Replacement.BackupFailed();
 }
 
 bool IsHeldByStorage(TProjectFileKind Kind) {
@@ -198,6 +201,8 @@ void TMyAlbatrosProject::CreateData() {
     RegisterProjectClasses();
     inherited::CreateData();
     FProductVersion = InstalledProductVersion();
+    // A teacher can go back one save.
+    SetKeepBackup(true);
     FAbschluesse = CreateList<TCatalogs>(this);
     FAbschlussarten = CreateList<TCatalogs>(this);
     FEmpfehlungen = CreateList<TCatalogs>(this);
@@ -377,6 +382,18 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
     SetModified(false);
 }
 
+QByteArray TMyAlbatrosProject::FileContent(TProjectFileKind AKind) {
+    if (AKind == TProjectFileKind::pfkNone) {
+        throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {QString()}));
+    }
+    CheckComplete();
+    TKestrelMemoryStream Content;
+    SaveToStream(Content, AKind == TProjectFileKind::pfkBinary ? TKestrelDataStorageFormat::dsfBinary
+                                                               : TKestrelDataStorageFormat::dsfXml);
+    return AKind == TProjectFileKind::pfkEncryptedXml ? EncryptProjectXml(Content.Extract())
+                                                      : Content.Extract();
+}
+
 void TMyAlbatrosProject::StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
     const QString OldName = FileName();
     try {
@@ -400,7 +417,7 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
     const QByteArray Content = EncryptProjectXml(Xml.Extract());
     BeforeSaveFile();
     try {
-        ReplaceFileContent(Name, Content);
+        SetBackupFailed(ReplaceFileContent(Name, Content, KeepBackup()));
     } catch (...) {
         try {
             AfterSaveFile();

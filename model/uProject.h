@@ -65,6 +65,8 @@ public:
     // Saves by the extension of AFilename (empty: FileName); the old file stays whole when saving
     // fails. An unknown extension raises and keeps Modified and FileName.
     void SaveFile(const QString& AFilename);
+    // The bytes a save to a file of AKind writes, without touching any file (pfkNone raises).
+    QByteArray FileContent(TProjectFileKind AKind);
     // Whether the entered password is the file's; both must be non-empty. The comparison takes the
     // same time for every text of the stored length.
     bool CheckPassword(const QString& EnteredPassword) const;

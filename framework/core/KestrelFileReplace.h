@@ -12,7 +12,12 @@
 // target untouched. Failing system calls raise EKestrelFileHandleError with the system's code.
 //
 // The target's folder must exist. A symbolic link as target is followed, so the link stays and the
-// file it names is replaced; an existing target's permissions pass to the new file.
+// file it names is replaced; an existing target's permissions pass to the new file, a new target is
+// readable and writable by its owner alone (POSIX).
+//
+// On request the target's previous content is kept as a backup beside it (BackupFileName), written
+// just before the new file takes the target's place. A backup that cannot be written never stops the
+// replacement; BackupFailed tells it afterwards.
 //
 // A new file left behind by a process that died while saving is removed by the next replacement of
 // the same target that is committed (POSIX: a new file is claimed by a lock while it is in use).
@@ -33,18 +38,30 @@ public:
     // Puts the new file in the target's place and flushes the folder.
     void Commit();
 
+    // Keep the target's previous content as BackupFileName(TargetName()) when Commit replaces it.
+    void SetKeepBackup(bool Value) { FKeepBackup = Value; }
+    bool BackupFailed() const { return FBackupFailed; }
+
     const QString& TargetName() const { return FTargetName; }
     const QString& TempName() const { return FTempName; }
 
 private:
     void CloseTemp() noexcept;
+    // Copies the existing target to its backup file where no second name can be linked to it (Windows);
+    // false when that failed. Never raises.
+    bool WriteBackup() const noexcept;
 
     QString FTargetName;  // the file to replace, links resolved
     QString FTempName;
     intptr_t FHandle = -1;  // of the new file while it is written
     intptr_t FClaim = -1;   // holds the new file's claim until the replacement ends (POSIX)
     bool FCommitted = false;
+    bool FKeepBackup = false;
+    bool FBackupFailed = false;
 };
+
+// The backup beside AFileName: "NAME.bak".
+QString BackupFileName(const QString& AFileName);
 
 // The system calls of a replacement, in the order they happen.
 enum class TKestrelReplaceStep { rsCreate, rsWrite, rsFlush, rsClose, rsCommit };

@@ -118,6 +118,44 @@ void FlushFolder(const QString& Folder) noexcept {
     }
 }
 
+// The old content is kept by a second name for its file: no bytes are copied, and once the new file
+// has taken the target's place that name is the only one left. Link stays empty when there is no old
+// file; false when it cannot be linked.
+bool LinkBackup(const QString& Target, QString& Link) noexcept {
+    Link.clear();
+    if (!QFileInfo::exists(Target)) {
+        return true;
+    }
+    const QString Backup = BackupFileName(Target);
+    for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
+        const QString Candidate = TempCandidate(Backup);
+        if (::link(NativeName(Target).constData(), NativeName(Candidate).constData()) == 0) {
+            Link = Candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Gives the linked old content the backup's name, readable by the user alone.
+bool PlaceBackup(const QString& Link, const QString& Target) noexcept {
+    if (Link.isEmpty()) {
+        return true;
+    }
+    const QByteArray LinkName = NativeName(Link);
+    const QString Backup = BackupFileName(Target);
+    if (::chmod(LinkName.constData(), 0600) != 0 ||
+        ::rename(LinkName.constData(), NativeName(Backup).constData()) != 0) {
+        ::unlink(LinkName.constData());
+        return false;
+    }
+    RemoveLeftovers(Backup);
+    return true;
+}
+
 }  // namespace
 
 TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName)
@@ -131,9 +169,9 @@ TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName)
     FHandle = Fd;
     FClaim = Claim;
     struct stat Old {};
-    if (::stat(NativeName(FTargetName).constData(), &Old) == 0) {
-        ::fchmod(Fd, Old.st_mode & 07777);
-    }
+    // A file the program creates holds a teacher's data: for its owner only.
+    const mode_t Mode = ::stat(NativeName(FTargetName).constData(), &Old) == 0 ? (Old.st_mode & 07777) : 0600;
+    ::fchmod(Fd, Mode);
 }
 
 TKestrelFileReplacement::~TKestrelFileReplacement() {
@@ -182,10 +220,17 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
 
 void TKestrelFileReplacement::Commit() {
     KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
+    QString BackupLink;
+    const bool Linked = !FKeepBackup || LinkBackup(FTargetName, BackupLink);
     if (::rename(NativeName(FTempName).constData(), NativeName(FTargetName).constData()) != 0) {
-        RaiseLastError(FTargetName);
+        const TKestrelSystemError Error = KestrelLastSystemError(FTargetName);
+        if (!BackupLink.isEmpty()) {
+            ::unlink(NativeName(BackupLink).constData());
+        }
+        throw EKestrelFileHandleError(Error);
     }
     FCommitted = true;
+    FBackupFailed = !Linked || !PlaceBackup(BackupLink, FTargetName);
     FlushFolder(QFileInfo(FTargetName).absolutePath());
     RemoveLeftovers(FTargetName);
 }

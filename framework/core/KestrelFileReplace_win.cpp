@@ -105,6 +105,9 @@ void TKestrelFileReplacement::Write(const QByteArray& AData) {
 
 void TKestrelFileReplacement::Commit() {
     KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
+    if (FKeepBackup && QFileInfo::exists(FTargetName)) {
+        FBackupFailed = !WriteBackup();
+    }
     // ReplaceFileW keeps the old file's attributes and security; a new target is simply moved in.
     const bool Exists = GetFileAttributesW(NativeName(FTargetName)) != INVALID_FILE_ATTRIBUTES;
     const bool Done =

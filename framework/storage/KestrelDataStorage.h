@@ -626,6 +626,12 @@ public:
     void LoadFromStream(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void SaveToStream(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
 
+    // Whether a save keeps the replaced file's previous content as "NAME.bak" beside it, and whether
+    // the last save could not write that backup (the save itself went through).
+    bool KeepBackup() const { return FKeepBackup; }
+    void SetKeepBackup(bool Value) { FKeepBackup = Value; }
+    bool BackupFailed() const { return FBackupFailed; }
+
     bool FileIsOpen() const { return FFileStream != nullptr; }
     bool FileIsReadOnly() const;
     bool LoadFailed() const { return FLoadFailed; }
@@ -644,6 +650,8 @@ protected:
     // the tree ends.
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void CheckComplete() const;
+    // For storages that replace their file themselves.
+    void SetBackupFailed(bool Value) { FBackupFailed = Value; }
     TKestrelDataStorage* AsDataStorage() override { return this; }
 
 private:
@@ -669,12 +677,17 @@ private:
     QByteArray Render(TKestrelDataStorageFormat AFormat);
     // Replaces the held file's content and holds it again with AAccessMode.
     void ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode);
+    // Writes AContent over AFileName, which the storage does not hold.
+    void ReplaceFile(const QString& AFileName, const QByteArray& AContent,
+                     TKestrelFileAccessMode AAccessMode);
     bool HoldsFile(const QString& AFileName) const;
 
     QString FFileName;
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
     bool FModified = false;
+    bool FKeepBackup = false;
+    bool FBackupFailed = false;
     std::unique_ptr<TKestrelDataObjectRegistry> FObjectRegistry;
     std::unique_ptr<TKestrelDataObserver> FObserver;
     TKestrelDataStorageState FState = TKestrelDataStorageState::dssNormal;

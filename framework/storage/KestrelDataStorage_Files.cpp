@@ -149,13 +149,6 @@ void CheckWritable(const QString& AFileName, TAccessMode AAccessMode) {
     }
 }
 
-void ReplaceFile(const QString& AFileName, const QByteArray& AContent, TAccessMode AAccessMode) {
-    TKestrelFileReplacement Replacement(AFileName);
-    Replacement.Write(AContent);
-    CheckWritable(Replacement.TargetName(), AAccessMode);
-    Replacement.Commit();
-}
-
 void CreateFolderOf(const QString& AFileName) {
     // A folder that cannot be made shows as the missing path when the file is created.
     QDir().mkpath(QFileInfo(AFileName).absolutePath());
@@ -356,10 +349,21 @@ void TKestrelDataStorage::OpenFileExclusive(const QString& AFileName, TKestrelDa
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+void TKestrelDataStorage::ReplaceFile(const QString& AFileName, const QByteArray& AContent,
+                                      TKestrelFileAccessMode AAccessMode) {
+    TKestrelFileReplacement Replacement(AFileName);
+    Replacement.SetKeepBackup(FKeepBackup);
+    Replacement.Write(AContent);
+    CheckWritable(Replacement.TargetName(), AAccessMode);
+    Replacement.Commit();
+    FBackupFailed = Replacement.BackupFailed();
+}
+
 void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
     const QString Name = FFileStream->Name();
     const TOpenMode OpenMode = HoldAgainMode(FFileStream->OpenMode());
     TKestrelFileReplacement Replacement(Name);
+    Replacement.SetKeepBackup(FKeepBackup);
     Replacement.Write(AContent);
     // The own handle goes first: on Windows it would keep the file from being replaced.
     const TAccessMode OldAccess = FFileStream->AccessMode();
@@ -374,6 +378,7 @@ void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFi
         }
         throw;
     }
+    FBackupFailed = Replacement.BackupFailed();
     FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, AAccessMode);
 }
 

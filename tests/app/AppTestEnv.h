@@ -38,6 +38,7 @@ public:
         QStringList Questions;
         QStringList OpenTitles;
         int PasswordQuestions = 0;
+        QStringList RecoveryOffers;
         TFileDialogRequest LastOpen;
         TFileDialogRequest LastSave;
     };
@@ -46,6 +47,8 @@ public:
     std::deque<QString> SaveFileNames;
     std::deque<QString> Passwords;
     std::deque<bool> Answers;
+    // For the recovery offer: true restores; empty discards.
+    std::deque<bool> RestoreAnswers;
     // Shared with the test, which outlives the window that owns the prompts.
     std::shared_ptr<TShown> Shown = std::make_shared<TShown>();
 
@@ -62,6 +65,10 @@ public:
     QString GetSaveFileName(QWidget*, TFileDialogRequest& Request) override {
         Shown->LastSave = Request;
         return Take(SaveFileNames, QString());
+    }
+    bool AskRestore(QWidget*, const QString&, const QString& Text) override {
+        Shown->RecoveryOffers << Text;
+        return Take(RestoreAnswers, false);
     }
     QString AskPassword() override {
         ++Shown->PasswordQuestions;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -161,7 +162,6 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     const std::unique_ptr<TSavedDocument> Document =
         MakeDocument(QString::fromLatin1(GetParam()), FDir.path());
     const QString Name = Document->FileName();
-    const QStringList Files = Entries();
     Document->Change(1);
     int Steps = 0;
     {
@@ -169,6 +169,8 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
         Document->Save();
         Steps = Counting.Steps();
     }
+    // The file and, for a project, its backup from the save just made.
+    const QStringList Files = Entries();
     // Create, at least one write, flush, close and the replacement itself.
     ASSERT_GE(Steps, 5);
     const QByteArray Old = FileBytes(Name);
@@ -198,6 +200,22 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     EXPECT_EQ(FileBytes(Name), New);
     EXPECT_EQ(Entries(), Files);
     EXPECT_EQ(OthersCanWrite(Name), !Document->HoldsFile());
+}
+
+// What the program creates is readable by the user alone; a file that exists keeps its permissions.
+TEST_P(SaveFaults, ANewFileIsTheUsersAloneAndAnExistingOneKeepsItsPermissions) {
+    const std::unique_ptr<TSavedDocument> Document =
+        MakeDocument(QString::fromLatin1(GetParam()), FDir.path());
+    const QString Name = Document->FileName();
+    // The owner's and the group's and others' bits; the running user's repeat the owner's.
+    const auto Permissions = [&Name] { return QFile::permissions(Name) & ~QFileDevice::Permissions(0x0F00); };
+    EXPECT_EQ(Permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QFileDevice::Permissions Shared =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(Name, Shared));
+    Document->Change(1);
+    Document->Save();
+    EXPECT_EQ(Permissions(), Shared);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaults,

@@ -191,8 +191,10 @@ TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
         ASSERT_NO_THROW(Project->SaveFile(QString())) << Kind;
         EXPECT_EQ(FileBytes(Name), Rendered(*Project, ProjectFileKind(Name))) << Kind;
     }
-    // Nor does it stay there once a save has succeeded.
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), std::ssize(Kinds));
+    // Nor does it stay there once a save has succeeded; the backups of the last saves are no leftovers.
+    QStringList Left = QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden);
+    Left.removeIf([](const QString& Name) { return Name.endsWith(u".bak"); });
+    EXPECT_EQ(Left.size(), std::ssize(Kinds)) << Left.join(u' ').toStdString();
     std::printf("%d kills, %d of them after a save had replaced the file\n", Kills, Replaced);
 }
 #endif

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// What a file looked like on disk when the program last read or wrote it, so that a save can tell
+// whether another program has changed it since.
+class TFileFingerprint {
+public:
+    TFileFingerprint() = default;
+    // The file's size, modification time and SHA-256; empty when it cannot be read.
+    static TFileFingerprint Take(const QString& AFileName);
+
+    bool IsEmpty() const { return FFileName.isEmpty(); }
+    const QString& FileName() const { return FFileName; }
+    // True when the file is there but not as recorded: another size, or another time and other
+    // content (a file only touched is not changed). A vanished file is not: saving restores it.
+    bool ChangedOnDisk() const;
+
+private:
+    QString FFileName;
+    qint64 FSize = -1;
+    QDateTime FModified;
+    QByteArray FDigest;
+};

@@ -1,0 +1,185 @@
+// Backups, permissions, fingerprints and recovery copies of teacher data files.
+#include "uFileFingerprint.h"
+#include "uProject.h"
+#include "uRecovery.h"
+#include "uSampleData.h"
+
+#include "KestrelFileReplace.h"
+#include "KestrelUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Bytes(const QString& Name) {
+    QFile File(Name);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("missing");
+}
+
+void Put(const QString& Name, const QByteArray& Content) {
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Content);
+}
+
+void SetModifiedTime(const QString& Name, const QDateTime& Time) {
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(File.setFileTime(Time, QFileDevice::FileModificationTime));
+}
+
+mode_t Mode(const QString& Name) {
+    struct stat Info {};
+    return ::stat(QFile::encodeName(Name).constData(), &Info) == 0 ? (Info.st_mode & 07777) : 07777;
+}
+
+TKestrelOwned<TMyAlbatrosProject> SampleProject() {
+    TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, 3, 7, 2);
+    return Project;
+}
+
+// Saves under Name as the main window does: the project takes the name first.
+void SaveAs(TMyAlbatrosProject& Project, const QString& Name) {
+    Project.SetFileName(Name);
+    Project.SaveFile(QString());
+}
+
+class SafetyNet : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        qputenv("MYALBATROS_XML_PASSPHRASE", "Prüf-Schlüssel der Sicherungen");
+        FName = FDir.filePath(QStringLiteral("Lehrer.") + QString::fromLatin1(GetParam()));
+    }
+
+    QTemporaryDir FDir;
+    QString FName;
+};
+
+}  // namespace
+
+// Each save keeps what the one before wrote, readable by the user alone; a new file is the user's
+// alone too, an existing one keeps its permissions.
+TEST_P(SafetyNet, ABackupHoldsThePreviousSaveAndFilesStayPrivate) {
+    TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
+    SaveAs(*Project, FName);
+    EXPECT_FALSE(QFileInfo::exists(BackupFileName(FName)));
+    EXPECT_EQ(Mode(FName), 0600u);
+    ::chmod(QFile::encodeName(FName).constData(), 0640);
+
+    QByteArray Previous = Bytes(FName);
+    for (const char* Description : {"erste Änderung", "zweite Änderung"}) {
+        Project->SetDescription(QString::fromUtf8(Description));
+        Project->SaveFile(QString());
+        EXPECT_FALSE(Project->BackupFailed());
+        EXPECT_EQ(Bytes(BackupFileName(FName)), Previous) << Description;
+        EXPECT_NE(Bytes(FName), Previous);
+        EXPECT_EQ(Mode(BackupFileName(FName)), 0600u);
+        EXPECT_EQ(Mode(FName), 0640u);
+        Previous = Bytes(FName);
+    }
+    // Only the file and its backup: nothing of the saves is left beside them.
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A backup that cannot be written is said afterwards; the save itself goes through.
+TEST_P(SafetyNet, ABackupThatCannotBeWrittenDoesNotStopTheSave) {
+    TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
+    SaveAs(*Project, FName);
+    ASSERT_TRUE(QDir().mkpath(BackupFileName(FName) + QStringLiteral("/besetzt")));
+    Project->SetDescription(QStringLiteral("trotzdem gespeichert"));
+    ASSERT_NO_THROW(Project->SaveFile(QString()));
+    EXPECT_TRUE(Project->BackupFailed());
+    EXPECT_FALSE(Project->Modified());
+    EXPECT_EQ(Bytes(FName), Project->FileContent(ProjectFileKind(FName)));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The copy is of the file's own kind (an encrypted file's copy encrypted the same way), private,
+// and read back as the project's data; it goes with Remove.
+TEST_P(SafetyNet, TheRecoveryCopyHoldsTheProjectInTheFilesKind) {
+    TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
+    SaveAs(*Project, FName);
+    Project->SetDescription(QStringLiteral("ungespeichert"));
+    const TRecoveryStore Store(FDir.filePath(QStringLiteral("config/Recovery")));
+    TRecoveryStore(Store.Folder()).Write(*Project, QDateTime(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC));
+
+    const std::optional<TRecoveryInfo> Info = Store.Find();
+    ASSERT_TRUE(Info);
+    EXPECT_EQ(Info->OriginalFileName, FName);
+    EXPECT_EQ(Info->SavedAt, QDateTime(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC));
+    EXPECT_EQ(ProjectFileKind(Info->CopyFileName), ProjectFileKind(FName));
+    EXPECT_EQ(Bytes(Info->CopyFileName), Project->FileContent(ProjectFileKind(FName)));
+    EXPECT_EQ(Mode(Info->CopyFileName), 0600u);
+    EXPECT_EQ(Mode(Store.Folder()), 0700u);
+    TKestrelOwned<TMyAlbatrosProject> Restored = KestrelMakeOwned<TMyAlbatrosProject>();
+    Restored->LoadFile(Info->CopyFileName);
+    EXPECT_EQ(Restored->Description(), QStringLiteral("ungespeichert"));
+    Restored.reset();
+
+    Store.Remove();
+    EXPECT_FALSE(Store.Find());
+    EXPECT_TRUE(QDir(Store.Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SafetyNet, testing::Values("qvb7", "qvb", "qvbxr", "qvbx"));
+
+// A sidecar that is damaged or points out of the folder offers nothing.
+TEST(RecoveryStore, ASidecarThatIsNotWholeOrPointsElsewhereOffersNothing) {
+    const QTemporaryDir Dir;
+    const TRecoveryStore Store(Dir.path());
+    Put(Dir.filePath(QStringLiteral("recovery.qvb7")), "x");
+    Put(Dir.filePath(QStringLiteral("outside.qvb7")), "x");
+    const char* const Sidecars[] = {
+        "",
+        "{\"FileName\":\"/s/Lehrer.qvb7\",\"Copy\":\"recovery.qvb7\"}",
+        "{\"FileName\":\"/s/Lehrer.qvb7\",\"Copy\":\"../"
+        "outside.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
+        "{\"FileName\":\"/s/"
+        "Lehrer.qvbx\",\"Copy\":\"recovery.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
+        "{\"FileName\":\"/s/"
+        "Lehrer.qvb7\",\"Copy\":\"recovery.qvb\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
+    };
+    for (const char* Sidecar : Sidecars) {
+        Put(Dir.filePath(QStringLiteral("recovery.json")), Sidecar);
+        EXPECT_FALSE(Store.Find()) << Sidecar;
+    }
+    Put(Dir.filePath(QStringLiteral("recovery.json")),
+        "{\"FileName\":\"/s/"
+        "Lehrer.qvb7\",\"Copy\":\"recovery.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}");
+    EXPECT_TRUE(Store.Find());
+}
+
+// Another program's change is told from a file that was only touched, and a vanished file is none.
+TEST(FileFingerprint, TellsAChangedContentFromATouchedFile) {
+    const QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("Lehrer.qvb7"));
+    const struct {
+        const char* What;
+        std::function<void()> Do;
+        bool Changed;
+    } Cases[] = {
+        {"untouched", [] {}, false},
+        {"touched", [&] { SetModifiedTime(Name, QDateTime::currentDateTime()); }, false},
+        {"same size, other bytes", [&] { Put(Name, "Inhalt B"); }, true},
+        {"other size", [&] { Put(Name, "längerer Inhalt"); }, true},
+        {"removed", [&] { QFile::remove(Name); }, false},
+    };
+    for (const auto& Case : Cases) {
+        Put(Name, "Inhalt A");
+        SetModifiedTime(Name, QDateTime::currentDateTime().addSecs(-60));
+        const TFileFingerprint Fingerprint = TFileFingerprint::Take(Name);
+        ASSERT_FALSE(Fingerprint.IsEmpty());
+        Case.Do();
+        EXPECT_EQ(Fingerprint.ChangedOnDisk(), Case.Changed) << Case.What;
+    }
+    EXPECT_TRUE(TFileFingerprint::Take(Dir.filePath(QStringLiteral("fehlt.qvb7"))).IsEmpty());
+}
