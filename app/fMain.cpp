@@ -2,6 +2,9 @@
 
 #include "fBatchCertificateDataDialog.h"
 #include "fRechtschreibungDialog.h"
+#include "uUndo.h"
+
+#include <QUndoStack>
 
 #include "KestrelExceptions.h"
 #include "KestrelFileReplace.h"
@@ -156,6 +159,7 @@ void TMainForm::CreateCommands() {
                                               [this] { EditZeugnisbeurteilungen(); });
     BatchCertificateDataCommand =
         Command(SBatchCertificateDataCommand, QStringLiteral("batch"), [this] { BatchCertificateData(); });
+    CreateUndoCommands();
     SpellCheckCommand =
         Command(SSpellCheckCommand, QStringLiteral("spellcheck"), [this] { ShowSpellCheck(); });
     ExportToExcelCommand =
@@ -189,6 +193,9 @@ void TMainForm::CreateRibbon() {
     ViewsBar = StartRibbonTab->AddGroup(LoadResString(SViewsBar));
     ViewsBar->AddLargeButton(StudentsViewCommand);
     ViewsBar->AddLargeButton(SubjectsViewCommand);
+    EditBar = StartRibbonTab->AddGroup(LoadResString(SEditBar));
+    EditBar->AddLargeButton(UndoCommand);
+    EditBar->AddLargeButton(RedoCommand);
     NavigationBar = StartRibbonTab->AddGroup(LoadResString(SNavigationBar));
     for (QAction* Action : {GotoFirstCommand, GotoPrevCommand, GotoNextCommand, GotoLastCommand}) {
         NavigationBar->AddLargeButton(Action);
@@ -276,6 +283,7 @@ void TMainForm::FormDestroy() {
     FormContainer->FreeEmbeddedForm();
     RebuildLookupModule(nullptr);
     SetCurrentProject(nullptr);
+    SetProjectUndoStack(nullptr);
     FCurrentProject.reset();
     // A clean exit: what was not saved was given up on purpose.
     DropRecovery();
@@ -390,6 +398,8 @@ void TMainForm::MakeCurrent(TProjectPtr Project) {
     FormContainer->FreeEmbeddedForm();
     SetCurrentProject(Project.get());
     FCurrentProject = std::move(Project);
+    // The steps of the project that went cannot be taken back in this one.
+    FUndoStack->clear();
     // The changes of the project that went were given up when it was not saved.
     DropRecovery();
     FDiskState = TFileFingerprint::Take(FCurrentProject->FileName());
@@ -504,6 +514,7 @@ bool TMainForm::SaveFile() {
         return false;
     }
     AfterProjectSaved();
+    FUndoStack->setClean();
     UpdateFileCommands();
     return true;
 }
@@ -585,6 +596,8 @@ bool TMainForm::RestoreRecovery(const TRecoveryInfo& Info) {
             Project->SetFileName(Info.OriginalFileName);
             MakeCurrent(std::move(Project));
             FCurrentProject->SetModified(true);
+            // Not the file's state: no undo may reach "unchanged" from here.
+            FUndoStack->resetClean();
             // The restored changes are kept again at once, not only after the next one.
             AutoSave();
             AfterFileOpened();
@@ -800,12 +813,42 @@ void TMainForm::BatchCertificateData() {
     if (!FCurrentProject) {
         return;
     }
-    // The students view shows what was assigned.
+    const TCertificateSnapshot Before = TakeCertificateSnapshot(*FCurrentProject->Students());
     if (ShowBatchCertificateDataDialog(FCurrentProject.get())) {
+        std::vector<TCertificateDataStep::TChange> Changes =
+            CertificateChanges(*FCurrentProject->Students(), Before);
+        if (!Changes.empty()) {
+            FUndoStack->push(new TCertificateDataStep(LoadResString(SBatchStep), std::move(Changes)));
+        }
+        // The students view shows what was assigned.
         if (TBaseView* Students = LiveView(TMyAlbatrosViews::viewStudents)) {
             Students->UpdateContent();
         }
     }
+}
+
+// Undo and redo follow the project's stack; undoing back to the saved state makes the project
+// unchanged again.
+void TMainForm::CreateUndoCommands() {
+    FUndoStack = new QUndoStack(this);
+    SetProjectUndoStack(FUndoStack);
+    UndoCommand = Command(SUndoCommand, QStringLiteral("undo"), [this] { FUndoStack->undo(); });
+    UndoCommand->setShortcut(QKeySequence::Undo);
+    RedoCommand = Command(SRedoCommand, QStringLiteral("redo"), [this] { FUndoStack->redo(); });
+    RedoCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    const auto Update = [this] {
+        UndoCommand->setEnabled(FUndoStack->canUndo());
+        RedoCommand->setEnabled(FUndoStack->canRedo());
+        UndoCommand->setToolTip(FUndoStack->undoText());
+        RedoCommand->setToolTip(FUndoStack->redoText());
+    };
+    connect(FUndoStack, &QUndoStack::indexChanged, this, Update);
+    connect(FUndoStack, &QUndoStack::cleanChanged, this, [this](bool Clean) {
+        if (Clean && FCurrentProject) {
+            FCurrentProject->SetModified(false);
+        }
+    });
+    Update();
 }
 
 void TMainForm::ShowSpellCheck() {

@@ -19,6 +19,7 @@ struct TKestrelResString;
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QUndoStack;
 class QTimer;
 class TBaseForm;
 class TKestrelFormContainer;
@@ -70,6 +71,9 @@ public:
     QAction* EditZeugnisbeurteilungenCommand;
     QAction* BatchCertificateDataCommand;
     QAction* SpellCheckCommand;
+    QAction* UndoCommand;
+    QAction* RedoCommand;
+    TKestrelRibbonGroup* EditBar;
     QAction* ExportToExcelCommand;
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
@@ -142,6 +146,7 @@ protected:
 
 private:
     void CreateCommands();
+    void CreateUndoCommands();
     void CreateRibbon();
     void CreateClientArea();
     QAction* Command(const TKestrelResString& Caption, const QString& IconName,
@@ -186,6 +191,7 @@ private:
 
     QStringList FArguments;
     std::unique_ptr<TPrompts> FPrompts;
+    QUndoStack* FUndoStack = nullptr;
     TProjectPtr FCurrentProject;
     TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
     QStringList FRecentFiles;

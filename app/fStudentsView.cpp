@@ -24,6 +24,7 @@
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uStudents.h"
+#include "uUndo.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -36,6 +37,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 using namespace uAppConsts;
@@ -536,9 +538,16 @@ void TStudentsView::SaveCertificateData(const TCertificateItem& Item, const QVar
     if (FCoursesDataMode != TDataMode::dmBrowse || FCurrentStudent == nullptr || Item.Field == nullptr) {
         return;
     }
+    const QVariant Old = Item.Field->Get(*FCurrentStudent);
     Item.Field->Set(*FCurrentStudent, Value);
     if (TMyAlbatrosProject* Project = CurrentProject()) {
         Project->SetModified(true);
+    }
+    const QVariant New = Item.Field->Get(*FCurrentStudent);
+    if (QUndoStack* Steps = ProjectUndoStack(); Steps != nullptr && Old != New) {
+        Steps->push(new TCertificateDataStep(
+            FormatResString(SUndoStepOf, {LoadResString(*Item.Caption), UndoStudentName(*FCurrentStudent)}),
+            {{FCurrentStudent, Item.Field, Old, New}}));
     }
 }
 
@@ -752,6 +761,7 @@ void TStudentsView::AddCertificateComment() {
         Description.isEmpty()) {
         return;
     }
+    NoteChangeOutsideUndo();
     if (const TCertificateComment* Comment =
             FCurrentStudent->AddCertificateComment(Position, Attribute, Description)) {
         FCertificateComments.Append({{u"ID", Comment->ID().ToString()},
@@ -778,6 +788,7 @@ void TStudentsView::EditCertificateComment() {
         Description.isEmpty()) {
         return;
     }
+    NoteChangeOutsideUndo();
     FCertificateComments.SetValue(RecNo, u"Position", Position);
     FCertificateComments.SetValue(RecNo, u"Attribute", Attribute);
     FCertificateComments.SetValue(RecNo, u"Description", Description);
@@ -794,6 +805,7 @@ void TStudentsView::DeleteCertificateComment() {
     if (!Prompts().AskYesNo(this, LoadResString(SConfirmCaption), LoadResString(SDeleteCommentsQuestion))) {
         return;
     }
+    NoteChangeOutsideUndo();
     for (const int RecNo : Records) {
         FCurrentStudent->DeleteCertificateComment(
             TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()));
@@ -813,6 +825,7 @@ void TStudentsView::DeleteAllCertificateComments() {
                             LoadResString(SDeleteAllCommentsQuestion))) {
         return;
     }
+    NoteChangeOutsideUndo();
     FCurrentStudent->DeleteAllCertificateComments();
     FillCertificateComments();
 }

@@ -162,6 +162,13 @@ std::span<const TKestrelResString* const> All() {
         &SRecoveryRestore,
         &SRecoveryDiscard,
         &SRecoveryFailed,
+        // Undo and redo.
+        &SUndoStepOf,
+        &SUndoCommand,
+        &SRedoCommand,
+        &SEditBar,
+        &SBatchStep,
+        &SAssessmentStep,
     };
     // clang-format on
     return Entries;

@@ -174,6 +174,13 @@ inline constexpr TKestrelResString SSubjectsFieldToken{"SSubjectsFieldToken", "F
 inline constexpr TKestrelResString SFilteredByValues{"SFilteredByValues", "Gefiltert nach Noten", false};
 inline constexpr TKestrelResString SFilteredByPoints{"SFilteredByPoints", "Gefiltert nach Punkten", false};
 inline constexpr TKestrelResString SFilteredByTexts{"SFilteredByTexts", "Gefiltert nach Beurteilungstexten", false};
+// Undo and redo.
+inline constexpr TKestrelResString SUndoStepOf{"SUndoStepOf", "%s von %s", false};
+inline constexpr TKestrelResString SUndoCommand{"SUndoCommand", "Rückgängig", false};
+inline constexpr TKestrelResString SRedoCommand{"SRedoCommand", "Wiederholen", false};
+inline constexpr TKestrelResString SEditBar{"SEditBar", "Bearbeiten", false};
+inline constexpr TKestrelResString SBatchStep{"SBatchStep", "Sammelzuweisung", false};
+inline constexpr TKestrelResString SAssessmentStep{"SAssessmentStep", "Beurteilung", false};
 // clang-format on
 
 std::span<const TKestrelResString* const> All();

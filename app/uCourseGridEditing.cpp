@@ -6,11 +6,22 @@
 #include "fBaseForm.h"
 #include "fZeugnisbeurteilungDialog.h"
 #include "mLookup.h"
+#include "uAppConsts.h"
 #include "uCourses.h"
 #include "uGlobals.h"
 #include "uProject.h"
+#include "uStudents.h"
+#include "uUndo.h"
 
 #include <QModelIndex>
+#include <QUndoStack>
+
+namespace {
+
+// The assessment's item in the students grid's numbering, which a step writes through.
+constexpr int StudentAssessmentItem = 15;
+
+}  // namespace
 
 bool CourseCellEditable(const QModelIndex& Index) {
     const TMyAlbatrosProject* Project = CurrentProject();
@@ -20,7 +31,8 @@ bool CourseCellEditable(const QModelIndex& Index) {
            Project->EditableColumn(Column->Name);
 }
 
-bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked) {
+bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked,
+                          TCoursesGridModel* Model) {
     TMyAlbatrosProject* Project = CurrentProject();
     if (Project == nullptr) {
         return false;
@@ -30,8 +42,18 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
     if (!ExecuteZeugnisbeurteilungDialog(Course.SubjectToken(), Text, ReadOnly)) {
         return false;
     }
+    const QString Old = Course.Beurteilung();
     Course.SetBeurteilung(Text);
     Project->SetModified(true);
+    if (QUndoStack* Steps = ProjectUndoStack(); Steps != nullptr && Old != Text) {
+        const TStudentCoursesSource Kind(nullptr);
+        const QString Caption = LoadResString(uAppConsts::SAssessmentStep);
+        Steps->push(new TCourseCellStep(
+            Course.Student()
+                ? FormatResString(uAppConsts::SUndoStepOf, {Caption, UndoStudentName(*Course.Student())})
+                : Caption,
+            Kind, Course, StudentAssessmentItem, Old, Text, Model));
+    }
     return true;
 }
 

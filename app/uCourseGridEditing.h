@@ -6,6 +6,7 @@ class QModelIndex;
 class TBaseForm;
 class TCourse;
 class TKestrelGridView;
+class TCoursesGridModel;
 
 // What the students and subjects views share when a teacher edits a course in their grids.
 
@@ -16,7 +17,9 @@ bool CourseCellEditable(const QModelIndex& Index);
 // Opens the assessment dialog on the course's current text, read-only when Locked or when the layout
 // does not let the teacher edit AssessmentColumn. A confirmed text replaces the course's assessment
 // and marks the project modified; the result says whether that happened.
-bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false);
+// The change is one step of the project's undo stack; Model (when given) shows it again on undo.
+bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false,
+                          TCoursesGridModel* Model = nullptr);
 
 // The course grid's layout kept in the preferences store under the view's storage path; nothing
 // without a store.

@@ -1,7 +1,12 @@
 #include "uCoursesGridModel.h"
 
 #include "KestrelExceptions.h"
+#include "uAppConsts.h"
 #include "uCourses.h"
+#include "uStudents.h"
+#include "uUndo.h"
+
+#include <QUndoStack>
 
 TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {}
 
@@ -79,14 +84,35 @@ bool TCoursesGridModel::setData(const QModelIndex& AIndex, const QVariant& AValu
     if (!Row) {
         return false;
     }
+    const QVariant Old = FSource->GetValue(Row, AIndex.column());
     try {
         FSource->SetValue(Row, AIndex.column(), AValue);
     } catch (const EPlatformException&) {
         return false;
     }
+    const QVariant New = FSource->GetValue(Row, AIndex.column());
+    if (QUndoStack* Steps = ProjectUndoStack(); Steps != nullptr && Old != New) {
+        Steps->push(new TCourseCellStep(StepText(*Row, AIndex.column()), *FSource, *Row, AIndex.column(), Old,
+                                        New, this));
+    }
     // The course name follows the kind of instruction: the whole row may show something new.
     CourseChanged(AIndex.row());
     return true;
+}
+
+void TCoursesGridModel::CourseChanged(const TCourse* ACourse) {
+    for (int Row = 0; Row < rowCount(); ++Row) {
+        if (Course(Row) == ACourse) {
+            CourseChanged(Row);
+        }
+    }
+}
+
+// "Note1 von Anna Beispiel": the column and whose course it is.
+QString TCoursesGridModel::StepText(const TCourse& ACourse, int AColumn) const {
+    const QString Caption = AColumn < FColumns.size() ? FColumns[AColumn].Caption : QString();
+    const TStudent* Student = ACourse.Student();
+    return Student ? FormatResString(uAppConsts::SUndoStepOf, {Caption, UndoStudentName(*Student)}) : Caption;
 }
 
 Qt::ItemFlags TCoursesGridModel::flags(const QModelIndex& AIndex) const {

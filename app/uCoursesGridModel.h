@@ -29,6 +29,8 @@ public:
     TCourse* Course(int ARow) const;
     // Redraws a row after its course was changed elsewhere (the assessment dialog).
     void CourseChanged(int ARow);
+    // The same for a course wherever it is shown; nothing when this grid does not show it.
+    void CourseChanged(const TCourse* ACourse);
 
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
@@ -44,6 +46,7 @@ public:
 
 private:
     QVariant Value(const QModelIndex& AIndex) const;
+    QString StepText(const TCourse& ACourse, int AColumn) const;
 
     TKestrelOwned<TMyAlbatrosSource> FSource;
     QList<TKestrelGridColumn> FColumns;
