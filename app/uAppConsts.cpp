@@ -145,6 +145,29 @@ std::span<const TKestrelResString* const> All() {
         // The export of a grid.
         &SExportDialogTitle,
         &SExportDialogFilter,
+        // Grade insight
+        &SColSchnitt,
+        &SSuggestionHint,
+        &SNextMissingGradeCommand,
+        &SNextMissingGradeHint,
+        &SNoMissingGrade,
+        &SMissingGradesLink,
+        &SPrintGroup,
+        &SPrintCommand,
+        &SPdfCommand,
+        &SStudentTextsPdfCommand,
+        &SPdfDialogTitle,
+        &SPdfDialogFilter,
+        &SPrintHeader,
+        &SPrintNothing,
+        &SPdfWriteError,
+        &SStudentTextsTitle,
+        &SStudentTextsAssessments,
+        &SStudentTextsComments,
+        &SStudentTextsNone,
+        &SChartTitle,
+        &SChartAverage,
+        &SChartEmpty,
     };
     // clang-format on
     return Entries;

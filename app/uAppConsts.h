@@ -154,6 +154,40 @@ inline constexpr TKestrelResString SExportDialogTitle{"SExportDialogTitle", "Lis
 inline constexpr TKestrelResString SExportDialogFilter{
     "SExportDialogFilter", "Excel-Format (*.xlsx)|*.xlsx|HTML-Format (*.html)|*.html", true};
 
+// Grade insight: means, suggestions, missing grades, printing and the distribution chart.
+inline constexpr TKestrelResString SColSchnitt{"SColSchnitt", "Schnitt", true};
+inline constexpr TKestrelResString SSuggestionHint{"SSuggestionHint",
+                                                   "Vorschlag: %s (Strg+Eingabe übernimmt ihn)", true};
+inline constexpr TKestrelResString SNextMissingGradeCommand{"SNextMissingGradeCommand",
+                                                            "Nächste fehlende Note", true};
+inline constexpr TKestrelResString SNextMissingGradeHint{
+    "SNextMissingGradeHint", "Springt zum nächsten Kurs, dessen sichtbare Note noch fehlt (F3)", true};
+inline constexpr TKestrelResString SNoMissingGrade{"SNoMissingGrade", "Es fehlt keine sichtbare Note mehr.",
+                                                   true};
+inline constexpr TKestrelResString SMissingGradesLink{"SMissingGradesLink",
+                                                      "Zum ersten Kurs mit fehlender Note", true};
+inline constexpr TKestrelResString SPrintGroup{"SPrintGroup", "Drucken", true};
+inline constexpr TKestrelResString SPrintCommand{"SPrintCommand", "Drucken...", true};
+inline constexpr TKestrelResString SPdfCommand{"SPdfCommand", "Als PDF speichern...", true};
+inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfCommand",
+                                                           "Zeugnistexte als PDF...", true};
+inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF speichern", true};
+inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
+inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Lehrkraft: %s   Zeitraum: %s   Stand: %s",
+                                                true};
+inline constexpr TKestrelResString SPrintNothing{
+    "SPrintNothing", "Die aktuelle Ansicht enthält keine Liste zum Drucken.", true};
+inline constexpr TKestrelResString SPdfWriteError{"SPdfWriteError",
+                                                  "Die Datei \"%s\" konnte nicht geschrieben werden.", true};
+inline constexpr TKestrelResString SStudentTextsTitle{"SStudentTextsTitle", "Zeugnistexte: %s", true};
+inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssessments",
+                                                            "Zeugnisbeurteilungen", true};
+inline constexpr TKestrelResString SStudentTextsComments{"SStudentTextsComments", "Zeugnisbemerkungen", true};
+inline constexpr TKestrelResString SStudentTextsNone{"SStudentTextsNone", "Keine Einträge", true};
+inline constexpr TKestrelResString SChartTitle{"SChartTitle", "Verteilung: %s", true};
+inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse: %s", true};
+inline constexpr TKestrelResString SChartEmpty{"SChartEmpty", "Noch keine Noten in dieser Spalte", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uAppConsts
