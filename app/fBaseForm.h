@@ -30,6 +30,9 @@ public:
     virtual void EditZeugnisbeurteilungen() {}
     virtual void UpdateFilter(int /*GradeType*/) {}
     virtual void UpdateContent() {}
+    // Moves to the next course whose shown grade cell is empty, in the grid's order and wrapping at
+    // its end, or to the first such course when AFromTop. False when no course lacks a shown grade.
+    virtual bool GotoNextMissingGrade(bool /*AFromTop*/) { return false; }
 
 protected:
     void FormCreate() override;

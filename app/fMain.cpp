@@ -136,6 +136,11 @@ void TMainForm::CreateCommands() {
     GotoPrevCommand = Command(SGotoPrevCommand, QStringLiteral("prev"), [this] { GotoPrev(); });
     GotoNextCommand = Command(SGotoNextCommand, QStringLiteral("next"), [this] { GotoNext(); });
     GotoLastCommand = Command(SGotoLastCommand, QStringLiteral("last"), [this] { GotoLast(); });
+    NextMissingGradeCommand =
+        Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
+    NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
+    NextMissingGradeCommand->setToolTip(LoadResString(SNextMissingGradeHint));
+    NextMissingGradeCommand->setStatusTip(LoadResString(SNextMissingGradeHint));
     EditZeugnisbeurteilungenCommand = Command(SEditZeugnisbeurteilungenCommand, QStringLiteral("assessment"),
                                               [this] { EditZeugnisbeurteilungen(); });
     BatchCertificateDataCommand =
@@ -177,6 +182,8 @@ void TMainForm::CreateRibbon() {
     for (QAction* Action : {GotoFirstCommand, GotoPrevCommand, GotoNextCommand, GotoLastCommand}) {
         NavigationBar->AddLargeButton(Action);
     }
+    NavigationBar->AddSeparator();
+    NavigationBar->AddLargeButton(NextMissingGradeCommand);
     ExtrasBar = StartRibbonTab->AddGroup(LoadResString(SExtrasBar));
     GradeTypeFilterCombo = new TKestrelRibbonCombo(LoadResString(SGradeTypeFilterCombo), ExtrasBar);
     QComboBox* Filter = GradeTypeFilterCombo->ComboBox();
@@ -610,6 +617,7 @@ void TMainForm::UpdateFileCommands() {
     SaveFileAsCommand->setEnabled(HasProject);
     StudentsViewCommand->setEnabled(HasProject);
     SubjectsViewCommand->setEnabled(HasProject);
+    NextMissingGradeCommand->setEnabled(HasProject);
     // The batch dialog edits the current project's students; there is nothing to edit without one.
     BatchCertificateDataCommand->setEnabled(HasProject);
 }
@@ -650,6 +658,21 @@ void TMainForm::GotoNext() {
 
 void TMainForm::GotoLast() {
     SendToEmbeddedForm(&TBaseForm::GotoLast);
+}
+
+void TMainForm::GotoNextMissingGrade() {
+    auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm());
+    if (Form != nullptr && !Form->GotoNextMissingGrade(false)) {
+        StatusText->setText(LoadResString(SNoMissingGrade));
+    }
+}
+
+void TMainForm::OpenFirstMissingGrade() {
+    ShowStudents();
+    auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm());
+    if (FMainView == TMyAlbatrosViews::viewStudents && Form != nullptr && !Form->GotoNextMissingGrade(true)) {
+        StatusText->setText(LoadResString(SNoMissingGrade));
+    }
 }
 
 void TMainForm::SendToEmbeddedForm(void (TBaseForm::*Command)()) {

@@ -64,6 +64,7 @@ public:
     QAction* GotoPrevCommand;
     QAction* GotoNextCommand;
     QAction* GotoLastCommand;
+    QAction* NextMissingGradeCommand;
     QAction* EditZeugnisbeurteilungenCommand;
     QAction* BatchCertificateDataCommand;
     QAction* SpellCheckCommand;
@@ -103,6 +104,10 @@ public:
     void GotoPrev();
     void GotoNext();
     void GotoLast();
+    // Moves the view to the next course with a missing shown grade; says so when there is none.
+    void GotoNextMissingGrade();
+    // The students view at the first course with a missing shown grade (the welcome view's link).
+    void OpenFirstMissingGrade();
     void UpdateFilter();
     void EditZeugnisbeurteilungen();
     void BatchCertificateData();

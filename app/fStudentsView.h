@@ -39,6 +39,7 @@ public:
     void GotoPrev() override;
     void GotoNext() override;
     void GotoLast() override;
+    bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
     void EditZeugnisbeurteilungen() override;
     // Rebuilds the detail pages for the student of the list's current row.
@@ -111,6 +112,7 @@ private:
 
     int CurrentStudentRow() const;
     QVariant CurrentStudentId() const;
+    QVariant StudentIdOfRow(int Row) const;
     void GotoStudentRow(int Row);
     void RebuildCourses(TStudent& Student);
     void FocusFirstCourse();

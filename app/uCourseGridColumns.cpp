@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString StudentPrefix = QStringLiteral("col_student_course_");
@@ -194,6 +196,17 @@ bool IsGradeMeanColumn(const QString& AName) {
 
 bool IsFinalGradeColumn(const QString& AName) {
     return AName == StudentPrefix + FinalGradeSuffix || AName == SubjectPrefix + FinalGradeSuffix;
+}
+
+bool IsMissingGradeColumn(const QString& AName) {
+    static const QStringList Suffixes = {u"note1"_s, u"note2"_s,    u"note3"_s,   u"note4"_s,
+                                         u"note5"_s, u"endnote1"_s, u"endnote2"_s};
+    for (const QString* Prefix : {&StudentPrefix, &SubjectPrefix}) {
+        if (AName.startsWith(*Prefix) && Suffixes.contains(AName.mid(Prefix->size()))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup,

@@ -32,3 +32,5 @@ QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProjec
 bool IsGradeMeanColumn(const QString& AName);
 // The final grade column, where an empty cell shows the suggestion drawn from the mean.
 bool IsFinalGradeColumn(const QString& AName);
+// A grade column the missing-grade counts and search look at: Note1 to Note5, Endnote1, Endnote2.
+bool IsMissingGradeColumn(const QString& AName);
