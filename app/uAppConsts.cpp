@@ -145,6 +145,15 @@ std::span<const TKestrelResString* const> All() {
         // The export of a grid.
         &SExportDialogTitle,
         &SExportDialogFilter,
+        // The subjects view.
+        &SSubjectsViewCaption,
+        &SSubjectsTitleDesign,
+        &SSubjectsTitle,
+        &SSubjectsListLabel,
+        &SSubjectsFieldToken,
+        &SFilteredByValues,
+        &SFilteredByPoints,
+        &SFilteredByTexts,
         // Grade insight
         &SColSchnitt,
         &SSuggestionHint,

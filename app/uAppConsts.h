@@ -154,6 +154,17 @@ inline constexpr TKestrelResString SExportDialogTitle{"SExportDialogTitle", "Lis
 inline constexpr TKestrelResString SExportDialogFilter{
     "SExportDialogFilter", "Excel-Format (*.xlsx)|*.xlsx|HTML-Format (*.html)|*.html", true};
 
+// The subjects view.
+// clang-format off
+inline constexpr TKestrelResString SSubjectsViewCaption{"SSubjectsViewCaption", "Fächer", false};
+inline constexpr TKestrelResString SSubjectsTitleDesign{"SSubjectsTitleDesign", "Fachdaten", false};
+inline constexpr TKestrelResString SSubjectsTitle{"SSubjectsTitle", "Fachdaten nach Fächer", false};
+inline constexpr TKestrelResString SSubjectsListLabel{"SSubjectsListLabel", "Fächer", false};
+inline constexpr TKestrelResString SSubjectsFieldToken{"SSubjectsFieldToken", "Fach", false};
+inline constexpr TKestrelResString SFilteredByValues{"SFilteredByValues", "Gefiltert nach Noten", false};
+inline constexpr TKestrelResString SFilteredByPoints{"SFilteredByPoints", "Gefiltert nach Punkten", false};
+inline constexpr TKestrelResString SFilteredByTexts{"SFilteredByTexts", "Gefiltert nach Beurteilungstexten", false};
+// clang-format on
 // Grade insight: means, suggestions, missing grades, printing and the distribution chart.
 inline constexpr TKestrelResString SColSchnitt{"SColSchnitt", "Schnitt", true};
 inline constexpr TKestrelResString SSuggestionHint{"SSuggestionHint",

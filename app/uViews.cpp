@@ -1,6 +1,7 @@
 #include "uViews.h"
 
 #include "fStudentsView.h"
+#include "fSubjectsView.h"
 #include "fWelcomeView.h"
 
 std::optional<TKestrelFormClass> ViewClass(TMyAlbatrosViews View) {
@@ -10,7 +11,7 @@ std::optional<TKestrelFormClass> ViewClass(TMyAlbatrosViews View) {
         case TMyAlbatrosViews::viewStudents:
             return TKestrelFormClass::Of<TStudentsView>();
         case TMyAlbatrosViews::viewSubjects:
-            break;
+            return TKestrelFormClass::Of<TSubjectsView>();
     }
     return std::nullopt;
 }

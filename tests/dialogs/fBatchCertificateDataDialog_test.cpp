@@ -4,6 +4,7 @@
 #include "DialogTestSupport.h"
 #include "KestrelVariant.h"
 #include "KestrelEditors.h"
+#include "KestrelVariant.h"
 #include "mLookup.h"
 #include "uProject.h"
 #include "uSampleData.h"

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "KestrelMemTable.h"
+#include "fBaseView.h"
+#include "uCommonTypes.h"
+
+#include <QVariant>
+
+class QLabel;
+class QModelIndex;
+class QSortFilterProxyModel;
+class QTableView;
+class TClass;
+class TCourse;
+class TCoursesGridModel;
+class TKestrelGridStatusBar;
+class TKestrelGridView;
+class TKestrelMemTableModel;
+
+// One subject at a time: the subjects of the file's courses on the left, and on the right one row
+// per student taking the chosen subject with the course's grades. The ribbon's grade-type filter
+// narrows the rows to classes graded by marks, points or texts; only while it is set can cells be
+// edited, so that a teacher never enters a mark for a class graded by points.
+class TSubjectsView : public TBaseView {
+public:
+    explicit TSubjectsView(QWidget* AOwner = nullptr);
+    ~TSubjectsView() override;
+
+    void GotoFirst() override;
+    void GotoPrev() override;
+    void GotoNext() override;
+    void GotoLast() override;
+    void ExportToExcel() override;
+    void EditZeugnisbeurteilungen() override;
+    // -1 shows every row and allows no editing; 0, 1 and 2 show the classes of that grade type.
+    void UpdateFilter(int GradeType) override;
+    // Rebuilds the courses grid for the subject of the list's current row.
+    void UpdateContent() override;
+
+    // The filter in force: null for none, else 0, 1 or 2.
+    const QVariant& LastFilter() const { return FLastFilter; }
+    QLabel* Title() const { return FTitle; }
+    QTableView* SubjectsGridView() const { return FSubjectsGridView; }
+    TKestrelGridView* AchievementsGridView() const { return FAchievementsGridView; }
+    QLabel* SubjectsCount() const { return FSubjectsCount; }
+    TKestrelGridStatusBar* AchievementsStatus() const { return FAchievementsStatus; }
+    QLabel* FilterText() const { return FFilterText; }
+    TKestrelMemTable& Subjects() { return FSubjects; }
+    // The course of the courses grid's focused row, or none.
+    TCourse* FocusedCourse() const;
+
+protected:
+    void CreateData() override;
+    void SetupForm() override;
+    void FreeData() override;
+    void ReleaseForm() override;
+    void UpdateRecordCount(QObject* ADataSet) override;
+    void UpdateCommands() override;
+
+private:
+    void CreateLayout();
+    QWidget* CreateSubjectsPanel();
+    QWidget* CreateAchievementsPanel();
+    QWidget* CreateStatusBar();
+
+    void FormLoadProperties();
+    void FormSaveProperties();
+    void Handle_SubjectsChange();
+    void Handle_AchievementsRecordChanged();
+    bool Handle_AchievementsEditing(const QModelIndex& Index) const;
+    void Handle_EditByGrid(const QModelIndex& Index);
+
+    int CurrentSubjectRow() const;
+    QVariant CurrentSubjectField(QStringView FieldName) const;
+    void GotoSubjectRow(int Row);
+    void FocusFirstCourse();
+    void UpdateTitle();
+    void ToggleGradesFilter();
+    bool GradePasses(const TKestrelMemRecord& Record) const;
+    const TClass* ClassOf(const TCourse& Course) const;
+
+    TDataMode FSubjectsDataMode = TDataMode::dmNone;
+    QVariant FLastFilter;
+    TKestrelMemTable FSubjects;
+
+    QLabel* FTitle = nullptr;
+    QTableView* FSubjectsGridView = nullptr;
+    TKestrelMemTableModel* FSubjectsModel = nullptr;
+    QSortFilterProxyModel* FSubjectsSort = nullptr;
+    TKestrelGridView* FAchievementsGridView = nullptr;
+    TCoursesGridModel* FCoursesModel = nullptr;
+    QSortFilterProxyModel* FCoursesFilter = nullptr;
+    QLabel* FSubjectsCount = nullptr;
+    TKestrelGridStatusBar* FAchievementsStatus = nullptr;
+    QLabel* FFilterText = nullptr;
+};

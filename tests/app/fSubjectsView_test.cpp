@@ -1,0 +1,457 @@
+#include "fSubjectsView.h"
+
+#include "../dialogs/DialogTestSupport.h"
+#include "AppTestEnv.h"
+#include "KestrelEditors.h"
+#include "KestrelGridView.h"
+#include "fStudentsView.h"
+#include "fZeugnisbeurteilungDialog.h"
+#include "mLookup.h"
+#include "uCatalogs.h"
+#include "uClasses.h"
+#include "uColumns.h"
+#include "uCourses.h"
+#include "uGlobals.h"
+#include "uProject.h"
+#include "uSampleData.h"
+#include "uStudents.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Columns of the courses grid.
+constexpr int GradeTypeColumn = 1;
+constexpr int ClassColumn = 6;
+constexpr int Note1Column = 14;
+constexpr int AssessmentColumn = 21;
+constexpr int GradeTypeTextColumn = 38;
+
+class SubjectsView : public MainFormTest {
+protected:
+    // A generated file of Students students, changed by Adjust before it is saved, opened in the
+    // subjects view.
+    void Open(int Students = 12, const std::function<void(TMyAlbatrosProject&)>& Adjust = {}) {
+        const QString Name = Path(QStringLiteral("Fach.qvb7"));
+        {
+            const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+            GenerateSampleData(*Project, Students, 3);
+            if (Adjust) {
+                Adjust(*Project);
+            }
+            Project->SaveFile(Name);
+        }
+        Start({Name});
+        ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
+        Form->ShowSubjects();
+        View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+        ASSERT_NE(View, nullptr);
+    }
+
+    TMyAlbatrosProject& Project() const { return *CurrentProject(); }
+    QAbstractItemModel& Courses() const { return *View->AchievementsGridView()->model(); }
+    QComboBox& Filter() const { return *Form->GradeTypeFilterCombo->ComboBox(); }
+
+    // The grade types of the rows shown, the missing class as -1.
+    QList<int> ShownGradeTypes() const {
+        QList<int> Types;
+        for (int Row = 0; Row < Courses().rowCount(); ++Row) {
+            const QVariant Type = Courses().index(Row, GradeTypeColumn).data(Qt::EditRole);
+            Types << (Type.isNull() ? -1 : Type.toInt());
+        }
+        return Types;
+    }
+    // Whether the cell opens an editor.
+    bool Edits(int Row, int Column) const {
+        TKestrelGridView* Grid = View->AchievementsGridView();
+        const QModelIndex Cell = Courses().index(Row, Column);
+        Grid->setCurrentIndex(Cell);
+        Grid->edit(Cell);
+        const bool Editing = Grid->IsEditing();
+        Grid->setCurrentIndex(Cell);  // closes it again
+        return Editing;
+    }
+    // Whether Action opens the assessment dialog; Answer acts on it.
+    static bool OpensAssessment(const std::function<void()>& Action,
+                                const std::function<void(TZeugnisbeurteilungDialog&)>& Answer = {}) {
+        bool Opened = false;
+        QTimer::singleShot(0, [&Opened, Answer] {
+            if (auto* Dialog = dynamic_cast<TZeugnisbeurteilungDialog*>(QApplication::activeModalWidget())) {
+                Opened = true;
+                if (Answer) {
+                    Answer(*Dialog);
+                }
+                if (Dialog->isVisible()) {
+                    Dialog->reject();
+                }
+            }
+        });
+        Action();
+        QCoreApplication::processEvents();
+        return Opened;
+    }
+
+    TSubjectsView* View = nullptr;
+};
+
+// Subjects in the order the courses first name them.
+QStringList SubjectsInCourseOrder(const TMyAlbatrosProject& Project) {
+    QStringList Tokens;
+    for (int Index = 0; Index < Project.Courses()->Count(); ++Index) {
+        const QString Token = Project.Courses()->Item(Index)->SubjectToken();
+        if (!Tokens.contains(Token)) {
+            Tokens << Token;
+        }
+    }
+    return Tokens;
+}
+
+}  // namespace
+
+TEST_F(SubjectsView, ListsEachSubjectOnceInOrderOfFirstAppearanceWithTitleCountsAndNavigation) {
+    Open();
+    const QStringList Expected = SubjectsInCourseOrder(Project());
+    QTableView* List = View->SubjectsGridView();
+    QStringList Listed;
+    for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
+        Listed << List->model()->index(Row, 0).data().toString();
+    }
+    EXPECT_EQ(Listed, Expected);
+    EXPECT_EQ(View->SubjectsCount()->text(), QStringLiteral("Anzahl: %1").arg(Expected.size()));
+    const int Rows = static_cast<int>(Project().CoursesBySubject(View->Subjects().Value(0, u"ID"))->Count());
+    EXPECT_EQ(Courses().rowCount(), Rows);
+    EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Rows));
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->Title()->text(),
+              View->FocusedCourse()->Student()->ViewDisplayName() + QStringLiteral(" - ") + Expected.first());
+    EXPECT_EQ(Courses().headerData(GradeTypeTextColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Beurteilungsart"));
+    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(GradeTypeColumn) ||
+                View->AchievementsGridView()->columnWidth(GradeTypeColumn) == 0);
+
+    struct TStep {
+        std::function<void()> Move;
+        QString Subject;
+        bool First, Last;
+    };
+    const TStep Steps[] = {
+        {[this] { Form->GotoNext(); }, Expected[1], false, false},
+        {[this] { Form->GotoLast(); }, Expected.last(), false, true},
+        {[this] { Form->GotoPrev(); }, Expected[Expected.size() - 2], false, false},
+        {[this] { Form->GotoFirst(); }, Expected.first(), true, false},
+    };
+    for (const TStep& Step : Steps) {
+        Step.Move();
+        SCOPED_TRACE(Step.Subject.toStdString());
+        ASSERT_NE(View->FocusedCourse(), nullptr);
+        EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Step.Subject);
+        EXPECT_EQ(Form->GotoFirstCommand->isEnabled(), !Step.First);
+        EXPECT_EQ(Form->GotoPrevCommand->isEnabled(), !Step.First);
+        EXPECT_EQ(Form->GotoNextCommand->isEnabled(), !Step.Last);
+        EXPECT_EQ(Form->GotoLastCommand->isEnabled(), !Step.Last);
+        EXPECT_TRUE(Form->EditZeugnisbeurteilungenCommand->isEnabled());
+        EXPECT_TRUE(Form->ExportToExcelCommand->isEnabled());
+    }
+}
+
+TEST_F(SubjectsView, AHeaderClickSortsTheSubjectsAndNavigationFollowsTheShownOrder) {
+    Open();
+    QStringList Sorted = SubjectsInCourseOrder(Project());
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) > 0; });
+    QTableView* List = View->SubjectsGridView();
+    QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton);
+    if (List->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder) {
+        QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton);
+    }
+    Form->GotoFirst();
+    EXPECT_EQ(View->Title()->text().section(QStringLiteral(" - "), -1), Sorted.first());
+    EXPECT_FALSE(Form->GotoPrevCommand->isEnabled());
+    Form->GotoLast();
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted.last());
+    EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
+
+    // Typing a subject's token finds it.
+    List->setFocus();
+    QTest::keyClicks(List, Sorted[1]);
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted[1]);
+}
+
+TEST_F(SubjectsView, AProjectWithoutCoursesShowsAnEmptyListAndNoNavigation) {
+    Open(12, [](TMyAlbatrosProject& P) { P.Courses()->Clear(); });
+    EXPECT_EQ(View->SubjectsGridView()->model()->rowCount(), 0);
+    EXPECT_EQ(View->SubjectsCount()->text(), QStringLiteral("Anzahl: 0"));
+    EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: 0"));
+    EXPECT_EQ(View->Title()->text(), QStringLiteral("Fachdaten nach Fächer"));
+    for (const QAction* Command :
+         {Form->GotoFirstCommand, Form->GotoPrevCommand, Form->GotoNextCommand, Form->GotoLastCommand}) {
+        EXPECT_FALSE(Command->isEnabled());
+    }
+    Form->GotoNext();
+    EXPECT_FALSE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); }));
+}
+
+TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEditing) {
+    Open();
+    ASSERT_EQ(Filter().count(), 4);
+    EXPECT_TRUE(Filter().isVisible());
+    EXPECT_EQ(Filter().currentData().toInt(), -1);
+    const QList<int> All = ShownGradeTypes();
+    ASSERT_TRUE(All.contains(0) && All.contains(1) && All.contains(2)) << "the sample has all three kinds";
+
+    struct TCase {
+        QString Entry;
+        int GradeType;
+        QString FilterText;
+    };
+    const TCase Cases[] = {
+        {QStringLiteral("Noten/Füllwerte"), 0, QStringLiteral("Gefiltert nach Noten")},
+        {QStringLiteral("Punkte/Füllwerte"), 1, QStringLiteral("Gefiltert nach Punkten")},
+        {QStringLiteral("Beurteilungstexte"), 2, QStringLiteral("Gefiltert nach Beurteilungstexten")},
+        {QStringLiteral("Alle (Nicht editierbar!)"), -1, QString()},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Entry.toStdString());
+        Filter().setCurrentIndex(Filter().findText(Case.Entry));
+        const QList<int> Shown = ShownGradeTypes();
+        EXPECT_EQ(View->FilterText()->text(), Case.FilterText);
+        EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Shown.size()));
+        if (Case.GradeType < 0) {
+            EXPECT_EQ(Shown, All);
+            EXPECT_TRUE(View->LastFilter().isNull());
+        } else {
+            EXPECT_EQ(Shown, QList<int>(All.count(Case.GradeType), Case.GradeType));
+            EXPECT_EQ(View->LastFilter(), QVariant(Case.GradeType));
+        }
+        ASSERT_FALSE(Shown.isEmpty());
+        EXPECT_EQ(Edits(0, Note1Column), Case.GradeType >= 0);
+        EXPECT_FALSE(Edits(0, AssessmentColumn));
+        EXPECT_FALSE(Edits(0, ClassColumn));
+    }
+
+    // The filter stays in force for the next subject and is gone with a new view.
+    Filter().setCurrentIndex(Filter().findData(1));
+    Form->GotoNext();
+    EXPECT_EQ(View->LastFilter(), QVariant(1));
+    for (const int Type : ShownGradeTypes()) {
+        EXPECT_EQ(Type, 1);
+    }
+    Form->ShowWelcome();
+    Form->ShowSubjects();
+    View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE(View->LastFilter().isNull());
+    EXPECT_EQ(Filter().currentData().toInt(), -1);
+}
+
+TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
+    Open();
+    const TGrades& Grades = *Project().Noten();
+    const auto CountOf = [&Grades](std::initializer_list<TGradeTypes> Types) {
+        int Count = 0;
+        for (int Index = 0; Index < Grades.Count(); ++Index) {
+            Count += std::find(Types.begin(), Types.end(), Grades.Item(Index)->GradeType()) != Types.end();
+        }
+        return Count;
+    };
+    QAbstractItemModel& Offered = LookupModule()->gv_Grades();
+    EXPECT_EQ(Offered.rowCount(), Grades.Count());
+    Filter().setCurrentIndex(Filter().findData(1));
+    EXPECT_EQ(Offered.rowCount(), CountOf({TGradeTypes::gtPoints, TGradeTypes::gtFill}));
+    Filter().setCurrentIndex(Filter().findData(0));
+    EXPECT_EQ(Offered.rowCount(), CountOf({TGradeTypes::gtValue, TGradeTypes::gtFill}));
+
+    // What is entered here is the course's value, as the students view shows it.
+    const TGrade* Grade = Grades.Item(0);
+    ASSERT_TRUE(Courses().setData(Courses().index(0, Note1Column), Grade->AlbatrosId()));
+    TCourse* Course = View->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    EXPECT_EQ(Course->Note1Id().AsInt(), Grade->AlbatrosId());
+    EXPECT_TRUE(Project().Modified());
+    EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
+    const TStudent* Student = Course->Student();
+    const QString Subject = Course->SubjectToken();
+    Form->ShowStudents();
+    auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    ASSERT_NE(Students, nullptr);
+    QTableView* List = Students->StudentsGridView();
+    for (int Row = 0; Row < List->model()->rowCount() && Students->CurrentStudent() != Student; ++Row) {
+        List->setCurrentIndex(List->model()->index(Row, 2));
+    }
+    ASSERT_EQ(Students->CurrentStudent(), Student);
+    QAbstractItemModel& StudentCourses = *Students->AchievementsGridView()->model();
+    bool Found = false;
+    for (int Row = 0; Row < StudentCourses.rowCount(); ++Row) {
+        if (StudentCourses.index(Row, 1).data().toString() == Subject) {
+            Found = true;
+            EXPECT_EQ(StudentCourses.index(Row, 8).data().toString(), Grade->Token());
+        }
+    }
+    EXPECT_TRUE(Found);
+}
+
+TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFilterIsSet) {
+    Open();
+    TCourse* Course = View->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    Course->SetBeurteilung(QStringLiteral("Arbeitet gut mit.\r\n"));
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    const auto DoubleClick = [Grid] {
+        Q_EMIT Grid->doubleClicked(Grid->model()->index(Grid->currentIndex().row(), AssessmentColumn));
+    };
+
+    // Without a filter the double click does nothing and the ribbon only shows the text.
+    EXPECT_FALSE(OpensAssessment(DoubleClick));
+    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+                                [](TZeugnisbeurteilungDialog& Dialog) {
+                                    EXPECT_TRUE(Dialog.ReadOnly());
+                                    EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(),
+                                              QStringLiteral("Arbeitet gut mit."));
+                                    Dialog.accept();
+                                }));
+    EXPECT_EQ(Course->Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\n"));
+    EXPECT_FALSE(Project().Modified());
+
+    // With a filter the dialog starts from the course's text and a confirmed text replaces it.
+    Filter().setCurrentIndex(Filter().findData(
+        static_cast<int>(Project().Classes()->Find(Course->Student()->ClassId().Value())->GradeType())));
+    ASSERT_EQ(View->FocusedCourse(), Course);
+    EXPECT_TRUE(OpensAssessment(DoubleClick, [](TZeugnisbeurteilungDialog& Dialog) {
+        EXPECT_FALSE(Dialog.ReadOnly());
+        EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(), QStringLiteral("Arbeitet gut mit."));
+        Dialog.BeurteilungEdit()->appendPlainText(QStringLiteral("Sehr fleißig."));
+        Dialog.accept();
+    }));
+    EXPECT_EQ(Course->Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\nSehr fleißig.\r\n"));
+    EXPECT_TRUE(Project().Modified());
+    EXPECT_EQ(Courses().index(Grid->currentIndex().row(), AssessmentColumn).data().toString(),
+              Course->Beurteilung());
+
+    // An empty confirmed text clears the assessment.
+    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+                                [](TZeugnisbeurteilungDialog& Dialog) {
+                                    Dialog.BeurteilungEdit()->clear();
+                                    Dialog.accept();
+                                }));
+    EXPECT_TRUE(Course->Beurteilung().isEmpty());
+}
+
+TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
+    Open();
+    Filter().setCurrentIndex(Filter().findData(1));
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_GE(Courses().rowCount(), 2);
+    TCourse* Course = View->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    Grid->setFocus();
+    Grid->setCurrentIndex(Courses().index(0, Note1Column));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid->IsEditing());
+    auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
+    ASSERT_NE(Editor, nullptr);
+    QTest::keyClicks(Editor, QStringLiteral("1"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid->currentIndex(), Courses().index(1, Note1Column));
+    const TGrade* Grade = Project().Noten()->Find(Course->Note1Id().AsInt());
+    ASSERT_NE(Grade, nullptr);
+    EXPECT_EQ(Grade->GradeType(), TGradeTypes::gtPoints);
+    const int GradeId = Grade->AlbatrosId();
+    Grid->setCurrentIndex(Courses().index(0, Note1Column));
+    ASSERT_EQ(View->FocusedCourse(), Course);
+    const QVariant CourseId = Course->AlbatrosId().Value();
+    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+                                [](TZeugnisbeurteilungDialog& Dialog) {
+                                    Dialog.BeurteilungEdit()->setPlainText(QStringLiteral("Gute Mitarbeit."));
+                                    Dialog.accept();
+                                }));
+    ASSERT_TRUE(Form->SaveFile());
+
+    const QString Name = Project().FileName();
+    Stop();
+    const TProjectPtr Reread = KestrelMakeOwned<TMyAlbatrosProject>();
+    Reread->LoadFile(Name);
+    const TCourse* Saved = nullptr;
+    for (int Index = 0; Index < Reread->Courses()->Count(); ++Index) {
+        if (Reread->Courses()->Item(Index)->AlbatrosId().Value() == CourseId) {
+            Saved = Reread->Courses()->Item(Index);
+        }
+    }
+    ASSERT_NE(Saved, nullptr);
+    EXPECT_EQ(Saved->Note1Id().AsInt(), GradeId);
+    EXPECT_EQ(Saved->Beurteilung(), QStringLiteral("Gute Mitarbeit.\r\n"));
+}
+
+TEST_F(SubjectsView, ALayoutThatLocksTheAssessmentOpensItsDialogReadOnly) {
+    Open(12, [](TMyAlbatrosProject& P) {
+        P.Options()->Columns()->Find(QStringLiteral("Beurteilung"))->SetEditable(false);
+    });
+    Filter().setCurrentIndex(Filter().findData(0));
+    TCourse* Course = View->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    const QString Before = Course->Beurteilung();
+    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+                                [](TZeugnisbeurteilungDialog& Dialog) {
+                                    EXPECT_TRUE(Dialog.ReadOnly());
+                                    Dialog.accept();
+                                }));
+    EXPECT_EQ(Course->Beurteilung(), Before);
+    EXPECT_FALSE(Project().Modified());
+}
+
+TEST_F(SubjectsView, ARowWithoutStudentOrClassShowsEmptyCellsAndOffersEveryGrade) {
+    QString Subject;
+    Open(12, [&Subject](TMyAlbatrosProject& P) {
+        TCourses& All = *P.Courses();
+        Subject = All.Item(0)->SubjectToken();
+        All.Item(0)->Student()->ClassId().SetAsInt(9999);
+        for (int Index = 1; Index < All.Count(); ++Index) {
+            if (All.Item(Index)->SubjectToken() == Subject) {
+                All.Item(Index)->SetStudent(nullptr);
+                break;
+            }
+        }
+    });
+    ASSERT_EQ(View->SubjectsGridView()->model()->index(0, 0).data().toString(), Subject);
+    const QList<int> Types = ShownGradeTypes();
+    ASSERT_GE(Types.count(-1), 2);
+    for (int Row = 0; Row < Courses().rowCount(); ++Row) {
+        if (Types[Row] == -1) {
+            View->AchievementsGridView()->setCurrentIndex(Courses().index(Row, Note1Column));
+            EXPECT_TRUE(Courses().index(Row, ClassColumn).data().toString().isEmpty());
+            EXPECT_TRUE(Courses().index(Row, GradeTypeTextColumn).data().toString().isEmpty());
+            EXPECT_FALSE(View->Title()->text().isEmpty());
+            EXPECT_EQ(LookupModule()->gv_Grades().rowCount(), Project().Noten()->Count());
+        }
+    }
+    // A filter by grade type shows only rows of a known class.
+    for (const int GradeType : {0, 1, 2}) {
+        Filter().setCurrentIndex(Filter().findData(GradeType));
+        EXPECT_FALSE(ShownGradeTypes().contains(-1));
+    }
+}
+
+TEST_F(SubjectsView, TheCourseGridLayoutIsKeptAcrossSubjectsAndViews) {
+    Open();
+    const int Note2 = 15;
+    ASSERT_FALSE(View->AchievementsGridView()->isColumnHidden(Note2));
+    View->AchievementsGridView()->SetColumnShown(Note2, false);
+    Form->GotoNext();
+    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
+    Form->ShowWelcome();
+    Form->ShowSubjects();
+    View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
+}
