@@ -491,9 +491,7 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         const QModelIndex Cell = NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCourse : -1);
         if (Cell.isValid()) {
             FPageControl->setCurrentWidget(FAchievementSheet);
-            FAchievementsGridView->setCurrentIndex(Cell);
-            FAchievementsGridView->scrollTo(Cell);
-            FAchievementsGridView->setFocus();
+            FocusGridCell(*FAchievementsGridView, Cell);
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include "uCoursesGridModel.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
+#include "uMissingGrades.h"
 #include "uProject.h"
 #include "uStudents.h"
 
@@ -259,6 +260,11 @@ void TSubjectsView::GotoNext() {
 
 void TSubjectsView::GotoLast() {
     GotoSubjectRow(FSubjectsSort->rowCount() - 1);
+}
+
+// Within the subject: the rows the filter shows, in the grid's order.
+bool TSubjectsView::GotoNextMissingGrade(bool AFromTop) {
+    return GotoNextMissingGradeIn(*FAchievementsGridView, AFromTop);
 }
 
 void TSubjectsView::Handle_SubjectsChange() {

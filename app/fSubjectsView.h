@@ -30,6 +30,7 @@ public:
     void GotoPrev() override;
     void GotoNext() override;
     void GotoLast() override;
+    bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
     void EditZeugnisbeurteilungen() override;
     // -1 shows every row and allows no editing; 0, 1 and 2 show the classes of that grade type.

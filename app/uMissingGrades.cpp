@@ -1,5 +1,6 @@
 #include "uMissingGrades.h"
 
+#include "KestrelGridView.h"
 #include "KestrelVariant.h"
 #include "uCourseGridColumns.h"
 #include "uCourses.h"
@@ -66,4 +67,23 @@ bool MayMissShownGrade(const TMyAlbatrosProject& AProject, const TStudent& AStud
         }
     }
     return false;
+}
+
+bool GotoNextMissingGradeIn(TKestrelGridView& AGrid, bool AFromTop) {
+    const int From = AFromTop ? -1 : AGrid.currentIndex().row();
+    QModelIndex Cell = NextMissingGradeCell(AGrid, From);
+    if (!Cell.isValid() && From >= 0) {
+        Cell = NextMissingGradeCell(AGrid, -1);
+    }
+    if (!Cell.isValid()) {
+        return false;
+    }
+    FocusGridCell(AGrid, Cell);
+    return true;
+}
+
+void FocusGridCell(QTableView& AGrid, const QModelIndex& ACell) {
+    AGrid.setCurrentIndex(ACell);
+    AGrid.scrollTo(ACell);
+    AGrid.setFocus();
 }

@@ -4,6 +4,7 @@
 #include <QModelIndex>
 
 class QTableView;
+class TKestrelGridView;
 class TMyAlbatrosProject;
 class TStudent;
 
@@ -19,3 +20,8 @@ QModelIndex NextMissingGradeCell(const QTableView& AGrid, int AFromRow);
 // Whether one of the student's courses lacks a grade the file's layout shows, the student's class
 // not being graded by texts; the grids may hide more columns than the layout.
 bool MayMissShownGrade(const TMyAlbatrosProject& AProject, const TStudent& AStudent);
+// Makes the grid's next empty shown grade cell current, after the current row and wrapping to the
+// top, or from the top when AFromTop; false when the grid has none.
+bool GotoNextMissingGradeIn(TKestrelGridView& AGrid, bool AFromTop);
+// Makes the cell current, scrolls it into view and gives the grid the focus.
+void FocusGridCell(QTableView& AGrid, const QModelIndex& ACell);

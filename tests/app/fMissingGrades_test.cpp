@@ -1,6 +1,7 @@
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
 #include "fStudentsView.h"
+#include "fSubjectsView.h"
 #include "fWelcomeView.h"
 #include "uClasses.h"
 #include "uColumns.h"
@@ -146,4 +147,32 @@ TEST_F(MissingGrades, NothingMissingHidesTheLinkAndF3SaysSo) {
     ASSERT_NE(Students(), nullptr);
     Form->GotoNextMissingGrade();
     EXPECT_EQ(Form->StatusText->text(), u"Es fehlt keine sichtbare Note mehr."_s);
+}
+
+TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
+    Open(MakeGaps);
+    Form->ShowSubjects();
+    auto* View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    const TColumns& Layout = *CurrentProject()->Options()->Columns();
+    const QAbstractItemModel* Rows = View->AchievementsGridView()->model();
+    QList<const TCourse*> Expected;
+    for (int Row = 0; Row < Rows->rowCount(); ++Row) {
+        View->AchievementsGridView()->setCurrentIndex(Rows->index(Row, 0));
+        TCourse& Course = *View->FocusedCourse();
+        const QList<TMyAlbatrosInteger*> Grades = AllGrades(Course);
+        if ((Grades[1]->IsNull() && Layout.IsVisible(u"Note2"_s)) ||
+            (Grades[3]->IsNull() && Layout.IsVisible(u"Note4"_s))) {
+            Expected << &Course;
+        }
+    }
+    ASSERT_GT(Expected.size(), 1);
+    // From the last row, the first F3 wraps to the top.
+    View->AchievementsGridView()->setCurrentIndex(Rows->index(Rows->rowCount() - 1, 0));
+    QList<const TCourse*> Visited;
+    for (int Press = 0; Press < Expected.size(); ++Press) {
+        Form->GotoNextMissingGrade();
+        Visited << View->FocusedCourse();
+    }
+    EXPECT_EQ(Visited, Expected);
 }
