@@ -10,6 +10,8 @@
 #include "fAboutDialog.h"
 #include "fBaseView.h"
 #include "fSplashScreen.h"
+#include "fStudentsView.h"
+#include "mGridPrint.h"
 #include "mLookup.h"
 #include "mStorage.h"
 #include "mStyles.h"
@@ -25,14 +27,17 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QUrl>
 
 using namespace uAppConsts;
@@ -139,6 +144,11 @@ void TMainForm::CreateCommands() {
     NextMissingGradeCommand =
         Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
     NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
+    PrintCommand = Command(SPrintCommand, QStringLiteral("print"), [this] { PrintList(false); });
+    PrintCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PdfCommand = Command(SPdfCommand, QStringLiteral("pdf"), [this] { PrintList(true); });
+    StudentTextsPdfCommand =
+        Command(SStudentTextsPdfCommand, QStringLiteral("pdf"), [this] { SaveStudentTextsAsPdf(); });
     NextMissingGradeCommand->setToolTip(LoadResString(SNextMissingGradeHint));
     NextMissingGradeCommand->setStatusTip(LoadResString(SNextMissingGradeHint));
     EditZeugnisbeurteilungenCommand = Command(SEditZeugnisbeurteilungenCommand, QStringLiteral("assessment"),
@@ -202,6 +212,10 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(SpellCheckCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
+    PrintBar = StartRibbonTab->AddGroup(LoadResString(SPrintGroup));
+    PrintBar->AddLargeButton(PrintCommand);
+    PrintBar->AddSmallButton(PdfCommand);
+    PrintBar->AddSmallButton(StudentTextsPdfCommand);
 
     HelpRibbonTab = Bar->AddTab(LoadResString(SHelpTab));
     HelpMenu = HelpRibbonTab->AddGroup(LoadResString(SHelpMenu));
@@ -589,6 +603,8 @@ void TMainForm::ShowView(TMyAlbatrosViews View, bool FreeFirst) {
 void TMainForm::UpdateViewCommands() {
     NavigationBar->setVisible(true);
     ExtrasBar->setVisible(true);
+    PrintBar->setVisible(FMainView != TMyAlbatrosViews::viewWelcome);
+    StudentTextsPdfCommand->setVisible(FMainView == TMyAlbatrosViews::viewStudents);
     GradeTypeFilterCombo->setVisible(false);
     switch (FMainView) {
         case TMyAlbatrosViews::viewWelcome:
@@ -696,6 +712,50 @@ void TMainForm::EditZeugnisbeurteilungen() {
 void TMainForm::ExportToExcel() {
     if (TBaseView* View = LiveEditingView()) {
         View->ExportToExcel();
+    }
+}
+
+void TMainForm::PrintList(bool AsPdf) {
+    TBaseView* View = LiveEditingView();
+    TExportTable Table;
+    if (View != nullptr && View->PrintableList(Table)) {
+        const std::unique_ptr<QTextDocument> Document = TablePrintDocument(Table, QDate::currentDate());
+        OutputDocument(*Document, Table.Name, AsPdf, true);
+    }
+}
+
+void TMainForm::SaveStudentTextsAsPdf() {
+    const auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    if (FCurrentProject != nullptr && View != nullptr && View->CurrentStudent() != nullptr) {
+        const TStudent& Student = *View->CurrentStudent();
+        const std::unique_ptr<QTextDocument> Document =
+            StudentTextsDocument(*FCurrentProject, Student, QDate::currentDate());
+        OutputDocument(*Document, Student.ViewDisplayName(), true, false);
+    }
+}
+
+void TMainForm::OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape) {
+    if (!AsPdf) {
+        PrintDocument(Document, this, Landscape);
+        return;
+    }
+    TFileDialogRequest Request;
+    Request.Title = LoadResString(SPdfDialogTitle);
+    Request.Filter = LoadResString(SPdfDialogFilter);
+    Request.DefaultSuffix = QStringLiteral("pdf");
+    // A student's or subject's name as the proposed file name, without what a path cannot hold.
+    Request.FileName =
+        QString(Name).replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_")) +
+        QStringLiteral(".pdf");
+    const QString FileName = Prompts().GetSaveFileName(this, Request);
+    if (FileName.isEmpty()) {
+        return;
+    }
+    try {
+        const TKestrelWaitCursorScope Wait;
+        WritePdfFile(Document, FileName, Landscape);
+    } catch (const std::exception& Error) {
+        ShowError(MessageOf(Error));
     }
 }
 

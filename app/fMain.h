@@ -15,6 +15,7 @@
 
 struct TKestrelResString;
 class QAction;
+class QTextDocument;
 class QCloseEvent;
 class QLabel;
 class TBaseForm;
@@ -65,6 +66,9 @@ public:
     QAction* GotoNextCommand;
     QAction* GotoLastCommand;
     QAction* NextMissingGradeCommand;
+    QAction* PrintCommand;
+    QAction* PdfCommand;
+    QAction* StudentTextsPdfCommand;
     QAction* EditZeugnisbeurteilungenCommand;
     QAction* BatchCertificateDataCommand;
     QAction* SpellCheckCommand;
@@ -78,6 +82,7 @@ public:
     TKestrelRibbonGroup* ViewsBar;
     TKestrelRibbonGroup* NavigationBar;
     TKestrelRibbonGroup* ExtrasBar;
+    TKestrelRibbonGroup* PrintBar;
     TKestrelRibbonGroup* HelpMenu;
     TKestrelFormContainer* FormContainer;
     QLabel* StatusText;
@@ -114,6 +119,10 @@ public:
     // The spell-check options.
     void ShowSpellCheck();
     void ExportToExcel();
+    // The current list on a printer, or as a PDF file chosen in the save dialog.
+    void PrintList(bool AsPdf);
+    // The current student's assessment texts and certificate comments as a PDF file.
+    void SaveStudentTextsAsPdf();
     void ShowManual();
     void ShowVersion();
 
@@ -132,6 +141,7 @@ protected:
 
 private:
     void CreateCommands();
+    void OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape);
     void CreateRibbon();
     void CreateClientArea();
     QAction* Command(const TKestrelResString& Caption, const QString& IconName,

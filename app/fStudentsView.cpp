@@ -766,6 +766,16 @@ void TStudentsView::ExportToExcel() {
     }
 }
 
+bool TStudentsView::PrintableList(TExportTable& Table) const {
+    const TMyAlbatrosProject* Project = CurrentProject();
+    if (Project == nullptr || FCurrentStudent == nullptr) {
+        return false;
+    }
+    Table = GridExportTable(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+                            FCurrentStudent->ViewDisplayName());
+    return true;
+}
+
 void TStudentsView::FitGridView() {
     const QWidget* Page = FPageControl->currentWidget();
     if (Page == FAchievementSheet) {

@@ -41,6 +41,7 @@ public:
     void GotoLast() override;
     bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
+    bool PrintableList(TExportTable& Table) const override;
     void EditZeugnisbeurteilungen() override;
     // Rebuilds the detail pages for the student of the list's current row.
     void UpdateContent() override;

@@ -428,6 +428,16 @@ void TSubjectsView::EditZeugnisbeurteilungen() {
     }
 }
 
+bool TSubjectsView::PrintableList(TExportTable& Table) const {
+    const TMyAlbatrosProject* Project = CurrentProject();
+    if (Project == nullptr || CurrentSubjectRow() < 0) {
+        return false;
+    }
+    const QString Token = CurrentSubjectField(u"Token").toString();
+    Table = GridExportTable(*FAchievementsGridView, SubjectExportTitle(*Project, Token), Token);
+    return true;
+}
+
 void TSubjectsView::ExportToExcel() {
     if (const TMyAlbatrosProject* Project = CurrentProject()) {
         const QString Token = CurrentSubjectField(u"Token").toString();

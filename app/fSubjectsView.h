@@ -32,6 +32,7 @@ public:
     void GotoLast() override;
     bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
+    bool PrintableList(TExportTable& Table) const override;
     void EditZeugnisbeurteilungen() override;
     // -1 shows every row and allows no editing; 0, 1 and 2 show the classes of that grade type.
     void UpdateFilter(int GradeType) override;

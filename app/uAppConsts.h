@@ -184,13 +184,7 @@ inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfComm
                                                            "Zeugnistexte als PDF...", true};
 inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF speichern", true};
 inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
-inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Lehrkraft: %s   Zeitraum: %s   Stand: %s",
-                                                true};
-inline constexpr TKestrelResString SPrintNothing{
-    "SPrintNothing", "Die aktuelle Ansicht enthält keine Liste zum Drucken.", true};
-inline constexpr TKestrelResString SPdfWriteError{"SPdfWriteError",
-                                                  "Die Datei \"%s\" konnte nicht geschrieben werden.", true};
-inline constexpr TKestrelResString SStudentTextsTitle{"SStudentTextsTitle", "Zeugnistexte: %s", true};
+inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Stand: %s", true};
 inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssessments",
                                                             "Zeugnisbeurteilungen", true};
 inline constexpr TKestrelResString SStudentTextsComments{"SStudentTextsComments", "Zeugnisbemerkungen", true};
