@@ -212,10 +212,10 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(SpellCheckCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
-    PrintBar = StartRibbonTab->AddGroup(LoadResString(SPrintGroup));
-    PrintBar->AddLargeButton(PrintCommand);
-    PrintBar->AddSmallButton(PdfCommand);
-    PrintBar->AddSmallButton(StudentTextsPdfCommand);
+    ExtrasBar->AddSeparator();
+    ExtrasBar->AddSmallButton(PrintCommand);
+    ExtrasBar->AddSmallButton(PdfCommand);
+    ExtrasBar->AddSmallButton(StudentTextsPdfCommand);
 
     HelpRibbonTab = Bar->AddTab(LoadResString(SHelpTab));
     HelpMenu = HelpRibbonTab->AddGroup(LoadResString(SHelpMenu));
@@ -603,7 +603,6 @@ void TMainForm::ShowView(TMyAlbatrosViews View, bool FreeFirst) {
 void TMainForm::UpdateViewCommands() {
     NavigationBar->setVisible(true);
     ExtrasBar->setVisible(true);
-    PrintBar->setVisible(FMainView != TMyAlbatrosViews::viewWelcome);
     StudentTextsPdfCommand->setVisible(FMainView == TMyAlbatrosViews::viewStudents);
     GradeTypeFilterCombo->setVisible(false);
     switch (FMainView) {

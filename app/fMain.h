@@ -82,7 +82,6 @@ public:
     TKestrelRibbonGroup* ViewsBar;
     TKestrelRibbonGroup* NavigationBar;
     TKestrelRibbonGroup* ExtrasBar;
-    TKestrelRibbonGroup* PrintBar;
     TKestrelRibbonGroup* HelpMenu;
     TKestrelFormContainer* FormContainer;
     QLabel* StatusText;

@@ -161,7 +161,6 @@ std::span<const TKestrelResString* const> All() {
         &SNextMissingGradeHint,
         &SNoMissingGrade,
         &SMissingGradesLink,
-        &SPrintGroup,
         &SPrintCommand,
         &SPdfCommand,
         &SStudentTextsPdfCommand,

@@ -177,11 +177,10 @@ inline constexpr TKestrelResString SNoMissingGrade{"SNoMissingGrade", "Es fehlt 
                                                    true};
 inline constexpr TKestrelResString SMissingGradesLink{"SMissingGradesLink",
                                                       "Zum ersten Kurs mit fehlender Note", true};
-inline constexpr TKestrelResString SPrintGroup{"SPrintGroup", "Drucken", true};
 inline constexpr TKestrelResString SPrintCommand{"SPrintCommand", "Drucken...", true};
 inline constexpr TKestrelResString SPdfCommand{"SPdfCommand", "Als PDF speichern...", true};
-inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfCommand",
-                                                           "Zeugnistexte als PDF...", true};
+inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfCommand", "Zeugnistexte (PDF)...",
+                                                           true};
 inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF speichern", true};
 inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
 inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Stand: %s", true};
