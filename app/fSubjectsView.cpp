@@ -15,6 +15,7 @@
 #include "uCoursesGridModel.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
+#include "uGradeChart.h"
 #include "uMissingGrades.h"
 #include "uProject.h"
 #include "uStudents.h"
@@ -141,6 +142,8 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     auto* Layout = new QVBoxLayout(Panel);
     Layout->setContentsMargins(Border, Border, Border, 0);
     Layout->addWidget(FAchievementsGridView, 1);
+    FGradeChart = new TGradeChart(FAchievementsGridView, Panel);
+    Layout->addWidget(FGradeChart);
     return Panel;
 }
 

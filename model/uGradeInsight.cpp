@@ -6,6 +6,9 @@
 #include "uMyAlbatrosConsts.h"
 #include "uProject.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
 
 namespace {
@@ -117,4 +120,36 @@ const TGrade* NearestGrade(const TGrades& AGrades, TGradeTypes AKind, double AMe
 
 QString GradeNumberText(double AValue) {
     return QString::number(AValue, 'f', 2).replace(u'.', u',');
+}
+
+TGradeDistribution GradeDistribution(const TGrades& AGrades, const QList<TGradeSample>& ASamples) {
+    QHash<int32_t, int> Counts;
+    QSet<TGradeTypes> Kinds;
+    QSet<TGradeTypes> NumericKinds;
+    double Sum = 0;
+    double Weights = 0;
+    TGradeDistribution Result;
+    for (const TGradeSample& Sample : ASamples) {
+        const TGrade* Grade = Sample.GradeId < 0 ? nullptr : AGrades.Find(Sample.GradeId);
+        if (Grade == nullptr) {
+            continue;
+        }
+        ++Counts[Grade->AlbatrosId()];
+        ++Result.Total;
+        Kinds.insert(Grade->GradeType());
+        if (HasNumericValue(*Grade, Grade->GradeType())) {
+            NumericKinds.insert(Grade->GradeType());
+            Sum += static_cast<double>(Grade->GradeValue()) * Sample.Weight;
+            Weights += Sample.Weight;
+        }
+    }
+    for (int Index = 0; Index < AGrades.Count(); ++Index) {
+        const TGrade* Grade = AGrades.Item(Index);
+        if (Grade != nullptr && Kinds.contains(Grade->GradeType())) {
+            Result.Bars.append({Grade, Counts.value(Grade->AlbatrosId())});
+        }
+    }
+    Result.HasMean = NumericKinds.size() == 1 && Weights > 0;
+    Result.Mean = Result.HasMean ? Sum / Weights : 0.0;
+    return Result;
 }

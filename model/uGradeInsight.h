@@ -49,3 +49,27 @@ const TGrade* NearestGrade(const TGrades& AGrades, TGradeTypes AKind, double AMe
 
 // A number with two decimals and a decimal comma, whatever the user's regional settings.
 QString GradeNumberText(double AValue);
+
+// One grade value given in a column: the grade's number (null is -1) and its weight.
+struct TGradeSample {
+    int32_t GradeId = -1;
+    double Weight = 1;
+};
+
+struct TGradeBar {
+    const TGrade* Grade = nullptr;
+    int Count = 0;
+};
+
+// How often each catalog entry was given in one grade column, and the weighted mean of the numeric
+// entries. Bars are the catalog's entries, in catalog order, of every kind that was given at least
+// once; the mean exists only when numeric entries of a single kind were given.
+struct TGradeDistribution {
+    QList<TGradeBar> Bars;
+    // The samples that name a catalog entry.
+    int Total = 0;
+    bool HasMean = false;
+    double Mean = 0;
+};
+
+TGradeDistribution GradeDistribution(const TGrades& AGrades, const QList<TGradeSample>& ASamples);

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using namespace ProjectTest;
@@ -131,6 +133,38 @@ TEST(NearestGrade, EmptyCatalogOrNoEntryOfTheKindGivesNone) {
               nullptr);
     EXPECT_EQ(NearestGrade(*Project->Noten(), TGradeTypes::gtFill, 3.0), nullptr);
     EXPECT_EQ(NearestGrade(*Project->Noten(), TGradeTypes::gtValue, -7.0)->Token(), QStringLiteral("1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GradeDistribution, CountsEveryGivenEntryAndWeighsTheMean) {
+    TProject Project = MakeCatalogProject();
+    const TGradeDistribution Distribution =
+        GradeDistribution(*Project->Noten(), {{1, 1}, {2, 1}, {2, 1}, {Fill, 1}, {-1, 1}, {999, 1}, {6, 3}});
+    // Grades 1 to 6 and "2-" as bars, the fill-in text, an empty cell and an unknown number not.
+    EXPECT_EQ(Distribution.Total, 5);
+    QStringList Tokens;
+    QList<int> Counts;
+    for (const TGradeBar& Bar : Distribution.Bars) {
+        Tokens << Bar.Grade->Token();
+        Counts << Bar.Count;
+    }
+    EXPECT_EQ(Tokens,
+              QStringList({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"2-"_s, u"tg"_s, u"nb"_s}));
+    EXPECT_EQ(Counts, QList<int>({1, 2, 0, 0, 0, 1, 0, 1, 0}));
+    ASSERT_TRUE(Distribution.HasMean);
+    EXPECT_NEAR(Distribution.Mean, (1.0 + 2 + 2 + 6 * 3) / 6.0, 1e-9);
+}
+
+TEST(GradeDistribution, MixedNumericKindsHaveNoMeanAndNothingGivenHasNoBars) {
+    TProject Project = MakeCatalogProject();
+    EXPECT_FALSE(GradeDistribution(*Project->Noten(), {{1, 1}, {Points(12), 1}}).HasMean);
+    const TGradeDistribution Empty = GradeDistribution(*Project->Noten(), {{-1, 1}});
+    EXPECT_TRUE(Empty.Bars.isEmpty());
+    EXPECT_FALSE(Empty.HasMean);
+    EXPECT_EQ(Empty.Total, 0);
 }
 
 }  // namespace
