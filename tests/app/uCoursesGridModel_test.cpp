@@ -2,6 +2,7 @@
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "KestrelGridView.h"
+#include "KestrelPreferences.h"
 #include "mLookup.h"
 #include "uCourseGridColumns.h"
 #include "uCourses.h"
@@ -10,6 +11,7 @@
 #include "uSampleData.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -349,4 +351,30 @@ TEST_F(CoursesGridModelTest, NoSuggestionWhereTheLayoutForbidsEditingTheFinalGra
     const QModelIndex Cell = FModel.index(0, FModel.ColumnByName(u"col_student_course_endnote1"_s));
     EXPECT_TRUE(KestrelVarIsNull(Cell.data(KestrelGridSuggestionRole)));
     EXPECT_FALSE(Cell.data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(CoursesGridModelTest, ALayoutStoredBeforeTheMeanColumnExistedStillRestores) {
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TKestrelXMLPreferences Preferences(Folder.filePath(u"prefs.xml"_s), true);
+    const QString Key = u"Software\\Test\\StudentsView"_s;
+    QList<TKestrelGridColumn> Older = StudentCourseColumns(*FProject, LookupModule(), false);
+    Older.removeLast();
+    TCoursesGridModel OlderModel;
+    OlderModel.SetSource(
+        KestrelMakeOwned<TStudentCoursesSource>(FProject->CoursesByStudent(FStudent->AlbatrosId().Value())),
+        Older);
+    TKestrelGridView Stored;
+    Stored.setObjectName(u"AchievementsGridView"_s);
+    Stored.setModel(&OlderModel);
+    Stored.setColumnWidth(8, 133);
+    Stored.StoreLayout(Preferences, Key);
+
+    TKestrelGridView Restored;
+    Restored.setObjectName(u"AchievementsGridView"_s);
+    Restored.setModel(&FModel);
+    ASSERT_TRUE(Restored.RestoreLayout(Preferences, Key));
+    EXPECT_EQ(Restored.columnWidth(8), 133);
+    EXPECT_FALSE(Restored.isColumnHidden(32));
+    EXPECT_GT(Restored.columnWidth(32), 0);
 }
