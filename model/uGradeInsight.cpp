@@ -2,6 +2,7 @@
 
 #include "uCatalogs.h"
 #include "uClasses.h"
+#include "uColumns.h"
 #include "uCourses.h"
 #include "uMyAlbatrosConsts.h"
 #include "uProject.h"
@@ -28,6 +29,14 @@ bool HasNumericValue(const TGrade& AGrade, TGradeTypes AKind) {
 double CourseWeight(const TCourse& ACourse) {
     const TMyAlbatrosFloat& Faktor = ACourse.Faktor();
     return !Faktor.IsNull() && Faktor.AsFloat() > 0.0f ? static_cast<double>(Faktor.AsFloat()) : 1.0;
+}
+
+// The caption the layout gives the field, as the grid's header shows it.
+QString FieldCaption(const TMyAlbatrosProject& AProject, const char* AField) {
+    const QString Field = QString::fromLatin1(AField);
+    const TColumns* Columns = AProject.Options() ? AProject.Options()->Columns() : nullptr;
+    const TColumn* Column = Columns ? Columns->Find(Field) : nullptr;
+    return Column != nullptr && !Column->Customname().isEmpty() ? Column->Customname() : Field;
 }
 
 }  // namespace
@@ -88,7 +97,7 @@ TGradeInsight CourseGradeInsight(const TMyAlbatrosProject& AProject, const TCour
     for (const auto& [Field, Id] : Fields) {
         const TGrade* Grade = Id->IsNull() ? nullptr : Grades->Find(Id->AsInt());
         if (Grade != nullptr && HasNumericValue(*Grade, Insight.GradeType)) {
-            Insight.Terms.append({QString::fromLatin1(Field), Grade->Token(),
+            Insight.Terms.append({FieldCaption(AProject, Field), Grade->Token(),
                                   static_cast<double>(Grade->GradeValue()), Weight});
         }
     }

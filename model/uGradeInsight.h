@@ -12,7 +12,7 @@ class TMyAlbatrosProject;
 
 // One grade that went into a course's mean.
 struct TGradeMeanTerm {
-    QString Field;  // "Note1" to "Note5"
+    QString Field;  // the layout's caption of "Note1" to "Note5", else the field name
     QString Token;
     double Value = 0;
     double Weight = 1;

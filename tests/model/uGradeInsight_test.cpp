@@ -114,13 +114,16 @@ TEST(GradeMeanExplanation, NamesGradesWeightsMeanAndSuggestion) {
     Course->Note1Id().SetAsInt(10);
     Course->Note3Id().SetAsInt(Fill);
     Course->Note4Id().SetAsInt(3);
+    // Named as the grid's header names the field.
+    Project->Options()->Columns()->AddColumn(u"Note4"_s, u"Note 4"_s, true, true, true, {});
+    Project->Options()->Columns()->Find(u"Note4"_s)->SetCustomname(u"Klausur"_s);
 
     const TGradeInsight Insight = CourseGradeInsight(*Project, *Course);
 
     EXPECT_EQ(Insight.MeanText(), QStringLiteral("2,65"));
     EXPECT_EQ(Insight.Explanation(), QStringLiteral("Schnitt aus den Noten 1-5:\n"
                                                     "Note1: 2- (Wert 2,3, Gewicht 1,5)\n"
-                                                    "Note4: 3 (Wert 3, Gewicht 1,5)\n"
+                                                    "Klausur: 3 (Wert 3, Gewicht 1,5)\n"
                                                     "Schnitt: 2,65\n"
                                                     "Vorschlag: 3"));
     EXPECT_EQ(TGradeInsight().Explanation(), QStringLiteral("Noch keine Noten mit Zahlenwert"));
