@@ -34,7 +34,8 @@ QString Escaped(const QString& Text) {
 }
 
 QString Heading(const QString& Title, const QDate& AsOf) {
-    return QStringLiteral("<p style=\"font-size:13pt; font-weight:bold; white-space:pre-wrap;\">%1</p><p>%2</p>")
+    return QStringLiteral(
+               "<p style=\"font-size:13pt; font-weight:bold; white-space:pre-wrap;\">%1</p><p>%2</p>")
         .arg(Escaped(Title), Escaped(DateLine(AsOf)));
 }
 
@@ -65,8 +66,7 @@ void PrintOn(QTextDocument& Document, QPagedPaintDevice& Device) {
 
 std::unique_ptr<QTextDocument> TablePrintDocument(const TExportTable& Table, const QDate& AsOf) {
     QString Html = Heading(Table.Title, AsOf);
-    Html +=
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
+    Html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
     for (const QString& Header : Table.Headers) {
         Html += QStringLiteral("<th bgcolor=\"#e8e8e8\" align=\"left\">%1</th>").arg(Escaped(Header));
     }
