@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct TExportTable;
+
 // The base of the program's views: a fixed creation and destruction protocol through protected
 // steps, the layout storage in the storage module's store and the commands the main window calls.
 class TBaseForm : public TKestrelForm {
@@ -30,6 +32,11 @@ public:
     virtual void EditZeugnisbeurteilungen() {}
     virtual void UpdateFilter(int /*GradeType*/) {}
     virtual void UpdateContent() {}
+    // Moves to the next course whose shown grade cell is empty, in the grid's order and wrapping at
+    // its end, or to the first such course when AFromTop. False when no course lacks a shown grade.
+    virtual bool GotoNextMissingGrade(bool /*AFromTop*/) { return false; }
+    // What the view's list shows, to print; false when it shows no list.
+    virtual bool PrintableList(TExportTable& /*Table*/) const { return false; }
 
 protected:
     void FormCreate() override;

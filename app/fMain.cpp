@@ -14,6 +14,8 @@
 #include "fAboutDialog.h"
 #include "fBaseView.h"
 #include "fSplashScreen.h"
+#include "fStudentsView.h"
+#include "mGridPrint.h"
 #include "mLookup.h"
 #include "mStorage.h"
 #include "mStyles.h"
@@ -29,14 +31,17 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -155,6 +160,16 @@ void TMainForm::CreateCommands() {
     GotoPrevCommand = Command(SGotoPrevCommand, QStringLiteral("prev"), [this] { GotoPrev(); });
     GotoNextCommand = Command(SGotoNextCommand, QStringLiteral("next"), [this] { GotoNext(); });
     GotoLastCommand = Command(SGotoLastCommand, QStringLiteral("last"), [this] { GotoLast(); });
+    NextMissingGradeCommand =
+        Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
+    NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
+    PrintCommand = Command(SPrintCommand, QStringLiteral("print"), [this] { PrintList(false); });
+    PrintCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PdfCommand = Command(SPdfCommand, QStringLiteral("pdf"), [this] { PrintList(true); });
+    StudentTextsPdfCommand =
+        Command(SStudentTextsPdfCommand, QStringLiteral("pdf"), [this] { SaveStudentTextsAsPdf(); });
+    NextMissingGradeCommand->setToolTip(LoadResString(SNextMissingGradeHint));
+    NextMissingGradeCommand->setStatusTip(LoadResString(SNextMissingGradeHint));
     EditZeugnisbeurteilungenCommand = Command(SEditZeugnisbeurteilungenCommand, QStringLiteral("assessment"),
                                               [this] { EditZeugnisbeurteilungen(); });
     BatchCertificateDataCommand =
@@ -189,17 +204,19 @@ void TMainForm::CreateRibbon() {
     Menu->SetOnRecentDocumentClick(
         [this](const QString& Path) { OpenFileFromPane(static_cast<int>(FRecentFiles.indexOf(Path))); });
 
+    // Undo and redo sit beside the application button, at hand on every tab, without widening the ribbon.
+    Bar->AddQuickAccessCommand(UndoCommand);
+    Bar->AddQuickAccessCommand(RedoCommand);
     StartRibbonTab = Bar->AddTab(LoadResString(SStartTab));
     ViewsBar = StartRibbonTab->AddGroup(LoadResString(SViewsBar));
     ViewsBar->AddLargeButton(StudentsViewCommand);
     ViewsBar->AddLargeButton(SubjectsViewCommand);
-    EditBar = StartRibbonTab->AddGroup(LoadResString(SEditBar));
-    EditBar->AddLargeButton(UndoCommand);
-    EditBar->AddLargeButton(RedoCommand);
     NavigationBar = StartRibbonTab->AddGroup(LoadResString(SNavigationBar));
     for (QAction* Action : {GotoFirstCommand, GotoPrevCommand, GotoNextCommand, GotoLastCommand}) {
         NavigationBar->AddLargeButton(Action);
     }
+    NavigationBar->AddSeparator();
+    NavigationBar->AddLargeButton(NextMissingGradeCommand);
     ExtrasBar = StartRibbonTab->AddGroup(LoadResString(SExtrasBar));
     GradeTypeFilterCombo = new TKestrelRibbonCombo(LoadResString(SGradeTypeFilterCombo), ExtrasBar);
     QComboBox* Filter = GradeTypeFilterCombo->ComboBox();
@@ -218,6 +235,10 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(SpellCheckCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
+    ExtrasBar->AddSeparator();
+    ExtrasBar->AddSmallButton(PrintCommand);
+    ExtrasBar->AddSmallButton(PdfCommand);
+    ExtrasBar->AddSmallButton(StudentTextsPdfCommand);
 
     HelpRibbonTab = Bar->AddTab(LoadResString(SHelpTab));
     HelpMenu = HelpRibbonTab->AddGroup(LoadResString(SHelpMenu));
@@ -715,6 +736,7 @@ void TMainForm::ShowView(TMyAlbatrosViews View, bool FreeFirst) {
 void TMainForm::UpdateViewCommands() {
     NavigationBar->setVisible(true);
     ExtrasBar->setVisible(true);
+    StudentTextsPdfCommand->setVisible(FMainView == TMyAlbatrosViews::viewStudents);
     GradeTypeFilterCombo->setVisible(false);
     switch (FMainView) {
         case TMyAlbatrosViews::viewWelcome:
@@ -743,6 +765,7 @@ void TMainForm::UpdateFileCommands() {
     SaveFileAsCommand->setEnabled(HasProject);
     StudentsViewCommand->setEnabled(HasProject);
     SubjectsViewCommand->setEnabled(HasProject);
+    NextMissingGradeCommand->setEnabled(HasProject);
     // The batch dialog edits the current project's students; there is nothing to edit without one.
     BatchCertificateDataCommand->setEnabled(HasProject);
 }
@@ -785,6 +808,21 @@ void TMainForm::GotoLast() {
     SendToEmbeddedForm(&TBaseForm::GotoLast);
 }
 
+void TMainForm::GotoNextMissingGrade() {
+    auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm());
+    if (Form != nullptr && !Form->GotoNextMissingGrade(false)) {
+        StatusText->setText(LoadResString(SNoMissingGrade));
+    }
+}
+
+void TMainForm::OpenFirstMissingGrade() {
+    ShowStudents();
+    auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm());
+    if (FMainView == TMyAlbatrosViews::viewStudents && Form != nullptr && !Form->GotoNextMissingGrade(true)) {
+        StatusText->setText(LoadResString(SNoMissingGrade));
+    }
+}
+
 void TMainForm::SendToEmbeddedForm(void (TBaseForm::*Command)()) {
     if (auto* Form = dynamic_cast<TBaseForm*>(FormContainer->EmbeddedForm())) {
         (Form->*Command)();
@@ -806,6 +844,50 @@ void TMainForm::EditZeugnisbeurteilungen() {
 void TMainForm::ExportToExcel() {
     if (TBaseView* View = LiveEditingView()) {
         View->ExportToExcel();
+    }
+}
+
+void TMainForm::PrintList(bool AsPdf) {
+    TBaseView* View = LiveEditingView();
+    TExportTable Table;
+    if (View != nullptr && View->PrintableList(Table)) {
+        const std::unique_ptr<QTextDocument> Document = TablePrintDocument(Table, QDate::currentDate());
+        OutputDocument(*Document, Table.Name, AsPdf, true);
+    }
+}
+
+void TMainForm::SaveStudentTextsAsPdf() {
+    const auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    if (FCurrentProject != nullptr && View != nullptr && View->CurrentStudent() != nullptr) {
+        const TStudent& Student = *View->CurrentStudent();
+        const std::unique_ptr<QTextDocument> Document =
+            StudentTextsDocument(*FCurrentProject, Student, QDate::currentDate());
+        OutputDocument(*Document, Student.ViewDisplayName(), true, false);
+    }
+}
+
+void TMainForm::OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape) {
+    if (!AsPdf) {
+        PrintDocument(Document, this, Landscape);
+        return;
+    }
+    TFileDialogRequest Request;
+    Request.Title = LoadResString(SPdfDialogTitle);
+    Request.Filter = LoadResString(SPdfDialogFilter);
+    Request.DefaultSuffix = QStringLiteral("pdf");
+    // A student's or subject's name as the proposed file name, without what a path cannot hold.
+    Request.FileName =
+        QString(Name).replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_")) +
+        QStringLiteral(".pdf");
+    const QString FileName = Prompts().GetSaveFileName(this, Request);
+    if (FileName.isEmpty()) {
+        return;
+    }
+    try {
+        const TKestrelWaitCursorScope Wait;
+        WritePdfFile(Document, FileName, Landscape);
+    } catch (const std::exception& Error) {
+        ShowError(MessageOf(Error));
     }
 }
 

@@ -17,6 +17,7 @@
 
 struct TKestrelResString;
 class QAction;
+class QTextDocument;
 class QCloseEvent;
 class QLabel;
 class QUndoStack;
@@ -68,12 +69,15 @@ public:
     QAction* GotoPrevCommand;
     QAction* GotoNextCommand;
     QAction* GotoLastCommand;
+    QAction* NextMissingGradeCommand;
+    QAction* PrintCommand;
+    QAction* PdfCommand;
+    QAction* StudentTextsPdfCommand;
     QAction* EditZeugnisbeurteilungenCommand;
     QAction* BatchCertificateDataCommand;
     QAction* SpellCheckCommand;
     QAction* UndoCommand;
     QAction* RedoCommand;
-    TKestrelRibbonGroup* EditBar;
     QAction* ExportToExcelCommand;
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
@@ -110,12 +114,20 @@ public:
     void GotoPrev();
     void GotoNext();
     void GotoLast();
+    // Moves the view to the next course with a missing shown grade; says so when there is none.
+    void GotoNextMissingGrade();
+    // The students view at the first course with a missing shown grade (the welcome view's link).
+    void OpenFirstMissingGrade();
     void UpdateFilter();
     void EditZeugnisbeurteilungen();
     void BatchCertificateData();
     // The spell-check options.
     void ShowSpellCheck();
     void ExportToExcel();
+    // The current list on a printer, or as a PDF file chosen in the save dialog.
+    void PrintList(bool AsPdf);
+    // The current student's assessment texts and certificate comments as a PDF file.
+    void SaveStudentTextsAsPdf();
     void ShowManual();
     void ShowVersion();
 
@@ -147,6 +159,7 @@ protected:
 private:
     void CreateCommands();
     void CreateUndoCommands();
+    void OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape);
     void CreateRibbon();
     void CreateClientArea();
     QAction* Command(const TKestrelResString& Caption, const QString& IconName,

@@ -22,6 +22,7 @@
 #include "uCoursesGridModel.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
+#include "uMissingGrades.h"
 #include "uProject.h"
 #include "uStudents.h"
 #include "uUndo.h"
@@ -426,8 +427,11 @@ int TStudentsView::CurrentStudentRow() const {
 }
 
 QVariant TStudentsView::CurrentStudentId() const {
-    const int Row = CurrentStudentRow();
-    if (Row < 0) {
+    return StudentIdOfRow(CurrentStudentRow());
+}
+
+QVariant TStudentsView::StudentIdOfRow(int Row) const {
+    if (Row < 0 || Row >= FStudentsSort->rowCount()) {
         return {};
     }
     const QModelIndex Source = FStudentsSort->mapToSource(FStudentsSort->index(Row, 0));
@@ -457,6 +461,37 @@ void TStudentsView::GotoNext() {
 
 void TStudentsView::GotoLast() {
     GotoStudentRow(FStudentsSort->rowCount() - 1);
+}
+
+// The current student's later courses, then the other students in the list's order, then the
+// current student's earlier courses. Students are switched to only when the layout lets them miss a
+// grade; the grid then decides by what it shows.
+bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
+    const TMyAlbatrosProject* Project = CurrentProject();
+    const int Students = FStudentsSort->rowCount();
+    if (Project == nullptr || Students == 0) {
+        return false;
+    }
+    const int Start = AFromTop ? 0 : std::max(CurrentStudentRow(), 0);
+    const int FromCourse =
+        AFromTop || CurrentStudentRow() < 0 ? -1 : FAchievementsGridView->currentIndex().row();
+    for (int Step = 0; Step <= Students; ++Step) {
+        const int Row = (Start + Step) % Students;
+        const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
+        if (Step > 0 && (Student == nullptr || !MayMissShownGrade(*Project, *Student))) {
+            continue;
+        }
+        if (Row != CurrentStudentRow()) {
+            GotoStudentRow(Row);
+        }
+        const QModelIndex Cell = NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCourse : -1);
+        if (Cell.isValid()) {
+            FPageControl->setCurrentWidget(FAchievementSheet);
+            FocusGridCell(*FAchievementsGridView, Cell);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TStudentsView::Handle_StudentsChange() {
@@ -725,6 +760,16 @@ void TStudentsView::ExportToExcel() {
         ExportGrid(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
                    FCurrentStudent->ViewDisplayName());
     }
+}
+
+bool TStudentsView::PrintableList(TExportTable& Table) const {
+    const TMyAlbatrosProject* Project = CurrentProject();
+    if (Project == nullptr || FCurrentStudent == nullptr) {
+        return false;
+    }
+    Table = GridExportTable(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+                            FCurrentStudent->ViewDisplayName());
+    return true;
 }
 
 void TStudentsView::FitGridView() {

@@ -39,7 +39,9 @@ public:
     void GotoPrev() override;
     void GotoNext() override;
     void GotoLast() override;
+    bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
+    bool PrintableList(TExportTable& Table) const override;
     void EditZeugnisbeurteilungen() override;
     // Rebuilds the detail pages for the student of the list's current row.
     void UpdateContent() override;
@@ -111,6 +113,7 @@ private:
 
     int CurrentStudentRow() const;
     QVariant CurrentStudentId() const;
+    QVariant StudentIdOfRow(int Row) const;
     void GotoStudentRow(int Row);
     void RebuildCourses(TStudent& Student);
     void FocusFirstCourse();

@@ -15,6 +15,8 @@
 #include "uCoursesGridModel.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
+#include "uGradeChart.h"
+#include "uMissingGrades.h"
 #include "uProject.h"
 #include "uStudents.h"
 
@@ -140,6 +142,8 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     auto* Layout = new QVBoxLayout(Panel);
     Layout->setContentsMargins(Border, Border, Border, 0);
     Layout->addWidget(FAchievementsGridView, 1);
+    FGradeChart = new TGradeChart(FAchievementsGridView, Panel);
+    Layout->addWidget(FGradeChart);
     return Panel;
 }
 
@@ -252,6 +256,11 @@ void TSubjectsView::GotoNext() {
 
 void TSubjectsView::GotoLast() {
     GotoSubjectRow(FSubjectsSort->rowCount() - 1);
+}
+
+// Within the subject: the rows the filter shows, in the grid's order.
+bool TSubjectsView::GotoNextMissingGrade(bool AFromTop) {
+    return GotoNextMissingGradeIn(*FAchievementsGridView, AFromTop);
 }
 
 void TSubjectsView::Handle_SubjectsChange() {
@@ -413,6 +422,16 @@ void TSubjectsView::EditZeugnisbeurteilungen() {
         FCoursesModel->CourseChanged(
             FCoursesFilter->mapToSource(FAchievementsGridView->currentIndex()).row());
     }
+}
+
+bool TSubjectsView::PrintableList(TExportTable& Table) const {
+    const TMyAlbatrosProject* Project = CurrentProject();
+    if (Project == nullptr || CurrentSubjectRow() < 0) {
+        return false;
+    }
+    const QString Token = CurrentSubjectField(u"Token").toString();
+    Table = GridExportTable(*FAchievementsGridView, SubjectExportTitle(*Project, Token), Token);
+    return true;
 }
 
 void TSubjectsView::ExportToExcel() {

@@ -13,6 +13,7 @@ class QTableView;
 class TClass;
 class TCourse;
 class TCoursesGridModel;
+class TGradeChart;
 class TKestrelGridStatusBar;
 class TKestrelGridView;
 class TKestrelMemTableModel;
@@ -30,7 +31,9 @@ public:
     void GotoPrev() override;
     void GotoNext() override;
     void GotoLast() override;
+    bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
+    bool PrintableList(TExportTable& Table) const override;
     void EditZeugnisbeurteilungen() override;
     // -1 shows every row and allows no editing; 0, 1 and 2 show the classes of that grade type.
     void UpdateFilter(int GradeType) override;
@@ -45,6 +48,8 @@ public:
     QLabel* SubjectsCount() const { return FSubjectsCount; }
     TKestrelGridStatusBar* AchievementsStatus() const { return FAchievementsStatus; }
     QLabel* FilterText() const { return FFilterText; }
+    // The distribution of the chosen grade column below the courses grid.
+    TGradeChart* GradeChart() const { return FGradeChart; }
     TKestrelMemTable& Subjects() { return FSubjects; }
     // The course of the courses grid's focused row, or none.
     TCourse* FocusedCourse() const;
@@ -93,4 +98,5 @@ private:
     QLabel* FSubjectsCount = nullptr;
     TKestrelGridStatusBar* FAchievementsStatus = nullptr;
     QLabel* FFilterText = nullptr;
+    TGradeChart* FGradeChart = nullptr;
 };

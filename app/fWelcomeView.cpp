@@ -1,6 +1,7 @@
 #include "fWelcomeView.h"
 
 #include "KestrelDateTime.h"
+#include "fMain.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
 #include "uGlobals.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -99,6 +102,17 @@ QWidget* TWelcomeView::CreateCentrePanel() {
     FFilenameText = AddLabel(Items);
     // The counts line up under each other, as the summary's blanks intend.
     FFilenameText->setFont(PlainFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
+    FMissingGradeLink = AddLabel(Items);
+    FMissingGradeLink->setObjectName(QStringLiteral("MissingGradeLink"));
+    FMissingGradeLink->setTextFormat(Qt::RichText);
+    FMissingGradeLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    FMissingGradeLink->setText(u"<a href=\"missing\">"_s +
+                               LoadResString(uAppConsts::SMissingGradesLink).toHtmlEscaped() + u"</a>"_s);
+    connect(FMissingGradeLink, &QLabel::linkActivated, this, [] {
+        if (TMainForm* Main = MainForm()) {
+            Main->OpenFirstMissingGrade();
+        }
+    });
     FStudentsText = AddLabel(Items);
     FCreatedOnText = AddLabel(Items);
     FChangedOnText = AddLabel(Items);
@@ -174,6 +188,7 @@ void TWelcomeView::ShowFileTexts(bool Visible) {
              FPeriodText, FTenantText, FStudentsText, FDescriptionMemo}) {
         Text->setVisible(Visible);
     }
+    FMissingGradeLink->setVisible(false);
 }
 
 void TWelcomeView::FillFileTexts(const TMyAlbatrosProject& Project) {
@@ -190,6 +205,9 @@ void TWelcomeView::FillFileTexts(const TMyAlbatrosProject& Project) {
     FStudentsText->setText(FormatResString(SWelcomeStudents, {Project.Students()->Count()}));
     FDescriptionMemo->setPlainText(Project.Description());
     // A label breaks lines at "\n" only.
+    const TMyAlbatrosProject::TMissingGrades Missing = Project.MissingGrades();
     FFilenameText->setText(
-        MissingGradesSummary(Project.MissingGrades()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        MissingGradesSummary(Missing).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    FMissingGradeLink->setVisible(Missing.Noten1To5Count > 0 || Missing.Endnote1Count > 0 ||
+                                  Missing.Endnote2Count > 0);
 }

@@ -27,6 +27,9 @@ public:
     QLabel* SignatureText() const { return FSignatureText; }
     QLabel* PeriodText() const { return FPeriodText; }
     QLabel* TenantText() const { return FTenantText; }
+    // The link under the missing-grade counts; shown while a grade is missing, it asks the main
+    // window to open the first course with a missing grade.
+    QLabel* MissingGradeLink() const { return FMissingGradeLink; }
     QPlainTextEdit* DescriptionMemo() const { return FDescriptionMemo; }
 
 protected:
@@ -50,5 +53,6 @@ private:
     QLabel* FSignatureText = nullptr;
     QLabel* FPeriodText = nullptr;
     QLabel* FTenantText = nullptr;
+    QLabel* FMissingGradeLink = nullptr;
     QPlainTextEdit* FDescriptionMemo = nullptr;
 };

@@ -166,9 +166,27 @@ std::span<const TKestrelResString* const> All() {
         &SUndoStepOf,
         &SUndoCommand,
         &SRedoCommand,
-        &SEditBar,
         &SBatchStep,
         &SAssessmentStep,
+        // Grade insight
+        &SColSchnitt,
+        &SSuggestionHint,
+        &SNextMissingGradeCommand,
+        &SNextMissingGradeHint,
+        &SNoMissingGrade,
+        &SMissingGradesLink,
+        &SPrintCommand,
+        &SPdfCommand,
+        &SStudentTextsPdfCommand,
+        &SPdfDialogTitle,
+        &SPdfDialogFilter,
+        &SPrintHeader,
+        &SStudentTextsAssessments,
+        &SStudentTextsComments,
+        &SStudentTextsNone,
+        &SChartTitle,
+        &SChartAverage,
+        &SChartEmpty,
     };
     // clang-format on
     return Entries;

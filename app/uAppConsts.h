@@ -178,10 +178,35 @@ inline constexpr TKestrelResString SFilteredByTexts{"SFilteredByTexts", "Gefilte
 inline constexpr TKestrelResString SUndoStepOf{"SUndoStepOf", "%s von %s", false};
 inline constexpr TKestrelResString SUndoCommand{"SUndoCommand", "Rückgängig", false};
 inline constexpr TKestrelResString SRedoCommand{"SRedoCommand", "Wiederholen", false};
-inline constexpr TKestrelResString SEditBar{"SEditBar", "Bearbeiten", false};
 inline constexpr TKestrelResString SBatchStep{"SBatchStep", "Sammelzuweisung", false};
 inline constexpr TKestrelResString SAssessmentStep{"SAssessmentStep", "Beurteilung", false};
 // clang-format on
+// Grade insight: means, suggestions, missing grades, printing and the distribution chart.
+inline constexpr TKestrelResString SColSchnitt{"SColSchnitt", "Schnitt", true};
+inline constexpr TKestrelResString SSuggestionHint{"SSuggestionHint",
+                                                   "Vorschlag: %s (Strg+Eingabe übernimmt ihn)", true};
+inline constexpr TKestrelResString SNextMissingGradeCommand{"SNextMissingGradeCommand",
+                                                            "Nächste fehlende Note", true};
+inline constexpr TKestrelResString SNextMissingGradeHint{
+    "SNextMissingGradeHint", "Springt zum nächsten Kurs, dessen sichtbare Note noch fehlt (F3)", true};
+inline constexpr TKestrelResString SNoMissingGrade{"SNoMissingGrade", "Es fehlt keine sichtbare Note mehr.",
+                                                   true};
+inline constexpr TKestrelResString SMissingGradesLink{"SMissingGradesLink",
+                                                      "Zum ersten Kurs mit fehlender Note", true};
+inline constexpr TKestrelResString SPrintCommand{"SPrintCommand", "Drucken...", true};
+inline constexpr TKestrelResString SPdfCommand{"SPdfCommand", "Als PDF speichern...", true};
+inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfCommand", "Zeugnistexte (PDF)...",
+                                                           true};
+inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF speichern", true};
+inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
+inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Stand: %s", true};
+inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssessments",
+                                                            "Zeugnisbeurteilungen", true};
+inline constexpr TKestrelResString SStudentTextsComments{"SStudentTextsComments", "Zeugnisbemerkungen", true};
+inline constexpr TKestrelResString SStudentTextsNone{"SStudentTextsNone", "Keine Einträge", true};
+inline constexpr TKestrelResString SChartTitle{"SChartTitle", "Verteilung: %s", true};
+inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse: %s", true};
+inline constexpr TKestrelResString SChartEmpty{"SChartEmpty", "Noch keine Noten in dieser Spalte", true};
 
 std::span<const TKestrelResString* const> All();
 

@@ -2,9 +2,12 @@
 
 #include "mLookup.h"
 #include "uAppConsts.h"
+#include "uGradeInsight.h"
 #include "uProject.h"
 
 #include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -60,6 +63,9 @@ const TCourseField CourseFields[] = {
 // clang-format on
 
 constexpr double MaxCount = 99999;
+
+const QString MeanSuffix = QStringLiteral("schnitt");
+const QString FinalGradeSuffix = QStringLiteral("endnote1");
 
 TKestrelGridColumn FixedColumn(const QString& AName, const TKestrelResString& ACaption,
                                TKestrelValueType AType, int AWidth, bool InChooser) {
@@ -175,7 +181,33 @@ void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosPr
     }
 }
 
+TKestrelGridColumn GradeMeanColumn(const QString& APrefix) {
+    TKestrelGridColumn Column =
+        FixedColumn(APrefix + MeanSuffix, uAppConsts::SColSchnitt, TKestrelValueType::vtFloat, 70, true);
+    Column.DisplayText = [](const QVariant& Value) { return GradeNumberText(Value.toDouble()); };
+    return Column;
+}
+
 }  // namespace
+
+bool IsGradeMeanColumn(const QString& AName) {
+    return AName == StudentPrefix + MeanSuffix || AName == SubjectPrefix + MeanSuffix;
+}
+
+bool IsFinalGradeColumn(const QString& AName) {
+    return AName == StudentPrefix + FinalGradeSuffix || AName == SubjectPrefix + FinalGradeSuffix;
+}
+
+bool IsMissingGradeColumn(const QString& AName) {
+    static const QStringList Suffixes = {u"note1"_s, u"note2"_s,    u"note3"_s,   u"note4"_s,
+                                         u"note5"_s, u"endnote1"_s, u"endnote2"_s};
+    for (const QString* Prefix : {&StudentPrefix, &SubjectPrefix}) {
+        if (AName.startsWith(*Prefix) && Suffixes.contains(AName.mid(Prefix->size()))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup,
                                                bool ATextGradedClass) {
@@ -185,6 +217,7 @@ QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProjec
     Columns.append(FixedColumn(StudentPrefix + QLatin1String("token"), uAppConsts::SColSubject,
                                TKestrelValueType::vtText, 80, false));
     AppendCourseFields(Columns, AProject, ALookup, StudentPrefix, false);
+    Columns.append(GradeMeanColumn(StudentPrefix));
     if (ATextGradedClass) {
         // Subject, position and assessment: the class is graded by texts alone.
         for (TKestrelGridColumn& Column : Columns) {
@@ -219,5 +252,6 @@ QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProjec
     AppendCourseFields(Columns, AProject, ALookup, SubjectPrefix, true);
     Columns.append(FixedColumn(SubjectPrefix + QLatin1String("class_gradetype_text"),
                                uAppConsts::SColGradeType, vtText, 100, true));
+    Columns.append(GradeMeanColumn(SubjectPrefix));
     return Columns;
 }

@@ -7,6 +7,18 @@
 #include "uUndo.h"
 
 #include <QUndoStack>
+#include "uCourseGridColumns.h"
+#include "uGradeInsight.h"
+#include "uProject.h"
+
+namespace {
+
+TGradeInsight InsightOf(const TCourse& ACourse) {
+    const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(ACourse.Storage());
+    return Project ? CourseGradeInsight(*Project, ACourse) : TGradeInsight();
+}
+
+}  // namespace
 
 TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {}
 
@@ -17,8 +29,15 @@ void TCoursesGridModel::SetSource(TKestrelOwned<TMyAlbatrosSource> ASource,
     beginResetModel();
     FSource = std::move(ASource);
     FColumns = std::move(AColumns);
+    FMeanColumn = -1;
+    FFinalGradeColumn = -1;
     for (int Column = 0; Column < FColumns.size(); ++Column) {
         FColumns[Column].Id = Column;
+        if (IsGradeMeanColumn(FColumns[Column].Name)) {
+            FMeanColumn = Column;
+        } else if (IsFinalGradeColumn(FColumns[Column].Name)) {
+            FFinalGradeColumn = Column;
+        }
     }
     endResetModel();
 }
@@ -52,7 +71,40 @@ int TCoursesGridModel::columnCount(const QModelIndex& AParent) const {
 
 QVariant TCoursesGridModel::Value(const QModelIndex& AIndex) const {
     const TCourse* Row = Course(AIndex.row());
-    return Row ? FSource->GetValue(Row, AIndex.column()) : QVariant();
+    if (Row == nullptr) {
+        return {};
+    }
+    if (AIndex.column() == FMeanColumn) {
+        const TGradeInsight Insight = InsightOf(*Row);
+        return Insight.HasMean() ? QVariant(Insight.Mean()) : QVariant();
+    }
+    return FSource->GetValue(Row, AIndex.column());
+}
+
+QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
+    const TCourse* Row = Course(AIndex.row());
+    if (Row == nullptr) {
+        return {};
+    }
+    if (AIndex.column() == FMeanColumn) {
+        return InsightOf(*Row).Explanation();
+    }
+    const QVariant Proposed = Suggestion(AIndex);
+    if (KestrelVarIsNull(Proposed)) {
+        return {};
+    }
+    const QString Token = KestrelGridDisplayText(FColumns[AIndex.column()], Proposed);
+    return FormatResString(uAppConsts::SSuggestionHint, {Token}) + u'\n' + InsightOf(*Row).Explanation();
+}
+
+QVariant TCoursesGridModel::Suggestion(const QModelIndex& AIndex) const {
+    const TCourse* Row = Course(AIndex.row());
+    if (Row == nullptr || AIndex.column() != FFinalGradeColumn || !FColumns[FFinalGradeColumn].Editable ||
+        !Row->Endnote1Id().IsNull()) {
+        return {};
+    }
+    const TGradeInsight Insight = InsightOf(*Row);
+    return Insight.Suggestion ? QVariant(Insight.Suggestion->AlbatrosId()) : QVariant();
 }
 
 QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
@@ -66,6 +118,10 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
         case Qt::EditRole:
         case Qt::UserRole:
             return Value(AIndex);
+        case Qt::ToolTipRole:
+            return ToolTip(AIndex);
+        case KestrelGridSuggestionRole:
+            return Suggestion(AIndex);
         case Qt::TextAlignmentRole:
             if (Column.Editor.Kind == TKestrelEditorKind::ekSpin) {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -80,7 +136,8 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
 }
 
 bool TCoursesGridModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) {
-    TCourse* Row = AIndex.isValid() && ARole == Qt::EditRole ? Course(AIndex.row()) : nullptr;
+    const bool Stored = AIndex.isValid() && ARole == Qt::EditRole && AIndex.column() != FMeanColumn;
+    TCourse* Row = Stored ? Course(AIndex.row()) : nullptr;
     if (!Row) {
         return false;
     }

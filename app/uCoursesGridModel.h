@@ -12,7 +12,10 @@ class TCourse;
 // The table model of a course grid: rows are the data source's courses, columns its item numbers
 // (column i shows item i), described by grid columns. Cells are read from and written to the
 // courses through the source, never copied; the edit value is the field's own (a grade's number),
-// the display text the column's (the grade's token).
+// the display text the column's (the grade's token). The computed mean column answers the mean of
+// the course's grades with how it was computed as tooltip; an empty editable final grade answers
+// the grade nearest to that mean as suggestion (KestrelGridSuggestionRole), which only the
+// teacher's Ctrl+Enter stores.
 class TCoursesGridModel : public QAbstractTableModel {
 public:
     explicit TCoursesGridModel(QObject* AParent = nullptr);
@@ -47,6 +50,11 @@ public:
 private:
     QVariant Value(const QModelIndex& AIndex) const;
     QString StepText(const TCourse& ACourse, int AColumn) const;
+    QVariant ToolTip(const QModelIndex& AIndex) const;
+    QVariant Suggestion(const QModelIndex& AIndex) const;
+
+    int FMeanColumn = -1;
+    int FFinalGradeColumn = -1;
 
     TKestrelOwned<TMyAlbatrosSource> FSource;
     QList<TKestrelGridColumn> FColumns;

@@ -35,6 +35,12 @@ std::span<const TKestrelResString* const> All() {
         &SExportSheetName,
         &SExportPageTitle,
         &SExportWriteError,
+        // Grade means and suggestions.
+        &SGradeMeanHeading,
+        &SGradeMeanTerm,
+        &SGradeMeanResult,
+        &SGradeMeanSuggestion,
+        &SGradeMeanNone,
     };
     // clang-format on
     return Entries;

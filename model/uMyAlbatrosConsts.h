@@ -55,6 +55,13 @@ inline constexpr TKestrelResString SExportPageTitle{"SExportPageTitle", "MyAlbat
 inline constexpr TKestrelResString SExportWriteError{
     "SExportWriteError", "Die Datei \"%s\" konnte nicht geschrieben werden: %s", true};
 
+// Grade means and suggestions.
+inline constexpr TKestrelResString SGradeMeanHeading{"SGradeMeanHeading", "Schnitt aus den Noten 1-5:", true};
+inline constexpr TKestrelResString SGradeMeanTerm{"SGradeMeanTerm", "%s: %s (Wert %s, Gewicht %s)", true};
+inline constexpr TKestrelResString SGradeMeanResult{"SGradeMeanResult", "Schnitt: %s", true};
+inline constexpr TKestrelResString SGradeMeanSuggestion{"SGradeMeanSuggestion", "Vorschlag: %s", true};
+inline constexpr TKestrelResString SGradeMeanNone{"SGradeMeanNone", "Noch keine Noten mit Zahlenwert", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uMyAlbatrosConsts

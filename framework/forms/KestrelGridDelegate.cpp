@@ -113,5 +113,13 @@ void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
     QStyledItemDelegate::initStyleOption(AOption, AIndex);
     if (const TKestrelGridColumn* Column = KestrelGridColumnOf(AIndex.model(), AIndex.column())) {
         AOption->text = KestrelGridDisplayText(*Column, AIndex.data(Qt::EditRole));
+        const QVariant Suggestion = AIndex.data(KestrelGridSuggestionRole);
+        if (AOption->text.isEmpty() && !KestrelVarIsNull(Suggestion)) {
+            AOption->text = KestrelGridDisplayText(*Column, Suggestion);
+            AOption->font.setItalic(true);
+            const QColor Grey = AOption->palette.color(QPalette::Disabled, QPalette::Text);
+            AOption->palette.setColor(QPalette::Text, Grey);
+            AOption->palette.setColor(QPalette::HighlightedText, Grey);
+        }
     }
 }

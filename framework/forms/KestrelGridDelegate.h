@@ -38,6 +38,9 @@ struct TKestrelGridColumn {
 
 // The header role under which a model answers a `const TKestrelGridColumn*` for a section.
 inline constexpr int KestrelGridColumnRole = Qt::UserRole + 64;
+// A value the model proposes for an empty cell: the delegate shows its text greyed, and the grid
+// view stores it only when the user asks with Ctrl+Enter. Null when there is none.
+inline constexpr int KestrelGridSuggestionRole = Qt::UserRole + 65;
 
 Q_DECLARE_METATYPE(const TKestrelGridColumn*)
 
@@ -49,6 +52,7 @@ QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant
 
 // Creates each column's editor from its description, shows the cell's edit value in it and writes
 // every change the user makes straight back to the model, without waiting for the cell to be left.
+// An empty cell with a suggestion shows the suggestion's text greyed and in italics.
 class TKestrelGridDelegate : public QStyledItemDelegate {
 public:
     explicit TKestrelGridDelegate(QObject* AParent = nullptr);

@@ -232,7 +232,24 @@ void TKestrelGridView::keyPressEvent(QKeyEvent* AEvent) {
         AEvent->accept();
         return;
     }
+    const bool CtrlOnly = (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (state() != EditingState && CtrlOnly && Enter && TakeSuggestion(currentIndex())) {
+        AEvent->accept();
+        return;
+    }
     QTableView::keyPressEvent(AEvent);
+}
+
+bool TKestrelGridView::MayEdit(const QModelIndex& AIndex) const {
+    return AIndex.isValid() && (AIndex.flags() & Qt::ItemIsEditable) && (!FOnEditing || FOnEditing(AIndex));
+}
+
+bool TKestrelGridView::TakeSuggestion(const QModelIndex& AIndex) {
+    const QVariant Suggestion = AIndex.data(KestrelGridSuggestionRole);
+    if (KestrelVarIsNull(Suggestion) || !KestrelVarIsNull(AIndex.data(Qt::EditRole)) || !MayEdit(AIndex)) {
+        return false;
+    }
+    return model()->setData(AIndex, Suggestion, Qt::EditRole);
 }
 
 bool TKestrelGridView::ClearCell(const QModelIndex& AIndex) {
@@ -240,10 +257,13 @@ bool TKestrelGridView::ClearCell(const QModelIndex& AIndex) {
     const TKestrelGridColumn* Description = KestrelGridColumnOf(model(), AIndex.column());
     const bool Clears = Description && Description->Editor.Kind != TKestrelEditorKind::ekNone &&
                         Description->Editor.ClearOnDelete;
-    if (!Clears || !(AIndex.flags() & Qt::ItemIsEditable) || (FOnEditing && !FOnEditing(AIndex))) {
+    if (!Clears || !MayEdit(AIndex)) {
         return false;
     }
-    model()->setData(AIndex, QVariant(), Qt::EditRole);
+    // Clearing an empty cell changes nothing and must not mark the file modified.
+    if (!KestrelVarIsNull(AIndex.data(Qt::EditRole))) {
+        model()->setData(AIndex, QVariant(), Qt::EditRole);
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ class TKestrelAbstractPreferences;
 // (KestrelGridColumnRole): widths, captions, which are shown and which the column chooser (the
 // header's context menu) offers. Tab and Enter move to the next cell, Tab wrapping to the next row;
 // Enter in the editor of a column marked EnterMovesDown moves to the same column of the next row;
-// Delete on a cell clears it as Delete in its editor would.
+// Delete on a cell clears it as Delete in its editor would; Ctrl+Enter on an empty cell stores the
+// model's suggestion for it (KestrelGridSuggestionRole), which nothing else ever stores.
 // Editing a cell needs the model's editable flag and, when set, the editing hook's consent. The
 // user's widths, order, hidden columns and sorting survive a reset of the model and can be kept in
 // the preferences store.
@@ -73,6 +74,8 @@ private:
     TLayout CurrentLayout() const;
     void MoveToNextCell(bool ADown);
     bool ClearCell(const QModelIndex& AIndex);
+    bool TakeSuggestion(const QModelIndex& AIndex);
+    bool MayEdit(const QModelIndex& AIndex) const;
     QString ValueName(const char* AName) const;
 
     TEditingEvent FOnEditing;

@@ -235,6 +235,7 @@ TKestrelRibbon::TKestrelRibbon(const QString& ApplicationButtonCaption, const QS
     : QWidget(AParent),
       FApplicationButton(new QToolButton(this)),
       FApplicationMenu(new TKestrelApplicationMenu(RecentCaption, this)),
+      FHeader(new QHBoxLayout),
       FTabBar(new QTabBar(this)),
       FPages(new QStackedWidget(this)) {
     FApplicationButton->setText(ApplicationButtonCaption);
@@ -242,22 +243,32 @@ TKestrelRibbon::TKestrelRibbon(const QString& ApplicationButtonCaption, const QS
     FApplicationButton->setMinimumWidth(60);
     FTabBar->setDrawBase(false);
     FTabBar->setExpanding(false);
-    auto* Header = new QHBoxLayout;
-    Header->setSpacing(4);
-    Header->addWidget(FApplicationButton);
-    Header->addWidget(FTabBar);
-    Header->addStretch();
+    FHeader->setSpacing(4);
+    FHeader->addWidget(FApplicationButton);
+    FHeader->addWidget(FTabBar);
+    FHeader->addStretch();
     auto* Layout = new QVBoxLayout(this);
     // Narrow side margins keep the main window's ribbon within a screen 1024 pixels wide.
     Layout->setContentsMargins(1, 2, 1, 2);
     Layout->setSpacing(0);
-    Layout->addLayout(Header);
+    Layout->addLayout(FHeader);
     Layout->addWidget(FPages);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     connect(FApplicationButton, &QToolButton::clicked, this,
             [this] { FApplicationMenu->Popup(*FApplicationButton); });
     connect(FTabBar, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
+}
+
+QToolButton* TKestrelRibbon::AddQuickAccessCommand(QAction* Command) {
+    auto* Button = new QToolButton(this);
+    Button->setDefaultAction(Command);
+    Button->setAutoRaise(true);
+    Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Button->setIconSize(QSize(16, 16));
+    // After the application button and the quick-access buttons before it.
+    FHeader->insertWidget(1 + FQuickAccessCount++, Button);
+    return Button;
 }
 
 TKestrelRibbonTab* TKestrelRibbon::AddTab(const QString& Caption) {

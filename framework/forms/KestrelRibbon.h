@@ -104,6 +104,9 @@ public:
     QTabBar* TabBar() const { return FTabBar; }
 
     TKestrelRibbonTab* AddTab(const QString& Caption);
+    // A small icon button beside the application button, always at hand whatever tab is shown (undo
+    // and redo); its tooltip is the command's text.
+    QToolButton* AddQuickAccessCommand(QAction* Command);
     int TabCount() const;
     TKestrelRibbonTab* Tab(int Index) const;
     // A hidden tab's page is not shown; when it was the active one the next visible tab becomes active.
@@ -117,6 +120,8 @@ private:
 
     QToolButton* FApplicationButton;
     TKestrelApplicationMenu* FApplicationMenu;
+    QHBoxLayout* FHeader;
+    int FQuickAccessCount = 0;
     QTabBar* FTabBar;
     QStackedWidget* FPages;
 };

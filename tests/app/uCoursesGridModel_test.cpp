@@ -2,13 +2,16 @@
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "KestrelGridView.h"
+#include "KestrelPreferences.h"
 #include "mLookup.h"
 #include "uCourseGridColumns.h"
 #include "uCourses.h"
+#include "uGradeInsight.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,7 +79,7 @@ void ExpectColumns(const QList<TKestrelGridColumn>& Columns, std::initializer_li
 TEST_F(CoursesGridModelTest, StudentColumnsFollowTheLayout) {
     using enum TKestrelEditorKind;
     const QList<TKestrelGridColumn> Columns = StudentCourseColumns(*FProject, LookupModule(), false);
-    ASSERT_EQ(Columns.size(), 32);
+    ASSERT_EQ(Columns.size(), 33);
     // The sample layout: "Pos." shown read-only, Note1 editable, Note4 hidden, Endnote1 renamed,
     // Beurteilung editable in the layout yet edited only through its dialog, Merkmal hidden,
     // Zusatznote4 missing from the layout.
@@ -95,6 +98,7 @@ TEST_F(CoursesGridModelTest, StudentColumnsFollowTheLayout) {
                                {23, "col_student_course_zusatzNote4", "Zusatznote4", false, false, ekLookup},
                                {29, "col_student_course_vornoteId", "Vornote", true, false, ekLookup},
                                {30, "col_student_course_vergesseneHA", "Verg. HA", true, true, ekSpin},
+                               {32, "col_student_course_schnitt", "Schnitt", true, false, ekNone},
                            });
     EXPECT_FALSE(Columns[0].InChooser);
     EXPECT_TRUE(Columns[8].EnterMovesDown);
@@ -120,7 +124,7 @@ TEST_F(CoursesGridModelTest, StudentColumnsFollowTheLayout) {
 TEST_F(CoursesGridModelTest, SubjectColumnsFollowTheLayoutWithTypedEditors) {
     using enum TKestrelEditorKind;
     const QList<TKestrelGridColumn> Columns = SubjectCourseColumns(*FProject, LookupModule());
-    ASSERT_EQ(Columns.size(), 39);
+    ASSERT_EQ(Columns.size(), 40);
     ExpectColumns(Columns,
                   {
                       {1, "col_subject_course_class_gradetype", "Beurteilungsart", false, false, ekNone},
@@ -132,6 +136,7 @@ TEST_F(CoursesGridModelTest, SubjectColumnsFollowTheLayoutWithTypedEditors) {
                       {21, "col_subject_course_beurteilung", "Beurteilung", true, false, ekNone},
                       {36, "col_subject_course_vergesseneHA", "Verg. HA", true, true, ekSpin},
                       {38, "col_subject_course_class_gradetype_text", "Beurteilungsart", true, false, ekNone},
+                      {39, "col_subject_course_schnitt", "Schnitt", true, false, ekNone},
                   });
     EXPECT_FALSE(Columns[1].InChooser);
     EXPECT_EQ(Columns[4].ValueType, TKestrelValueType::vtDate);
@@ -233,4 +238,143 @@ TEST_F(CoursesGridModelTest, ColumnsOutlivingTheirLookupModuleShowAndOfferNothin
         dynamic_cast<TKestrelLookupEdit*>(KestrelCreateEditor(FModel.Columns()[8].Editor, &Parent));
     ASSERT_NE(Editor, nullptr);
     EXPECT_EQ(Editor->count(), 0);
+}
+
+namespace {
+
+// The first student's courses again, after giving the first course one grade of its class's kind
+// and no final grade; returns that grade.
+const TGrade* PrepareSuggestion(TMyAlbatrosProject& AProject, TCourse& ACourse) {
+    const TGradeTypes Kind = CourseGradeType(AProject, ACourse);
+    const TGrade* Grade = NearestGrade(*AProject.Noten(), Kind, Kind == TGradeTypes::gtPoints ? 11.0 : 2.0);
+    TMyAlbatrosInteger* Notes[] = {&ACourse.Note1Id(), &ACourse.Note2Id(), &ACourse.Note3Id(),
+                                   &ACourse.Note4Id(), &ACourse.Note5Id()};
+    for (TMyAlbatrosInteger* Note : Notes) {
+        Note->SetNull();
+    }
+    if (Grade != nullptr) {
+        ACourse.Note1Id().SetAsInt(Grade->AlbatrosId());
+    }
+    ACourse.Endnote1Id().SetNull();
+    return Grade;
+}
+
+}  // namespace
+
+TEST_F(CoursesGridModelTest, TheMeanColumnShowsEachCoursesMeanAndIsNeverWritten) {
+    const int Mean = FModel.ColumnByName(u"col_student_course_schnitt"_s);
+    ASSERT_EQ(Mean, 32);
+    int WithMean = 0;
+    for (int Row = 0; Row < FModel.rowCount(); ++Row) {
+        const TGradeInsight Insight = CourseGradeInsight(*FProject, *FModel.Course(Row));
+        const QModelIndex Cell = FModel.index(Row, Mean);
+        WithMean += Insight.HasMean() ? 1 : 0;
+        EXPECT_EQ(Cell.data(Qt::EditRole), Insight.HasMean() ? QVariant(Insight.Mean()) : QVariant());
+        EXPECT_EQ(Cell.data(Qt::DisplayRole), QVariant(Insight.MeanText()));
+        EXPECT_EQ(Cell.data(Qt::ToolTipRole), QVariant(Insight.Explanation()));
+        EXPECT_FALSE(FModel.flags(Cell) & Qt::ItemIsEditable);
+        EXPECT_FALSE(FModel.setData(Cell, 2.0));
+    }
+    EXPECT_GT(WithMean, 0);
+    EXPECT_EQ(FModifiedCount, 0);
+
+    // The subjects grid answers the same mean for the same course.
+    TCoursesGridModel Subjects;
+    Subjects.SetSource(
+        KestrelMakeOwned<TSubjectCoursesSource>(FProject->CoursesBySubject(FCourse->SubjectId().Value())),
+        SubjectCourseColumns(*FProject, LookupModule()));
+    for (int Row = 0; Row < Subjects.rowCount(); ++Row) {
+        if (Subjects.Course(Row) == FCourse) {
+            EXPECT_EQ(Subjects.index(Row, 39).data(Qt::DisplayRole), FModel.index(0, Mean).data());
+        }
+    }
+}
+
+TEST_F(CoursesGridModelTest, TheSuggestionIsShownButOnlyCtrlEnterStoresIt) {
+    const TGrade* Grade = PrepareSuggestion(*FProject, *FCourse);
+    if (CourseGradeType(*FProject, *FCourse) == TGradeTypes::gtFill) {
+        GTEST_SKIP() << "the sample's first student is graded by texts";
+    }
+    ASSERT_NE(Grade, nullptr);
+    FProject->SetModified(false);
+    FModifiedCount = 0;
+    const int Final = FModel.ColumnByName(u"col_student_course_endnote1"_s);
+    const QModelIndex Cell = FModel.index(0, Final);
+    EXPECT_EQ(Cell.data(KestrelGridSuggestionRole), QVariant(Grade->AlbatrosId()));
+    // Neither the shown nor the exported text holds it.
+    EXPECT_EQ(Cell.data(Qt::DisplayRole), QVariant(QString()));
+    EXPECT_TRUE(Cell.data(Qt::ToolTipRole).toString().startsWith(u"Vorschlag: "_s + Grade->Token()));
+
+    TKestrelGridView Grid;
+    Grid.setModel(&FModel);
+    Grid.setItemDelegate(new TKestrelGridDelegate(&Grid));
+    Grid.resize(1400, 400);
+    Grid.show();
+    Grid.setFocus();
+    Grid.grab();
+    // Keys other than Ctrl+Enter, and a refusing editing hook, store nothing.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> OtherKeys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                                   {Qt::Key_Delete, Qt::NoModifier},
+                                                                   {Qt::Key_Return, Qt::ShiftModifier},
+                                                                   {Qt::Key_Return, Qt::AltModifier}};
+    for (const auto& [Key, Modifiers] : OtherKeys) {
+        Grid.setCurrentIndex(Cell);
+        QTest::keyClick(&Grid, Key, Modifiers);
+        if (Grid.IsEditing()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        EXPECT_TRUE(FCourse->Endnote1Id().IsNull()) << Key;
+        EXPECT_EQ(FModifiedCount, 0) << Key << " " << Modifiers;
+    }
+    Grid.SetOnEditing([](const QModelIndex&) { return false; });
+    Grid.setCurrentIndex(Cell);
+    QTest::keyClick(&Grid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(FCourse->Endnote1Id().IsNull());
+    EXPECT_EQ(FModifiedCount, 0);
+    EXPECT_FALSE(FProject->Modified());
+
+    Grid.SetOnEditing({});
+    Grid.setCurrentIndex(Cell);
+    QTest::keyClick(&Grid, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(FCourse->Endnote1Id().AsInt(), Grade->AlbatrosId());
+    EXPECT_TRUE(FProject->Modified());
+    EXPECT_TRUE(KestrelVarIsNull(Cell.data(KestrelGridSuggestionRole)));
+    EXPECT_EQ(Cell.data(Qt::DisplayRole), QVariant(Grade->Token()));
+}
+
+TEST_F(CoursesGridModelTest, NoSuggestionWhereTheLayoutForbidsEditingTheFinalGrade) {
+    PrepareSuggestion(*FProject, *FCourse);
+    FProject->Options()->Columns()->Find(u"Endnote1"_s)->SetEditable(false);
+    FModel.SetSource(
+        KestrelMakeOwned<TStudentCoursesSource>(FProject->CoursesByStudent(FStudent->AlbatrosId().Value())),
+        StudentCourseColumns(*FProject, LookupModule(), false));
+    const QModelIndex Cell = FModel.index(0, FModel.ColumnByName(u"col_student_course_endnote1"_s));
+    EXPECT_TRUE(KestrelVarIsNull(Cell.data(KestrelGridSuggestionRole)));
+    EXPECT_FALSE(Cell.data(Qt::ToolTipRole).isValid());
+}
+
+TEST_F(CoursesGridModelTest, ALayoutStoredBeforeTheMeanColumnExistedStillRestores) {
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    TKestrelXMLPreferences Preferences(Folder.filePath(u"prefs.xml"_s), true);
+    const QString Key = u"Software\\Test\\StudentsView"_s;
+    QList<TKestrelGridColumn> Older = StudentCourseColumns(*FProject, LookupModule(), false);
+    Older.removeLast();
+    TCoursesGridModel OlderModel;
+    OlderModel.SetSource(
+        KestrelMakeOwned<TStudentCoursesSource>(FProject->CoursesByStudent(FStudent->AlbatrosId().Value())),
+        Older);
+    TKestrelGridView Stored;
+    Stored.setObjectName(u"AchievementsGridView"_s);
+    Stored.setModel(&OlderModel);
+    Stored.setColumnWidth(8, 133);
+    Stored.StoreLayout(Preferences, Key);
+
+    TKestrelGridView Restored;
+    Restored.setObjectName(u"AchievementsGridView"_s);
+    Restored.setModel(&FModel);
+    ASSERT_TRUE(Restored.RestoreLayout(Preferences, Key));
+    EXPECT_EQ(Restored.columnWidth(8), 133);
+    EXPECT_FALSE(Restored.isColumnHidden(32));
+    EXPECT_GT(Restored.columnWidth(32), 0);
 }

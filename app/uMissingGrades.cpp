@@ -1,0 +1,89 @@
+#include "uMissingGrades.h"
+
+#include "KestrelGridView.h"
+#include "KestrelVariant.h"
+#include "uCourseGridColumns.h"
+#include "uCourses.h"
+#include "uProject.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+QList<int> ShownGradeColumns(const QTableView& AGrid) {
+    QList<int> Columns;
+    const QAbstractItemModel* Model = AGrid.model();
+    if (Model == nullptr) {
+        return Columns;
+    }
+    for (int Column = 0; Column < Model->columnCount(); ++Column) {
+        const QString Name = Model->headerData(Column, Qt::Horizontal, Qt::UserRole).toString();
+        if (IsMissingGradeColumn(Name) && !AGrid.isColumnHidden(Column)) {
+            Columns.append(Column);
+        }
+    }
+    const QHeaderView* Header = AGrid.horizontalHeader();
+    std::sort(Columns.begin(), Columns.end(),
+              [Header](int A, int B) { return Header->visualIndex(A) < Header->visualIndex(B); });
+    return Columns;
+}
+
+QModelIndex NextMissingGradeCell(const QTableView& AGrid, int AFromRow) {
+    const QAbstractItemModel* Model = AGrid.model();
+    const QList<int> Columns = ShownGradeColumns(AGrid);
+    if (Model == nullptr || Columns.isEmpty()) {
+        return {};
+    }
+    for (int Row = std::max(AFromRow + 1, 0); Row < Model->rowCount(); ++Row) {
+        for (const int Column : Columns) {
+            const QModelIndex Cell = Model->index(Row, Column);
+            if (KestrelVarIsNull(Cell.data(Qt::EditRole))) {
+                return Cell;
+            }
+        }
+    }
+    return {};
+}
+
+bool MayMissShownGrade(const TMyAlbatrosProject& AProject, const TStudent& AStudent) {
+    const TClass* Class = AProject.Classes()->Find(AStudent.ClassId().Value());
+    if (Class != nullptr && Class->GradeType() == TGradeTypes::gtFill) {
+        return false;
+    }
+    const TKestrelOwned<TCourses> Courses = AProject.CoursesByStudent(AStudent.AlbatrosId().Value());
+    const TColumns& Layout = *AProject.Options()->Columns();
+    for (int Index = 0; Courses && Index < Courses->Count(); ++Index) {
+        const TCourse& Course = *Courses->Item(Index);
+        const std::pair<const char*, const TMyAlbatrosInteger*> Grades[] = {
+            {"Note1", &Course.Note1Id()},      {"Note2", &Course.Note2Id()},
+            {"Note3", &Course.Note3Id()},      {"Note4", &Course.Note4Id()},
+            {"Note5", &Course.Note5Id()},      {"Endnote1", &Course.Endnote1Id()},
+            {"Endnote2", &Course.Endnote2Id()}};
+        for (const auto& [Field, Grade] : Grades) {
+            if (Grade->IsNull() && Layout.IsVisible(QString::fromLatin1(Field))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool GotoNextMissingGradeIn(TKestrelGridView& AGrid, bool AFromTop) {
+    const int From = AFromTop ? -1 : AGrid.currentIndex().row();
+    QModelIndex Cell = NextMissingGradeCell(AGrid, From);
+    if (!Cell.isValid() && From >= 0) {
+        Cell = NextMissingGradeCell(AGrid, -1);
+    }
+    if (!Cell.isValid()) {
+        return false;
+    }
+    FocusGridCell(AGrid, Cell);
+    return true;
+}
+
+void FocusGridCell(QTableView& AGrid, const QModelIndex& ACell) {
+    AGrid.setCurrentIndex(ACell);
+    AGrid.scrollTo(ACell);
+    AGrid.setFocus();
+}

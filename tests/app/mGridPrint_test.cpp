@@ -1,0 +1,133 @@
+#include "mGridPrint.h"
+
+#include "AppTestEnv.h"
+#include "KestrelGridView.h"
+#include "fStudentsView.h"
+#include "uCourses.h"
+#include "uGlobals.h"
+#include "uProject.h"
+#include "uSampleData.h"
+#include "uStudents.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The text of a PDF file, through poppler's pdftotext; empty when the tool is missing.
+QString PdfText(const QString& FileName) {
+    QProcess Tool;
+    Tool.start(u"pdftotext"_s, {u"-layout"_s, FileName, u"-"_s});
+    if (!Tool.waitForFinished(30000) || Tool.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(Tool.readAllStandardOutput());
+}
+
+class Printing : public MainFormTest {
+protected:
+    void Open(const std::function<void(TMyAlbatrosProject&)>& Adjust = {}) {
+        const QString Name = Path(u"Druck.qvb7"_s);
+        {
+            const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+            GenerateSampleData(*Project, 30, 3);
+            if (Adjust) {
+                Adjust(*Project);
+            }
+            Project->SaveFile(Name);
+        }
+        Start({Name});
+        ASSERT_NE(CurrentProject(), nullptr);
+        Form->ShowStudents();
+        View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+        ASSERT_NE(View, nullptr);
+    }
+
+    TStudentsView* View = nullptr;
+};
+
+}  // namespace
+
+TEST(PrintDocument, ShowsTitleDateCaptionsAndCellsAsPlainText) {
+    TExportTable Table;
+    Table.Title = u"Lehrkraft: Müller   Zeitraum: 1. Hj."_s;
+    Table.Headers = {u"Kurs"_s, u"Note 1"_s};
+    Table.Rows = {{u"D<b>1</b>"_s, 2.5}, {u"M & Co"_s, QVariant()}};
+    const std::unique_ptr<QTextDocument> Document = TablePrintDocument(Table, QDate(2026, 12, 18));
+    const QString Text = Document->toPlainText();
+    for (const QString& Expected : {u"Lehrkraft: Müller   Zeitraum: 1. Hj."_s, u"Stand: 18.12.2026"_s,
+                                    u"Kurs"_s, u"Note 1"_s, u"D<b>1</b>"_s, u"2,5"_s, u"M & Co"_s}) {
+        EXPECT_TRUE(Text.contains(Expected)) << Expected.toStdString();
+    }
+}
+
+TEST_F(Printing, TheCurrentListAsPdfHasTheHeaderAndTheRowsAndConvertsToAPicture) {
+    Open();
+    const QString Pdf = Path(u"Liste.pdf"_s);
+    Prompts->SaveFileNames.push_back(Pdf);
+    ASSERT_TRUE(Form->PdfCommand->isVisible());
+    Form->PdfCommand->trigger();
+    ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Shown->LastSave.Title, u"Als PDF speichern"_s);
+    EXPECT_TRUE(Shown->LastSave.FileName.endsWith(u".pdf"_s));
+    QFile File(Pdf);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(File.read(5) == "%PDF-");
+
+    if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    const QString Text = PdfText(Pdf);
+    EXPECT_TRUE(Text.contains(u"Lehrkraft: "_s + CurrentProject()->TeacherName()))
+        << Text.left(300).toStdString();
+    EXPECT_TRUE(Text.contains(u"Stand: "_s + QDate::currentDate().toString(u"dd.MM.yyyy"_s)));
+    EXPECT_TRUE(Text.contains(View->AchievementsGridView()->model()->index(0, 0).data().toString()));
+
+    const QString Folder = qEnvironmentVariable("MYALBATROS_SCREENSHOT_DIR");
+    const QString Picture = (Folder.isEmpty() ? Path(u""_s) : Folder) + u"/print-students-list"_s;
+    QProcess Convert;
+    Convert.start(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"70"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
+                                  u"-singlefile"_s, Pdf, Picture});
+    ASSERT_TRUE(Convert.waitForFinished(30000));
+    EXPECT_EQ(Convert.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(Picture + u".png"_s));
+}
+
+TEST_F(Printing, AFileThatCannotBeWrittenShowsWhyAndCancellingWritesNothing) {
+    Open();
+    Form->PdfCommand->trigger();
+    EXPECT_TRUE(Shown->Errors.isEmpty());
+    Prompts->SaveFileNames.push_back(Path(u"fehlt/Liste.pdf"_s));
+    Form->PdfCommand->trigger();
+    ASSERT_EQ(Shown->Errors.size(), 1);
+    EXPECT_TRUE(Shown->Errors[0].contains(u"Liste.pdf"_s)) << Shown->Errors[0].toStdString();
+}
+
+TEST_F(Printing, AStudentsTextsAsPdfHoldTheAssessmentsAndCommentsInOrder) {
+    Open([](TMyAlbatrosProject& Project) {
+        TStudent& Student = *Project.Students()->Item(0);
+        const TKestrelOwned<TCourses> Courses = Project.CoursesByStudent(Student.AlbatrosId().Value());
+        Courses->Item(0)->SetBeurteilung(u"Arbeitet <stets> sorgfältig & genau."_s);
+        Student.CertificateComments().AddCertificateComment(u"B2"_s, u"Zweite Bemerkung."_s, {}, 2);
+        Student.CertificateComments().AddCertificateComment(u"B1"_s, u"Erste Bemerkung."_s, {}, 1);
+    });
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    View->StudentsGridView()->setCurrentIndex(View->StudentsGridView()->model()->index(0, 2));
+    const QString Pdf = Path(u"Texte.pdf"_s);
+    Prompts->SaveFileNames.push_back(Pdf);
+    Form->StudentTextsPdfCommand->trigger();
+    ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
+    const QString Text = PdfText(Pdf).simplified();
+    EXPECT_TRUE(Text.contains(u"Zeugnisbeurteilungen"_s)) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(u"Arbeitet <stets> sorgfältig & genau."_s)) << Text.toStdString();
+    const qsizetype First = Text.indexOf(u"Erste Bemerkung."_s);
+    ASSERT_GE(First, 0) << Text.toStdString();
+    EXPECT_LT(First, Text.indexOf(u"Zweite Bemerkung."_s));
+}
