@@ -126,6 +126,11 @@ TMainForm::~TMainForm() {
     if (TheMainForm == this) {
         TheMainForm = nullptr;
     }
+    // The stack is freed with the window's children, after this window is gone: it must not call back.
+    FUndoStack->disconnect(this);
+    if (ProjectUndoStack() == FUndoStack) {
+        SetProjectUndoStack(nullptr);
+    }
 }
 
 QAction* TMainForm::Command(const TKestrelResString& Caption, const QString& IconName,
