@@ -3,6 +3,7 @@
 #include "KestrelEditors.h"
 #include "KestrelMemTableModel.h"
 #include "mLookup.h"
+#include "uCertificateData.h"
 #include "uDialogConsts.h"
 #include "uProject.h"
 
@@ -28,13 +29,6 @@ namespace {
 enum class TEditorKind { ekLookup, ekDate, ekGrade, ekChoice };
 enum TGroup { grAbschlussdaten, grVersetzungsdaten };
 
-using TAssign = void (*)(TStudent& Student, const QVariant& Value);
-
-// A lookup or choice value as the student's text field holds it.
-QString TextOf(const QVariant& Value) {
-    return !Value.isNull() && Value.typeId() == QMetaType::QString ? Value.toString() : QString();
-}
-
 struct TFieldDef {
     const char* FieldName;  // the layout row's name
     const TKestrelResString& Caption;
@@ -42,7 +36,6 @@ struct TFieldDef {
     TLookupModule::TTable Table;          // ekLookup
     const TKestrelResString* Choices[2];  // ekChoice: the texts of "J" and "N"
     TGroup Group;
-    TAssign Assign;
 };
 
 using namespace uDialogConsts;
@@ -50,97 +43,44 @@ using TT = TLookupModule::TTable;
 
 // In the order the fields are shown and written.
 const TFieldDef FieldDefs[] = {
-    {"Abschluss1",
-     SAbschluss1Caption,
-     TEditorKind::ekLookup,
-     TT::tAbschluesse,
-     {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.SetAbschluss1(TextOf(V)); }},
+    {"Abschluss1", SAbschluss1Caption, TEditorKind::ekLookup, TT::tAbschluesse, {}, grAbschlussdaten},
     {"Abschluss1Art",
      SAbschluss1ArtCaption,
      TEditorKind::ekLookup,
      TT::tAbschlussarten,
      {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.SetAbschluss1Art(TextOf(V)); }},
-    {"Abschluss1Datum",
-     SAbschluss1DatumCaption,
-     TEditorKind::ekDate,
-     {},
-     {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.Abschluss1Datum().SetValue(V); }},
-    {"Abschluss1Note",
-     SAbschluss1NoteCaption,
-     TEditorKind::ekGrade,
-     {},
-     {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.Abschluss1Note().SetValue(V); }},
-    {"Abschluss2",
-     SAbschluss2Caption,
-     TEditorKind::ekLookup,
-     TT::tAbschluesse,
-     {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.SetAbschluss2(TextOf(V)); }},
+     grAbschlussdaten},
+    {"Abschluss1Datum", SAbschluss1DatumCaption, TEditorKind::ekDate, {}, {}, grAbschlussdaten},
+    {"Abschluss1Note", SAbschluss1NoteCaption, TEditorKind::ekGrade, {}, {}, grAbschlussdaten},
+    {"Abschluss2", SAbschluss2Caption, TEditorKind::ekLookup, TT::tAbschluesse, {}, grAbschlussdaten},
     {"Abschluss2Art",
      SAbschluss2ArtCaption,
      TEditorKind::ekLookup,
      TT::tAbschlussarten,
      {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.SetAbschluss2Art(TextOf(V)); }},
-    {"Abschluss2Datum",
-     SAbschluss2DatumCaption,
-     TEditorKind::ekDate,
-     {},
-     {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.Abschluss2Datum().SetValue(V); }},
-    {"Abschluss2Note",
-     SAbschluss2NoteCaption,
-     TEditorKind::ekGrade,
-     {},
-     {},
-     grAbschlussdaten,
-     [](TStudent& S, const QVariant& V) { S.Abschluss2Note().SetValue(V); }},
+     grAbschlussdaten},
+    {"Abschluss2Datum", SAbschluss2DatumCaption, TEditorKind::ekDate, {}, {}, grAbschlussdaten},
+    {"Abschluss2Note", SAbschluss2NoteCaption, TEditorKind::ekGrade, {}, {}, grAbschlussdaten},
     {"Versetzt",
      SVersetztCaption,
      TEditorKind::ekChoice,
      {},
      {&SVersetztChoice, &SNichtVersetztChoice},
-     grVersetzungsdaten,
-     [](TStudent& S, const QVariant& V) { S.SetVersetzt(TextOf(V)); }},
+     grVersetzungsdaten},
     {"Versetzungsart",
      SVersetzungsartCaption,
      TEditorKind::ekLookup,
      TT::tVersetzungsarten,
      {},
-     grVersetzungsdaten,
-     [](TStudent& S, const QVariant& V) { S.SetVersetzungsart(TextOf(V)); }},
-    {"ZeugniskonferenzAm",
-     SZeugniskonferenzCaption,
-     TEditorKind::ekDate,
-     {},
-     {},
-     grVersetzungsdaten,
-     [](TStudent& S, const QVariant& V) { S.ZeugniskonferenzAm().SetValue(V); }},
-    {"Zeugnisdatum",
-     SZeugnisdatumCaption,
-     TEditorKind::ekDate,
-     {},
-     {},
-     grVersetzungsdaten,
-     [](TStudent& S, const QVariant& V) { S.Zeugnisdatum().SetValue(V); }},
+     grVersetzungsdaten},
+    {"ZeugniskonferenzAm", SZeugniskonferenzCaption, TEditorKind::ekDate, {}, {}, grVersetzungsdaten},
+    {"Zeugnisdatum", SZeugnisdatumCaption, TEditorKind::ekDate, {}, {}, grVersetzungsdaten},
     {"Leistungsanforderungen",
      SLeistungsanforderungCaption,
      TEditorKind::ekChoice,
      {},
      {&SErreichtChoice, &SNichtErreichtChoice},
-     grVersetzungsdaten,
-     [](TStudent& S, const QVariant& V) { S.SetLeistungsanforderung(TextOf(V)); }},
+     grVersetzungsdaten},
 };
 
 const QString AnyField = QStringLiteral("Any");
@@ -170,6 +110,8 @@ QString DateText(const QVariant& Serial) {
 
 struct TBatchCertificateDataDialog::TField {
     const TFieldDef* Def;
+    // How the student's field is written.
+    const TCertificateField* Data;
     QCheckBox* Check;
     QWidget* Editor;
     IKestrelValueEditor* Value;
@@ -289,7 +231,7 @@ void TBatchCertificateDataDialog::CreateField(int Index, QWidget* Parent) {
     const int Row = Grid->rowCount();
     Grid->addWidget(Check, Row, 0);
     Grid->addWidget(Editor, Row, 1);
-    FFields.push_back({&Def, Check, Editor, Value});
+    FFields.push_back({&Def, FindCertificateField(QLatin1String(Def.FieldName)), Check, Editor, Value});
 }
 
 QWidget* TBatchCertificateDataDialog::CreateEditor(int Index, QWidget* Parent) {
@@ -427,7 +369,7 @@ int TBatchCertificateDataDialog::AssignToSelectedStudents() {
         }
         for (const TField& Field : FFields) {
             if (Field.Check->isChecked() && Field.Check->isEnabled() && !Field.Check->isHidden()) {
-                Field.Def->Assign(*Student, Field.Value->Value());
+                Field.Data->Set(*Student, Field.Value->Value());
             }
         }
         ++Written;
