@@ -155,8 +155,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
                                 QStringLiteral("Nachname"), QStringLiteral("Geburtsdatum")});
     FStudentsModel->SetDisplayText(QStringLiteral("Klasse"), [](const QVariant& ClassId) {
         const TMyAlbatrosProject* Project = CurrentProject();
-        const TClass* Class = Project ? Project->Classes()->Find(ClassId) : nullptr;
-        return Class ? Class->Token() : QString();
+        return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
     FStudentsSort = new QSortFilterProxyModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);

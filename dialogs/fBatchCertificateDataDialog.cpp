@@ -94,11 +94,6 @@ void DefineStudentsTable(TKestrelMemTable& Table) {
     Table.SetKeyField(QStringLiteral("ID"));
 }
 
-QString ClassToken(const TMyAlbatrosProject& Project, const QVariant& ClassId) {
-    const TClass* Class = ClassId.isNull() ? nullptr : Project.Classes()->Find(ClassId);
-    return Class ? Class->Token() : QString();
-}
-
 // The birth date as the program shows dates, in the user's short date format.
 QString DateText(const QVariant& Serial) {
     TMyAlbatrosDateTime Date;
@@ -159,7 +154,7 @@ void TBatchCertificateDataDialog::CreateStudentsPage() {
     FProject.Students()->Populate(FStudents);
     FStudentsModel = new TKestrelMemTableModel(&FStudents, this);
     FStudentsModel->SetDisplayText(QStringLiteral("Klasse"),
-                                   [this](const QVariant& Id) { return ClassToken(FProject, Id); });
+                                   [this](const QVariant& Id) { return FProject.Classes()->TokenOf(Id); });
     FStudentsModel->SetDisplayText(QStringLiteral("Geburtsdatum"), DateText);
     auto* Sorted = new QSortFilterProxyModel(this);
     Sorted->setSourceModel(FStudentsModel);

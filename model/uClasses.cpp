@@ -47,6 +47,11 @@ TClass* TClasses::AddClass(int32_t AlbatrosId, const QString& Token, TGradeTypes
     return Class;
 }
 
+QString TClasses::TokenOf(const QVariant& AlbatrosId) const {
+    const TClass* Class = Find(AlbatrosId);
+    return Class ? Class->Token() : QString();
+}
+
 TClass* TClasses::Find(const QVariant& AlbatrosId) const {
     if (AlbatrosId.isNull()) {
         return nullptr;

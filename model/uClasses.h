@@ -30,4 +30,6 @@ public:
     bool Exists(const QVariant& AlbatrosId) const { return Find(AlbatrosId) != nullptr; }
     // None for a null argument; otherwise the first class whose number equals it as a variant.
     TClass* Find(const QVariant& AlbatrosId) const;
+    // The token of that class; empty when there is none.
+    QString TokenOf(const QVariant& AlbatrosId) const;
 };
