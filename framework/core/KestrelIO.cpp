@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -198,7 +200,7 @@ void TKestrelWriter::WriteObjectProperties(TKestrelPersistent* AnObject) {
 
 // ---- TKestrelReader
 
-void TKestrelReader::ReadWhole(void* Buf, qint64 Count) {
+void TKestrelReader::ReadWholeSlowly(void* Buf, qint64 Count) {
     if (Count > 0 && Read(Buf, Count) != Count) {
         RaiseReaderError();
     }
@@ -467,8 +469,14 @@ void TKestrelStreamWriter::SetPosition(qint64 Value) {
 // ---- TKestrelStreamReader
 
 TKestrelStreamReader::TKestrelStreamReader(TKestrelStream& AStream, qint64 ABufferSize)
-    : FBufSize(std::max<qint64>(ABufferSize, 0)), FStream(AStream) {
-    FBuffer.resize(static_cast<qsizetype>(FBufSize));
+    : FBufSize(std::max<qint64>(ABufferSize, 0)),
+      // A derived stream may read differently; only the plain memory stream is read in place.
+      FMemory(typeid(AStream) == typeid(TKestrelMemoryStream) ? static_cast<TKestrelMemoryStream*>(&AStream)
+                                                              : nullptr),
+      FStream(AStream) {
+    if (!FMemory) {
+        FBuffer.resize(static_cast<qsizetype>(FBufSize));
+    }
 }
 
 TKestrelStreamReader::~TKestrelStreamReader() {
@@ -482,6 +490,15 @@ TKestrelStreamReader::~TKestrelStreamReader() {
     }
 }
 
+void TKestrelStreamReader::MapMemory() {
+    const qint64 Position = std::clamp<qint64>(FMemory->GetPosition(), 0, FMemory->GetSize());
+    // Read through the constant block, so that bytes shared with the caller are not copied.
+    const char* Memory = std::as_const(*FMemory).Memory();
+    FWindow = Memory + Position;
+    FWindowEnd = Memory + FMemory->GetSize();
+    FMemory->SetPosition(FMemory->GetSize());
+}
+
 bool TKestrelStreamReader::Available(qint64 Count) {
     return FStream.GetSize() - Position() >= Count;
 }
@@ -492,28 +509,28 @@ qint64 TKestrelStreamReader::BytesLeft() {
 }
 
 bool TKestrelStreamReader::Refill() {
-    FBufPos = 0;
-    FBufEnd = std::max<qint64>(FStream.Read(FBuffer.data(), FBufSize), 0);
-    return FBufEnd > 0;
+    if (FMemory) {
+        MapMemory();
+    } else {
+        FWindow = FBuffer.constData();
+        FWindowEnd = FWindow + std::max<qint64>(FStream.Read(FBuffer.data(), FBufSize), 0);
+    }
+    return Unread() > 0;
 }
 
 qint64 TKestrelStreamReader::Read(void* Buf, qint64 Count) {
-    if (FBufSize == 0) {
+    if (!FMemory && FBufSize == 0) {
         return FStream.Read(Buf, Count);
     }
     char* Target = static_cast<char*>(Buf);
-    if (Count == 1 && Unread() > 0) {
-        *Target = FBuffer[FBufPos++];
-        return 1;
-    }
     qint64 Done = 0;
     while (Done < Count) {
         if (Unread() == 0 && !Refill()) {
             break;
         }
         const qint64 Part = std::min(Count - Done, Unread());
-        std::memcpy(Target + Done, FBuffer.constData() + FBufPos, static_cast<size_t>(Part));
-        FBufPos += Part;
+        std::memcpy(Target + Done, FWindow, static_cast<size_t>(Part));
+        FWindow += Part;
         Done += Part;
     }
     return Done;
@@ -529,6 +546,6 @@ qint64 TKestrelStreamReader::Position() {
 
 void TKestrelStreamReader::SetPosition(qint64 Value) {
     FStream.SetPosition(Value);
-    FBufPos = 0;
-    FBufEnd = 0;
+    FWindow = nullptr;
+    FWindowEnd = nullptr;
 }

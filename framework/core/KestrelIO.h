@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -137,9 +139,23 @@ public:
     void ReadObjectProperties(TKestrelPersistent* AnObject);
 
 protected:
-    void ReadWhole(void* Buf, qint64 Count);
+    // Takes the bytes from the window when they are there, else asks Read.
+    void ReadWhole(void* Buf, qint64 Count) {
+        if (Count <= FWindowEnd - FWindow) {
+            std::memcpy(Buf, FWindow, static_cast<size_t>(std::max<qint64>(Count, 0)));
+            FWindow += std::max<qint64>(Count, 0);
+            return;
+        }
+        ReadWholeSlowly(Buf, Count);
+    }
+
+    // Bytes a subclass holds at hand, read without a call: every value of a file read from memory
+    // passes here, so the common case must not cost a virtual call.
+    const char* FWindow = nullptr;
+    const char* FWindowEnd = nullptr;
 
 private:
+    void ReadWholeSlowly(void* Buf, qint64 Count);
     // The length of a length-prefixed value; negative lengths give 0.
     qint64 ReadLength();
     // Length UTF-16 units, little-endian.
@@ -197,12 +213,14 @@ public:
     TKestrelStream& BaseStream() const { return FStream; }
 
 private:
-    qint64 Unread() const { return FBufEnd - FBufPos; }
+    qint64 Unread() const { return FWindowEnd - FWindow; }
     bool Refill();
+    // A memory stream's bytes from its position on become the window, and the stream moves to its
+    // end as if they had been read into a buffer as large as they are.
+    void MapMemory();
 
     QByteArray FBuffer;
     qint64 FBufSize;
-    qint64 FBufPos = 0;
-    qint64 FBufEnd = 0;
+    TKestrelMemoryStream* FMemory;  // the stream, when its bytes can be read in place
     TKestrelStream& FStream;
 };

@@ -188,12 +188,19 @@ const std::vector<TValueCase>& ValueCases() {
 }
 
 // The readers the values must come through alike: straight, through a small buffer that is
-// refilled within one value, and from a stream that cannot tell its size.
-enum class TReaderKind { rkUnbuffered, rkSmallBuffer, rkUnknownSize };
+// refilled within one value, from a stream that cannot tell its size, and from a plain memory
+// stream, whose bytes are read in place.
+enum class TReaderKind { rkUnbuffered, rkSmallBuffer, rkUnknownSize, rkInPlace };
 constexpr TReaderKind ReaderKinds[] = {TReaderKind::rkUnbuffered, TReaderKind::rkSmallBuffer,
-                                       TReaderKind::rkUnknownSize};
+                                       TReaderKind::rkUnknownSize, TReaderKind::rkInPlace};
 
 void ReadWith(TReaderKind Kind, const QByteArray& Bytes, const std::function<void(TKestrelReader&)>& Body) {
+    if (Kind == TReaderKind::rkInPlace) {
+        TKestrelMemoryStream Stream(Bytes);
+        TKestrelStreamReader Reader(Stream, 0);
+        Body(Reader);
+        return;
+    }
     TProbeStream Stream(Bytes);
     Stream.UnknownSize = Kind == TReaderKind::rkUnknownSize;
     TKestrelStreamReader Reader(Stream, Kind == TReaderKind::rkSmallBuffer ? 3 : 0);
@@ -476,6 +483,30 @@ TEST(KestrelStreamReader, SetPositionAndFlushBufferDiscardTheBuffer) {
     EXPECT_FALSE(Reader.CanRead());
     char Rest[4];
     EXPECT_EQ(Reader.Read(Rest, 4), 0);  // fewer bytes only at the end of the stream
+}
+
+// The bytes of a plain memory stream are read where they lie: shared bytes stay shared, and the
+// stream ends where the caller stopped, also after a jump.
+TEST(KestrelStreamReader, MemoryStreamIsReadInPlace) {
+    const QByteArray Bytes = Hex("0100000002000000030000000400");
+    TKestrelMemoryStream Stream(Bytes);
+    Stream.SetPosition(4);
+    {
+        TKestrelStreamReader Reader(Stream, 0);
+        EXPECT_EQ(Reader.ReadLongInt(), 2);
+        EXPECT_EQ(Stream.GetPosition(), Bytes.size());
+        EXPECT_EQ(Reader.Position(), 8);
+        EXPECT_EQ(Reader.BytesLeft(), 6);
+        Reader.SetPosition(0);
+        EXPECT_EQ(Reader.ReadLongInt(), 1);
+        Reader.FlushBuffer();
+        EXPECT_EQ(Stream.GetPosition(), 4);
+        EXPECT_EQ(Reader.ReadLongInt(), 2);
+        EXPECT_EQ(Reader.ReadLongInt(), 3);
+    }
+    EXPECT_EQ(Stream.GetPosition(), 12);
+    EXPECT_THROW(TKestrelStreamReader(Stream, 0).ReadLongInt(), EKestrelReaderError);  // two bytes are left
+    EXPECT_TRUE(Bytes.isSharedWith(Stream.Bytes()));
 }
 
 TEST(KestrelStreamReader, UnbufferedReaderPassesEveryCallToTheStream) {
