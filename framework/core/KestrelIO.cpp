@@ -319,24 +319,47 @@ QString TKestrelReader::ReadString() {
     return ReadUtf16(ReadLength());
 }
 
+template <size_t N>
+bool TKestrelReader::ReadShortUtf16(qint64 Length, std::array<char16_t, N>& Text) {
+    if (Length == 0 || Length > static_cast<qint64>(N)) {
+        return false;
+    }
+    // Bytes at hand need no asking; otherwise they must be known to be there before the read.
+    if (Length * 2 > FWindowEnd - FWindow) {
+        const qint64 Left = BytesLeft();
+        if (Left < 0) {
+            return false;
+        }
+        if (Length > Left / 2) {
+            RaiseReaderError();
+        }
+    }
+    ReadWhole(Text.data(), Length * 2);
+    qFromLittleEndian<char16_t>(Text.data(), Length, Text.data());
+    return true;
+}
+
 QString TKestrelReader::ReadKnownString(const QStringList& Known, qsizetype& Index) {
     const qint64 Length = ReadLength();
+    // Short: read onto the stack and compare there, so that a known text costs no allocation.
     std::array<char16_t, 64> Text;
-    const qint64 Left = Length == 0 ? 0 : BytesLeft();
-    if (Length == 0 || Length > static_cast<qint64>(Text.size()) || Left < 0) {
+    if (!ReadShortUtf16(Length, Text)) {
         const QString Value = ReadUtf16(Length);
         Index = Known.indexOf(Value);
         return Index >= 0 ? Known[Index] : Value;
     }
-    // Short: read onto the stack and compare there, so that a known text costs no allocation.
-    if (Length > Left / 2) {
-        RaiseReaderError();
-    }
-    ReadWhole(Text.data(), Length * 2);
-    qFromLittleEndian<char16_t>(Text.data(), Length, Text.data());
     const QStringView View(Text.data(), static_cast<qsizetype>(Length));
     Index = Known.indexOf(View);
     return Index >= 0 ? Known[Index] : View.toString();
+}
+
+QString TKestrelReader::ReadString(TKestrelStringPool& Pool) {
+    const qint64 Length = ReadLength();
+    std::array<char16_t, TKestrelStringPool::MaxPooledLength> Text;
+    if (!ReadShortUtf16(Length, Text)) {
+        return ReadUtf16(Length);
+    }
+    return Pool.FromUtf16(QStringView(Text.data(), static_cast<qsizetype>(Length)));
 }
 
 QString TKestrelReader::ReadAnsiString() {

@@ -5,6 +5,7 @@
 #include "KestrelGraphics.h"
 #include "KestrelGuid.h"
 #include "KestrelStreams.h"
+#include "KestrelStringPool.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,6 +14,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -120,6 +122,8 @@ public:
     // ReadString for a text that is likely one of Known (such as a class name, stored again and
     // again): the equal entry is returned, shared, and its index put in Index; otherwise Index is -1.
     QString ReadKnownString(const QStringList& Known, qsizetype& Index);
+    // ReadString for a text that may repeat: a short one comes from the pool, shared.
+    QString ReadString(TKestrelStringPool& Pool);
     QString ReadAnsiString();
     QString ReadUtf8String();
     // Reads as many bytes as the signature has; whether they are equal to it.
@@ -160,6 +164,10 @@ private:
     qint64 ReadLength();
     // Length UTF-16 units, little-endian.
     QString ReadUtf16(qint64 Length);
+    // The same into Text, when Length fits into it and the bytes are known to be there; false
+    // (nothing read) otherwise.
+    template <size_t N>
+    bool ReadShortUtf16(qint64 Length, std::array<char16_t, N>& Text);
     // Count bytes or UTF-16 units, checked against the bytes left before anything is reserved.
     template <class TBlock>
     TBlock ReadBlock(qint64 Count);

@@ -3,10 +3,15 @@
 #include "KestrelConsts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -109,19 +114,48 @@ const char* SkipPast(const char* P, std::string_view Needle) {
     return nullptr;
 }
 
-// Just after the '>' that ends the tag at P, over quoted attribute values; null at a zero byte.
-// The library's searches skip the long runs between the marks.
-const char* SkipTag(const char* P) {
+// The first byte at or after P (and before End) that is one of the four, or End. A document is
+// mostly short runs between marks, so a search of its own, sixteen bytes a step, beats the library's
+// general ones; it never reads at or past End.
+template <char A, char B, char C, char D>
+const char* FindAnyOf(const char* P, const char* End) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i WantA = _mm_set1_epi8(A);
+    const __m128i WantB = _mm_set1_epi8(B);
+    const __m128i WantC = _mm_set1_epi8(C);
+    const __m128i WantD = _mm_set1_epi8(D);
+    for (; End - P >= 16; P += 16) {
+        const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+        const __m128i Hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Block, WantA), _mm_cmpeq_epi8(Block, WantB)),
+                         _mm_or_si128(_mm_cmpeq_epi8(Block, WantC), _mm_cmpeq_epi8(Block, WantD)));
+        if (const auto Mask = static_cast<unsigned>(_mm_movemask_epi8(Hits))) {
+            return P + std::countr_zero(Mask);
+        }
+    }
+#endif
+    for (; P < End; ++P) {
+        if (*P == A || *P == B || *P == C || *P == D) {
+            return P;
+        }
+    }
+    return End;
+}
+
+// Just after the '>' that ends the tag at P, over quoted attribute values; null at a zero byte or
+// at End.
+const char* SkipTag(const char* P, const char* End) {
     for (;;) {
-        P += std::strcspn(P, "\"'>");
+        P = FindAnyOf<'>', '"', '\'', '\0'>(P, End);
+        if (P == End || *P == 0) {
+            return nullptr;
+        }
         if (*P == '>') {
             return P + 1;
         }
-        if (!*P) {
-            return nullptr;
-        }
-        P = std::strchr(P + 1, *P);
-        if (!P) {
+        P = *P == '"' ? FindAnyOf<'"', '\0', '"', '"'>(P + 1, End)
+                      : FindAnyOf<'\'', '\0', '\'', '\''>(P + 1, End);
+        if (P == End || *P == 0) {
             return nullptr;
         }
         ++P;
@@ -174,11 +208,12 @@ bool ScanRoot(const QByteArray& Bytes, TRootScan& Scan) {
         return false;
     }
     const char* const Begin = Bytes.constData();
+    const char* const End = Begin + Bytes.size();
     const char* P = Begin + Start;
     int Open = 0;
     while (P) {
-        P += std::strcspn(P, "<");
-        if (!*P) {
+        P = FindAnyOf<'<', '\0', '<', '<'>(P, End);
+        if (P == End || !*P) {
             return false;
         }
         if (P[1] == '?') {
@@ -201,7 +236,7 @@ bool ScanRoot(const QByteArray& Bytes, TRootScan& Scan) {
             if (!IsEndTag) {
                 Scan.Depth = std::max(Scan.Depth, Open);
             }
-            P = SkipTag(P + 1);
+            P = SkipTag(P + 1, End);
             if (!P) {
                 return false;
             }
@@ -391,14 +426,14 @@ pugi::xml_node FirstChildElement(pugi::xml_node Parent, QAnyStringView Name) {
 
 // A document parsed in place keeps an element's first text as the element's value: it comes
 // before the element's children.
-QString Text(pugi::xml_node Node) {
+QString Text(pugi::xml_node Node, TKestrelStringPool* Pool) {
     const char* Own = Node.value();
     const pugi::xml_node First = Node.first_child();
     if (!First) {
-        return *Own ? TextFromUtf8(Own) : QString();
+        return *Own ? TextFromUtf8(Own, Pool) : QString();
     }
     if (!*Own && !First.next_sibling() && IsText(First)) {
-        return IsKeptText(First) ? TextFromUtf8(First.value()) : QString();
+        return IsKeptText(First) ? TextFromUtf8(First.value(), Pool) : QString();
     }
     // Iterative walk over the descendants: nesting depth must not cost stack.
     QString Result;
@@ -446,10 +481,11 @@ bool TryShortText(pugi::xml_node Node, TShortText& Buffer, QStringView& Result) 
     return true;
 }
 
-QString TextFromUtf8(const char* Utf8) {
+QString TextFromUtf8(const char* Utf8, TKestrelStringPool* Pool) {
     const size_t Length = std::strcspn(Utf8, "\r\n");
     if (Utf8[Length] == 0) {
-        return QString::fromUtf8(Utf8, static_cast<qsizetype>(Length));
+        const QByteArrayView Bytes(Utf8, static_cast<qsizetype>(Length));
+        return Pool ? Pool->FromUtf8(Bytes) : QString::fromUtf8(Bytes);
     }
     QString Result;
     AppendUtf8WithCrLf(Result, Utf8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KestrelExceptions.h"
+#include "KestrelStringPool.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
@@ -61,11 +62,12 @@ pugi::xml_node FirstChildElement(pugi::xml_node Parent, QAnyStringView Name);
 // removal must never meet a document nested deeper than a bound its user checked with this.
 pugi::xml_node FirstElementDeeperThan(const pugi::xml_node& Root, int MaxDepth);
 
-// All text inside Node in document order, every line break (CR LF, CR, LF) as CR LF.
-QString Text(pugi::xml_node Node);
+// All text inside Node in document order, every line break (CR LF, CR, LF) as CR LF. A text of one
+// piece without line breaks comes from Pool, when there is one.
+QString Text(pugi::xml_node Node, TKestrelStringPool* Pool = nullptr);
 
-// A UTF-8 value as a string, every line break as CR LF.
-QString TextFromUtf8(const char* Utf8);
+// A UTF-8 value as a string, every line break as CR LF; from Pool as Text says.
+QString TextFromUtf8(const char* Utf8, TKestrelStringPool* Pool = nullptr);
 
 // Room for the text of a number or a date.
 using TShortText = std::array<char16_t, 64>;

@@ -11,6 +11,7 @@
 #include "KestrelMethodList.h"
 #include "KestrelShortCut.h"
 #include "KestrelStreams.h"
+#include "KestrelStringPool.h"
 
 #include <QAnyStringView>
 #include <QHash>
@@ -1024,6 +1025,10 @@ private:
     int FNesting = 0;
     // The classes found so far: a file names the same few classes over and over, in turns.
     mutable QHash<QString, TKestrelDataClass> FClasses;
+
+protected:
+    // Texts of one load that repeat are held once.
+    TKestrelStringPool FStrings;
 };
 
 // The reading operations of a concrete reader, declared once for every form.

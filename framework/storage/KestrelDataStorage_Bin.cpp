@@ -460,7 +460,7 @@ int16_t TKestrelDataObjectBinReader::ReadSmallInt(QAnyStringView TagName, int16_
 }
 
 QString TKestrelDataObjectBinReader::ReadString(QAnyStringView) {
-    return FStreamReader->ReadString();
+    return FStreamReader->ReadString(FStrings);
 }
 QString TKestrelDataObjectBinReader::ReadString(QAnyStringView TagName, const QString&) {
     return ReadString(TagName);

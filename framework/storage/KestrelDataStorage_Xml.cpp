@@ -608,7 +608,7 @@ namespace {
 
 // Converters that take a view (numbers, dates) get short text without a string on the heap.
 template <class TConvert>
-auto ConvertText(pugi::xml_node Element, TConvert Convert) {
+auto ConvertText(pugi::xml_node Element, TConvert Convert, TKestrelStringPool& Pool) {
     if constexpr (std::is_invocable_v<TConvert, QStringView>) {
         KestrelXml::TShortText Buffer;
         QStringView Text;
@@ -616,7 +616,7 @@ auto ConvertText(pugi::xml_node Element, TConvert Convert) {
             return Convert(Text);
         }
     }
-    return Convert(KestrelXml::Text(Element));
+    return Convert(KestrelXml::Text(Element, &Pool));
 }
 
 }  // namespace
@@ -627,13 +627,13 @@ T TKestrelDataObjectXMLReader::ReadRequired(QAnyStringView TagName, TConvert Con
     if (!Element) {
         RaiseTagExpected(TagName);
     }
-    return ConvertText(Element, Convert);
+    return ConvertText(Element, Convert, FStrings);
 }
 
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadOptional(QAnyStringView TagName, T DefaultValue, TConvert Convert) {
     const pugi::xml_node Element = FindField(TagName);
-    return Element ? ConvertText(Element, Convert) : DefaultValue;
+    return Element ? ConvertText(Element, Convert, FStrings) : DefaultValue;
 }
 
 namespace {
