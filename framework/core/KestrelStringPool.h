@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory>
 
 // Hands out one shared string for texts that a file repeats (subjects, first names, standard
 // assessments): a repeat costs a hash and a compare instead of an allocation, and the loaded tree
-// holds the text once. A fixed number of slots, each keeping the last text that hashed to it, so
-// the pool stays small and no input can make a lookup slow; a text that misses is made as usual.
+// holds the text once. A fixed number of slots, so the pool stays small and no input can make a
+// lookup slow. A text enters its slot only when it comes a second time, so that texts met once
+// (names, numbers) cost no more than without the pool and do not push out the repeated ones.
 class TKestrelStringPool {
 public:
     // Texts longer than this are made without the pool: they are rarely repeated, and hashing
@@ -23,20 +25,21 @@ public:
     TKestrelStringPool& operator=(const TKestrelStringPool&) = delete;
 
     QString FromUtf16(QStringView Text);
-    // Text as UTF-8, which is what a parser holds; the pool compares the bytes.
+    // Text as UTF-8, which is what a parser holds. The pool compares the bytes: equal bytes give
+    // equal text, whatever the decoder makes of malformed ones.
     QString FromUtf8(QByteArrayView Utf8);
 
 private:
     static constexpr size_t SlotCount = 4096;
-    // The bytes are kept as well: equal bytes give equal text, whatever the decoder makes of
-    // malformed ones. Their block is reused, so a miss allocates only the text.
-    struct TUtf8Slot {
-        QByteArray Utf8;
+    struct TSlot {
+        uint64_t Hash = 0;
+        uint64_t Seen = 0;  // the hash of the last text that missed here
+        QByteArray Key;     // what the text was made from: its UTF-16 or UTF-8 bytes
         QString Text;
     };
+    template <class TMake>
+    static QString Lookup(std::unique_ptr<TSlot[]>& Slots, QByteArrayView Key, TMake Make);
 
-    size_t FSeed;
-    // Made at the first use; the two kinds hash differently, so each has its own slots.
-    std::unique_ptr<QString[]> FUtf16;
-    std::unique_ptr<TUtf8Slot[]> FUtf8;
+    std::unique_ptr<TSlot[]> FUtf16;  // made at the first use
+    std::unique_ptr<TSlot[]> FUtf8;
 };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QList>
-
 namespace {
 
 QByteArray Utf8Of(const QString& Text) {
@@ -12,28 +10,26 @@ QByteArray Utf8Of(const QString& Text) {
 
 }  // namespace
 
-// A repeated text comes back as the same shared string, in either form; what it hands out is always
-// the text asked for, also when many different texts compete for the slots.
+// A text that comes again is handed out as one shared string from then on, in either form; texts
+// met once, however many, do not push it out; and every result is the text asked for.
 TEST(KestrelStringPool, RepeatsAreSharedAndEveryResultIsTheTextAskedFor) {
     TKestrelStringPool Pool;
     const QString Subject = QStringLiteral("Mathematik für Anfänger");
-    const QString First = Pool.FromUtf16(Subject);
-    EXPECT_EQ(First, Subject);
-    EXPECT_TRUE(First.isSharedWith(Pool.FromUtf16(QStringView(Subject))));
-    const QString FromBytes = Pool.FromUtf8(Utf8Of(Subject));
-    EXPECT_EQ(FromBytes, Subject);
-    EXPECT_TRUE(FromBytes.isSharedWith(Pool.FromUtf8(Utf8Of(Subject))));
+    EXPECT_EQ(Pool.FromUtf16(Subject), Subject);
+    const QString Shared = Pool.FromUtf16(QStringView(Subject));
+    EXPECT_EQ(Shared, Subject);
+    EXPECT_TRUE(Shared.isSharedWith(Pool.FromUtf16(Subject)));
+    EXPECT_EQ(Pool.FromUtf8(Utf8Of(Subject)), Subject);
+    const QString SharedFromBytes = Pool.FromUtf8(Utf8Of(Subject));
+    EXPECT_TRUE(SharedFromBytes.isSharedWith(Pool.FromUtf8(Utf8Of(Subject))));
 
-    QList<QString> Texts;
-    for (int Index = 0; Index < 20000; ++Index) {
-        Texts.append(QStringLiteral("Schüler %1").arg(Index));
+    for (int Index = 0; Index < 50000; ++Index) {
+        const QString Text = QStringLiteral("Schüler %1").arg(Index);
+        ASSERT_EQ(Pool.FromUtf16(Text), Text);
+        ASSERT_EQ(Pool.FromUtf8(Utf8Of(Text)), Text);
     }
-    for (int Round = 0; Round < 2; ++Round) {
-        for (const QString& Text : Texts) {
-            ASSERT_EQ(Pool.FromUtf16(Text), Text);
-            ASSERT_EQ(Pool.FromUtf8(Utf8Of(Text)), Text);
-        }
-    }
+    EXPECT_TRUE(Shared.isSharedWith(Pool.FromUtf16(Subject)));
+    EXPECT_TRUE(SharedFromBytes.isSharedWith(Pool.FromUtf8(Utf8Of(Subject))));
 }
 
 // Empty and long texts bypass the slots; malformed UTF-8 decodes as without the pool, and bytes
