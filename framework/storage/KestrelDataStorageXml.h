@@ -35,6 +35,9 @@ private:
     TKestrelStream& FXMLStream;
 };
 
+// The names of an element's children passed so far, as bits of their hashes.
+using TKestrelXmlNameSet = std::array<uint64_t, 8>;
+
 class TKestrelDataObjectXMLReader : public TKestrelDataObjectReader {
 public:
     // Reads the stream from its current position to its end, parses it and reads "Version". A
@@ -53,12 +56,12 @@ public:
 private:
     // One level of the cursor: an element and where the next field is likely to be. Fields are
     // read in the order they were written, so the lookup first tries the child after the last
-    // one found. Seen holds a bit for the name of every child before Next: a name without its
-    // bit cannot stand there, so the first such child is at Next or behind it.
+    // one found. Seen holds the bits of the name of every child before Next: a name without its
+    // bits cannot stand there, so the first such child is at Next or behind it.
     struct TCursor {
         pugi::xml_node Element;
         pugi::xml_node Next;
-        std::array<uint64_t, 4> Seen{};
+        TKestrelXmlNameSet Seen{};
     };
     class TCursorScope;
 

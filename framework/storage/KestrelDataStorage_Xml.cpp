@@ -64,10 +64,16 @@ pugi::xml_node NextSiblingElement(pugi::xml_node Node) {
     return NextElement(Node.next_sibling());
 }
 
-// A bit of a 256-bit set per name, from its ASCII characters only, so that the UTF-8 element
-// names and the field names in any encoding agree.
+// Two bits of a 512-bit set per name, from its ASCII characters only, so that the UTF-8 element
+// names and the field names in any encoding agree. Two bits make a false "seen" rare for objects
+// of many fields: each one costs a walk from the first child.
+struct TNameBits {
+    unsigned First;
+    unsigned Second;
+};
+
 template <class TChars>
-unsigned NameBit(const TChars& Name) {
+TNameBits NameBits(const TChars& Name) {
     uint32_t Hash = 5381;
     for (const auto C : Name) {
         const auto Unit = static_cast<uint32_t>(C);
@@ -75,29 +81,35 @@ unsigned NameBit(const TChars& Name) {
             Hash = (Hash * 33) ^ Unit;
         }
     }
-    return (Hash ^ (Hash >> 8)) & 0xFF;
+    Hash *= 0x9E3779B1u;
+    return {Hash >> 23, (Hash >> 14) & 511};
 }
 
-unsigned NameBit(const char* Utf8Name) {
-    return NameBit(std::string_view(Utf8Name));
+TNameBits NameBits(const char* Utf8Name) {
+    return NameBits(std::string_view(Utf8Name));
 }
 
-unsigned NameBit(QAnyStringView Name) {
+TNameBits NameBits(QAnyStringView Name) {
     return Name.visit([](auto View) {
         if constexpr (std::is_same_v<decltype(View), QStringView>) {
-            return NameBit(std::u16string_view(View.utf16(), View.size()));
+            return NameBits(std::u16string_view(View.utf16(), View.size()));
         } else {
-            return NameBit(std::string_view(View.data(), View.size()));
+            return NameBits(std::string_view(View.data(), View.size()));
         }
     });
 }
 
-bool HasBit(const std::array<uint64_t, 4>& Bits, unsigned Bit) {
+bool HasBit(const TKestrelXmlNameSet& Bits, unsigned Bit) {
     return (Bits[Bit >> 6] >> (Bit & 63)) & 1;
 }
 
-void SetBit(std::array<uint64_t, 4>& Bits, unsigned Bit) {
-    Bits[Bit >> 6] |= uint64_t(1) << (Bit & 63);
+bool HasBits(const TKestrelXmlNameSet& Bits, TNameBits Name) {
+    return HasBit(Bits, Name.First) && HasBit(Bits, Name.Second);
+}
+
+void SetBits(TKestrelXmlNameSet& Bits, TNameBits Name) {
+    Bits[Name.First >> 6] |= uint64_t(1) << (Name.First & 63);
+    Bits[Name.Second >> 6] |= uint64_t(1) << (Name.Second & 63);
 }
 
 bool IsDefault(double Value, double DefaultValue) {
@@ -519,21 +531,21 @@ TKestrelDataObjectXMLReader::~TKestrelDataObjectXMLReader() = default;
 
 pugi::xml_node TKestrelDataObjectXMLReader::FindField(QAnyStringView TagName) {
     TCursor& Cursor = FXMLCursor.back();
-    const unsigned Bit = NameBit(TagName);
-    if (HasBit(Cursor.Seen, Bit)) {
+    const TNameBits Bits = NameBits(TagName);
+    if (HasBits(Cursor.Seen, Bits)) {
         return KestrelXml::FirstChildElement(Cursor.Element, TagName);
     }
     // The names passed count as seen only once the field is found.
-    std::array<uint64_t, 4> Seen = Cursor.Seen;
+    TKestrelXmlNameSet Seen = Cursor.Seen;
     for (pugi::xml_node Child = Cursor.Next; Child; Child = NextSiblingElement(Child)) {
         const char* Name = Child.name();
         if (KestrelXml::NameEquals(Name, TagName)) {
-            SetBit(Seen, Bit);
+            SetBits(Seen, Bits);
             Cursor.Seen = Seen;
             Cursor.Next = NextSiblingElement(Child);
             return Child;
         }
-        SetBit(Seen, NameBit(Name));
+        SetBits(Seen, NameBits(Name));
     }
     return pugi::xml_node();
 }

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <functional>
 
 using namespace KestrelStorageTest;
@@ -509,6 +511,38 @@ TEST_F(XmlStorageTest, ElementsInAnyOrderAndUnknownOnesAreAccepted) {
     EXPECT_EQ(R->ReadLongInt("X"), 1);
     EXPECT_EQ(R->ReadLongInt("C", 3), 3);
     EXPECT_EQ(R->ReadString("Unknown"), "7");
+}
+
+// The lookup that guesses where the next field stands must still give the first child of the name,
+// for an element of many fields (where name hashes collide), with repeated names, in any reading order.
+TEST_F(XmlStorageTest, ManyFieldsInAnyOrderGiveTheFirstOfTheirName) {
+    QStringList Names;
+    for (int Index = 0; Index < 120; ++Index) {
+        Names.append(QStringLiteral("Feld%1").arg(Index));
+    }
+    QRandomGenerator Random(7);
+    QByteArray Fields;
+    QHash<QString, int> First;
+    for (int Index = 0; Index < 300; ++Index) {
+        // Mostly in order, as written; now and then a name again or out of turn.
+        const QString Name =
+            Index < 120 && Random.bounded(4) != 0 ? Names[Index] : Names[Random.bounded(120)];
+        Fields += "<" + Name.toUtf8() + ">" + QByteArray::number(Index) + "</" + Name.toUtf8() + ">";
+        First.insert(Name, First.value(Name, Index));
+    }
+    QList<QStringList> Orders = {Names, QStringList(Names.rbegin(), Names.rend())};
+    for (int Shuffle = 0; Shuffle < 3; ++Shuffle) {
+        QStringList Order = Names;
+        std::shuffle(Order.begin(), Order.end(), Random);
+        Orders.append(Order);
+    }
+    for (const QStringList& Order : Orders) {
+        auto R = Reader(Document(Fields));
+        for (const QString& Name : Order) {
+            ASSERT_EQ(R->ReadLongInt(Name, -1), First.value(Name, -1)) << Name.toStdString();
+            ASSERT_EQ(R->ReadLongInt(Name + QStringLiteral("x"), -1), -1);
+        }
+    }
 }
 
 TEST_F(XmlStorageTest, EmptyListWritesNothingAndReadsBackCleared) {
