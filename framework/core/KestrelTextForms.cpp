@@ -193,6 +193,9 @@ bool ParseInteger(QStringView Text, uint64_t Max, uint64_t MaxHex, bool& Negativ
     if (I >= N) {
         return false;
     }
+    // Below Safe no digit can pass the limit, so the exact test (a division) is left for the
+    // last digits of long numbers.
+    const uint64_t Safe = Limit / Base;
     Magnitude = 0;
     for (; I < N; ++I) {
         const char16_t C = Text[I].unicode();
@@ -204,7 +207,7 @@ bool ParseInteger(QStringView Text, uint64_t Max, uint64_t MaxHex, bool& Negativ
         } else {
             return false;
         }
-        if (Magnitude > (Limit - Digit) / Base) {
+        if (Magnitude >= Safe && Magnitude > (Limit - Digit) / Base) {
             return false;
         }
         Magnitude = Magnitude * Base + Digit;
