@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -145,12 +144,12 @@ public:
 protected:
     // Takes the bytes from the window when they are there, else asks Read.
     void ReadWhole(void* Buf, qint64 Count) {
-        if (Count <= FWindowEnd - FWindow) {
-            std::memcpy(Buf, FWindow, static_cast<size_t>(std::max<qint64>(Count, 0)));
-            FWindow += std::max<qint64>(Count, 0);
+        if (Count > 0 && Count <= FWindowEnd - FWindow) {
+            std::memcpy(Buf, FWindow, static_cast<size_t>(Count));
+            FWindow += Count;
             return;
         }
-        ReadWholeSlowly(Buf, Count);
+        ReadWholeSlowly(Buf, Count);  // nothing to do for no bytes
     }
 
     // Bytes a subclass holds at hand, read without a call: every value of a file read from memory
