@@ -324,13 +324,11 @@ bool TKestrelReader::ReadShortUtf16(qint64 Length, std::array<char16_t, N>& Text
     if (Length == 0 || Length > static_cast<qint64>(N)) {
         return false;
     }
-    // Bytes at hand need no asking; otherwise they must be known to be there before the read.
+    // Bytes at hand need no asking. Otherwise a length beyond what is left fails before the read,
+    // as for any value; a source that cannot tell ends in the short read, the buffer being small.
     if (Length * 2 > FWindowEnd - FWindow) {
         const qint64 Left = BytesLeft();
-        if (Left < 0) {
-            return false;
-        }
-        if (Length > Left / 2) {
+        if (Left >= 0 && Length > Left / 2) {
             RaiseReaderError();
         }
     }

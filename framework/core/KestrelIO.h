@@ -163,8 +163,7 @@ private:
     qint64 ReadLength();
     // Length UTF-16 units, little-endian.
     QString ReadUtf16(qint64 Length);
-    // The same into Text, when Length fits into it and the bytes are known to be there; false
-    // (nothing read) otherwise.
+    // The same into Text, when Length fits into it; false (nothing read) otherwise.
     template <size_t N>
     bool ReadShortUtf16(qint64 Length, std::array<char16_t, N>& Text);
     // Count bytes or UTF-16 units, checked against the bytes left before anything is reserved.

@@ -276,6 +276,11 @@ TEST(KestrelReader, HostileLengthsFailBeforeMemoryIsReserved) {
              qsizetype Index;
              R.ReadKnownString({QStringLiteral("ABCD")}, Index);
          }},
+        {"PooledString",
+         [](auto& R) {
+             TKestrelStringPool Pool;
+             R.ReadString(Pool);
+         }},
         {"AnsiString", [](auto& R) { R.ReadAnsiString(); }},
         {"Utf8String", [](auto& R) { R.ReadUtf8String(); }},
         {"Binary", [](auto& R) { R.ReadBinary(); }},
@@ -297,7 +302,7 @@ TEST(KestrelReader, HostileLengthsFailBeforeMemoryIsReserved) {
 }
 
 // Texts read against known ones: short ones are compared before any string is made, long ones
-// and sources of unknown size take the way of ReadString; all read alike and fail alike.
+// take the way of ReadString; all read alike and fail alike.
 TEST(KestrelReader, KnownStringsComeBackSharedAndOthersAsStored) {
     const QString Long(100, u'L');
     const QStringList Known = {QString::fromLatin1("TCourse"), QString::fromLatin1("TStudent"), Long};
@@ -330,6 +335,36 @@ TEST(KestrelReader, KnownStringsComeBackSharedAndOthersAsStored) {
         qsizetype Index;
         EXPECT_THROW(R.ReadKnownString(Known, Index), EKestrelReaderError);
     });
+}
+
+// Texts through a pool read like ReadString from every reader: short ones come shared once they
+// repeat, the longest pooled length and one beyond read alike, and a text cut short fails.
+TEST(KestrelReader, PooledStringsReadLikeStrings) {
+    const QString Texts[] = {QStringLiteral("Mathematik"), QString(), QString(256, u'ä'), QString(257, u'b')};
+    for (const TReaderKind Kind : ReaderKinds) {
+        for (const QString& Text : Texts) {
+            SCOPED_TRACE(testing::Message() << Text.size() << " characters, reader kind " << int(Kind));
+            TKestrelMemoryStream Written;
+            TKestrelStreamWriter Writer(Written, 0);
+            for (int Repeat = 0; Repeat < 3; ++Repeat) {
+                Writer.WriteString(Text);
+            }
+            ReadWith(Kind, Written.Bytes() + Hex("4100"), [&](TKestrelReader& R) {
+                TKestrelStringPool Pool;
+                EXPECT_EQ(R.ReadString(Pool), Text);
+                const QString Second = R.ReadString(Pool);
+                const QString Third = R.ReadString(Pool);
+                EXPECT_EQ(Second, Text);
+                EXPECT_EQ(Second.isSharedWith(Third), !Text.isEmpty() && Text.size() <= 256);
+                EXPECT_EQ(R.ReadChar(), u'A');
+            });
+            const QByteArray Bytes = Written.Bytes().left(Text.isEmpty() ? 3 : 4 + Text.size() * 2 - 1);
+            ReadWith(Kind, Bytes, [&](TKestrelReader& R) {
+                TKestrelStringPool Pool;
+                EXPECT_THROW(R.ReadString(Pool), EKestrelReaderError);
+            });
+        }
+    }
 }
 
 TEST(KestrelReader, LengthOneByteShortFails) {
