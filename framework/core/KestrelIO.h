@@ -198,8 +198,9 @@ private:
     TKestrelStream& FStream;
 };
 
-// A reader on a stream it does not own. With a buffer the stream is read in buffer-sized reads;
-// when the reader goes, the stream is moved back to where the reader's caller stopped.
+// A reader on a stream it does not own. With a buffer the stream is read in buffer-sized reads; a
+// plain memory stream is read where its bytes lie, so it must not be written while the reader
+// reads. When the reader goes, the stream is moved back to where the reader's caller stopped.
 class TKestrelStreamReader : public TKestrelReader {
 public:
     TKestrelStreamReader(TKestrelStream& AStream, qint64 ABufferSize);
