@@ -161,6 +161,8 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsSort->setSourceModel(FStudentsModel);
     FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FStudentsGridView->setModel(FStudentsSort);
+    // A student is entered at the focused column, never at the ID in column 0.
+    SetNavigationList(FStudentsGridView, 1, true);
     FStudentsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FStudentsGridView->setSelectionMode(QAbstractItemView::SingleSelection);
     FStudentsGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -369,12 +371,12 @@ void TStudentsView::CreateData() {
         }
         UpdateRecordCount(nullptr);
     } catch (...) {
-        GotoStudentRow(0);
+        GotoListRow(0);
         FStudentsDataMode = TDataMode::dmBrowse;
         throw;
     }
     FStudentsCount->setText(FormatResString(KestrelConsts::SGridRecordCount, {FStudents.RecordCount()}));
-    GotoStudentRow(0);
+    GotoListRow(0);
     FStudentsDataMode = TDataMode::dmBrowse;
     FCertificateComments.Open();
     if (TLookupModule* Lookup = LookupModule()) {
@@ -420,13 +422,8 @@ void TStudentsView::FormSaveProperties() {
 
 // --- The student list ---
 
-int TStudentsView::CurrentStudentRow() const {
-    const QModelIndex Current = FStudentsGridView->currentIndex();
-    return Current.isValid() ? Current.row() : -1;
-}
-
 QVariant TStudentsView::CurrentStudentId() const {
-    return StudentIdOfRow(CurrentStudentRow());
+    return StudentIdOfRow(CurrentListRow());
 }
 
 QVariant TStudentsView::StudentIdOfRow(int Row) const {
@@ -438,30 +435,6 @@ QVariant TStudentsView::StudentIdOfRow(int Row) const {
     return RecNo < 0 ? QVariant() : FStudents.Value(RecNo, u"ID");
 }
 
-void TStudentsView::GotoStudentRow(int Row) {
-    if (Row < 0 || Row >= FStudentsSort->rowCount()) {
-        return;
-    }
-    const int Column = qMax(1, FStudentsGridView->currentIndex().column());
-    FStudentsGridView->setCurrentIndex(FStudentsSort->index(Row, Column));
-}
-
-void TStudentsView::GotoFirst() {
-    GotoStudentRow(0);
-}
-
-void TStudentsView::GotoPrev() {
-    GotoStudentRow(CurrentStudentRow() - 1);
-}
-
-void TStudentsView::GotoNext() {
-    GotoStudentRow(CurrentStudentRow() + 1);
-}
-
-void TStudentsView::GotoLast() {
-    GotoStudentRow(FStudentsSort->rowCount() - 1);
-}
-
 // The current student's later courses, then the other students in the list's order, then the
 // current student's earlier courses. Students are switched to only when the layout lets them miss a
 // grade; the grid then decides by what it shows.
@@ -471,17 +444,17 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
     if (Project == nullptr || Students == 0) {
         return false;
     }
-    const int Start = AFromTop ? 0 : std::max(CurrentStudentRow(), 0);
+    const int Start = AFromTop ? 0 : std::max(CurrentListRow(), 0);
     const int FromCourse =
-        AFromTop || CurrentStudentRow() < 0 ? -1 : FAchievementsGridView->currentIndex().row();
+        AFromTop || CurrentListRow() < 0 ? -1 : FAchievementsGridView->currentIndex().row();
     for (int Step = 0; Step <= Students; ++Step) {
         const int Row = (Start + Step) % Students;
         const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
         if (Step > 0 && (Student == nullptr || !MayMissShownGrade(*Project, *Student))) {
             continue;
         }
-        if (Row != CurrentStudentRow()) {
-            GotoStudentRow(Row);
+        if (Row != CurrentListRow()) {
+            GotoListRow(Row);
         }
         const QModelIndex Cell = NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCourse : -1);
         if (Cell.isValid()) {
@@ -498,7 +471,7 @@ void TStudentsView::Handle_StudentsChange() {
         return;
     }
     UpdateContent();
-    ToggleGradesFilter();
+    ReapplyGradesFilter();
     FocusFirstCourse();
     FitGridView();
 }
@@ -666,7 +639,7 @@ void TStudentsView::UpdateCommands() {
     TMainForm* Main = MainForm();
     if (Main != nullptr) {
         const int Rows = FStudentsSort->rowCount();
-        const int Row = CurrentStudentRow();
+        const int Row = CurrentListRow();
         const bool NotFirst = Rows > 0 && Row > 0;
         const bool NotLast = Rows > 0 && Row >= 0 && Row < Rows - 1;
         Main->GotoFirstCommand->setEnabled(NotFirst);
@@ -700,14 +673,7 @@ void TStudentsView::Handle_PageChanging(QWidget* Page) {
 void TStudentsView::Handle_PageChanged(QWidget* Page) {
     UpdateCommands();
     if (Page != FCertificateCommentsSheet) {
-        ToggleGradesFilter();
-    }
-}
-
-void TStudentsView::ToggleGradesFilter() {
-    if (TLookupModule* Lookup = LookupModule()) {
-        Lookup->SetGradesFiltered(false);
-        Lookup->SetGradesFiltered(true);
+        ReapplyGradesFilter();
     }
 }
 

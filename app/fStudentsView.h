@@ -35,10 +35,6 @@ public:
     explicit TStudentsView(QWidget* AOwner = nullptr);
     ~TStudentsView() override;
 
-    void GotoFirst() override;
-    void GotoPrev() override;
-    void GotoNext() override;
-    void GotoLast() override;
     bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
     bool PrintableList(TExportTable& Table) const override;
@@ -111,17 +107,14 @@ private:
     void Handle_CommentDoubleClick();
     void SaveCertificateData(const TCertificateItem& Item, const QVariant& Value);
 
-    int CurrentStudentRow() const;
     QVariant CurrentStudentId() const;
     QVariant StudentIdOfRow(int Row) const;
-    void GotoStudentRow(int Row);
     void RebuildCourses(TStudent& Student);
     void FocusFirstCourse();
     void FillCertificateData(const TStudent& Student);
     void FillCertificateComments();
     void ApplyCertificateDataLayout();
     void UpdateTitle();
-    void ToggleGradesFilter();
     bool GradePasses(const TKestrelMemRecord& Record) const;
     bool CommentsEditable() const;
     QList<int> SelectedCommentRecords() const;

@@ -99,6 +99,7 @@ QWidget* TSubjectsView::CreateSubjectsPanel() {
     FSubjectsSort->setSourceModel(FSubjectsModel);
     FSubjectsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FSubjectsGridView->setModel(FSubjectsSort);
+    SetNavigationList(FSubjectsGridView, 0, false);
     FSubjectsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FSubjectsGridView->setSelectionMode(QAbstractItemView::SingleSelection);
     FSubjectsGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -170,7 +171,7 @@ void TSubjectsView::CreateData() {
     struct TFinally {
         TSubjectsView& View;
         ~TFinally() {
-            View.GotoSubjectRow(0);
+            View.GotoListRow(0);
             View.FSubjectsDataMode = TDataMode::dmBrowse;
             View.UpdateContent();
         }
@@ -221,41 +222,14 @@ void TSubjectsView::FormSaveProperties() {
 
 // --- The subject list ---
 
-int TSubjectsView::CurrentSubjectRow() const {
-    const QModelIndex Current = FSubjectsGridView->currentIndex();
-    return Current.isValid() ? Current.row() : -1;
-}
-
 QVariant TSubjectsView::CurrentSubjectField(QStringView FieldName) const {
-    const int Row = CurrentSubjectRow();
+    const int Row = CurrentListRow();
     if (Row < 0) {
         return {};
     }
     const QModelIndex Source = FSubjectsSort->mapToSource(FSubjectsSort->index(Row, 0));
     const int RecNo = FSubjectsModel->RecordOfRow(Source.row());
     return RecNo < 0 ? QVariant() : FSubjects.Value(RecNo, FieldName);
-}
-
-void TSubjectsView::GotoSubjectRow(int Row) {
-    if (Row >= 0 && Row < FSubjectsSort->rowCount()) {
-        FSubjectsGridView->setCurrentIndex(FSubjectsSort->index(Row, 0));
-    }
-}
-
-void TSubjectsView::GotoFirst() {
-    GotoSubjectRow(0);
-}
-
-void TSubjectsView::GotoPrev() {
-    GotoSubjectRow(CurrentSubjectRow() - 1);
-}
-
-void TSubjectsView::GotoNext() {
-    GotoSubjectRow(CurrentSubjectRow() + 1);
-}
-
-void TSubjectsView::GotoLast() {
-    GotoSubjectRow(FSubjectsSort->rowCount() - 1);
 }
 
 // Within the subject: the rows the filter shows, in the grid's order.
@@ -312,7 +286,7 @@ void TSubjectsView::UpdateFilter(int GradeType) {
     FocusFirstCourse();
     UpdateRecordCount(nullptr);
     UpdateTitle();
-    ToggleGradesFilter();
+    ReapplyGradesFilter();
 }
 
 void TSubjectsView::FocusFirstCourse() {
@@ -337,7 +311,7 @@ const TClass* TSubjectsView::ClassOf(const TCourse& Course) const {
 
 void TSubjectsView::Handle_AchievementsRecordChanged() {
     UpdateTitle();
-    ToggleGradesFilter();
+    ReapplyGradesFilter();
 }
 
 void TSubjectsView::UpdateTitle() {
@@ -368,7 +342,7 @@ void TSubjectsView::UpdateCommands() {
         return;
     }
     const int Rows = FSubjectsSort->rowCount();
-    const int Row = CurrentSubjectRow();
+    const int Row = CurrentListRow();
     const bool NotFirst = Rows > 0 && Row > 0;
     const bool NotLast = Rows > 0 && Row >= 0 && Row < Rows - 1;
     Main->GotoFirstCommand->setEnabled(NotFirst);
@@ -380,13 +354,6 @@ void TSubjectsView::UpdateCommands() {
 }
 
 // --- The grade lists and editing ---
-
-void TSubjectsView::ToggleGradesFilter() {
-    if (TLookupModule* Lookup = LookupModule()) {
-        Lookup->SetGradesFiltered(false);
-        Lookup->SetGradesFiltered(true);
-    }
-}
 
 // With a filter set, the grade lists offer the focused student's class's kind of grade and the
 // fill-in entries; a row without a known class offers every grade.
@@ -426,7 +393,7 @@ void TSubjectsView::EditZeugnisbeurteilungen() {
 
 bool TSubjectsView::PrintableList(TExportTable& Table) const {
     const TMyAlbatrosProject* Project = CurrentProject();
-    if (Project == nullptr || CurrentSubjectRow() < 0) {
+    if (Project == nullptr || CurrentListRow() < 0) {
         return false;
     }
     const QString Token = CurrentSubjectField(u"Token").toString();

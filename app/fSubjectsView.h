@@ -27,10 +27,6 @@ public:
     explicit TSubjectsView(QWidget* AOwner = nullptr);
     ~TSubjectsView() override;
 
-    void GotoFirst() override;
-    void GotoPrev() override;
-    void GotoNext() override;
-    void GotoLast() override;
     bool GotoNextMissingGrade(bool AFromTop) override;
     void ExportToExcel() override;
     bool PrintableList(TExportTable& Table) const override;
@@ -75,12 +71,9 @@ private:
     bool Handle_AchievementsEditing(const QModelIndex& Index) const;
     void Handle_EditByGrid(const QModelIndex& Index);
 
-    int CurrentSubjectRow() const;
     QVariant CurrentSubjectField(QStringView FieldName) const;
-    void GotoSubjectRow(int Row);
     void FocusFirstCourse();
     void UpdateTitle();
-    void ToggleGradesFilter();
     bool GradePasses(const TKestrelMemRecord& Record) const;
     const TClass* ClassOf(const TCourse& Course) const;
 

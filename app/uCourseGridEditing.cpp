@@ -69,6 +69,13 @@ void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid) 
     }
 }
 
+void ReapplyGradesFilter() {
+    if (TLookupModule* Lookup = LookupModule()) {
+        Lookup->SetGradesFiltered(false);
+        Lookup->SetGradesFiltered(true);
+    }
+}
+
 void ReleaseGradesFilter() {
     if (TLookupModule* Lookup = LookupModule()) {
         Lookup->SetGradesFiltered(false);

@@ -26,5 +26,8 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
 void RestoreCourseGridLayout(const TBaseForm& View, TKestrelGridView& Grid);
 void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid);
 
+// Makes the lookup module's grade filter look at the focused course again, if there is a module.
+void ReapplyGradesFilter();
+
 // Takes a view's grade filter out of the lookup module, if there is one.
 void ReleaseGradesFilter();
