@@ -5,6 +5,7 @@
 // "Ratio" holds the goal's figure.
 
 #include "KestrelBenchClock.h"
+#include "KestrelBenchWindows.h"
 #include "fMain.h"
 #include "mStorage.h"
 #include "mStyles.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -27,18 +27,15 @@ namespace {
 // Settings, options and the school file live in one temporary folder for the whole run.
 struct TBenchFolder {
     TBenchFolder() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("MYALBATROS_DATA_DIR", Dir.filePath(QStringLiteral("data")).toLocal8Bit());
         const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
         GenerateSampleData(*Project, 2000, 1, 15);
         Project->SaveFile(School(0));
         Project->SaveFile(School(1));
     }
     // Two copies, so that one can be opened while the other is held by the current project.
-    QString School(int Copy) const { return Dir.filePath(QStringLiteral("Schule%1.qvb7").arg(Copy)); }
+    QString School(int Copy) const { return Environment.FilePath(QStringLiteral("Schule%1.qvb7").arg(Copy)); }
 
-    QTemporaryDir Dir;
+    TBenchEnvironment Environment;  // set up before the constructor's body runs
 };
 
 TBenchFolder& Folder() {
@@ -49,11 +46,7 @@ TBenchFolder& Folder() {
 // The platform is chosen by the folder's environment, so the folder comes first.
 QApplication& Application() {
     Folder();
-    static int Argc = 1;
-    static char Name[] = "fMain_bench";
-    static char* Argv[] = {Name, nullptr};
-    static QApplication Instance(Argc, Argv);
-    return Instance;
+    return BenchApplication("fMain_bench");
 }
 
 double RunProcess(const QString& Program, const QStringList& Arguments) {

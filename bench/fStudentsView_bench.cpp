@@ -3,6 +3,7 @@
 // 2,000 students (goal: under 200 ms). Wall-clock times.
 
 #include "KestrelBenchClock.h"
+#include "KestrelBenchWindows.h"
 #include "KestrelGridView.h"
 #include "fMain.h"
 #include "fStudentsView.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -24,16 +24,11 @@
 namespace {
 
 struct TBenchFolder {
-    TBenchFolder() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("MYALBATROS_DATA_DIR", Dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    }
     // A generated file of Students students taking Subjects subjects each, every course taken Copies
     // times (a second course of a subject, as in an upper school), made once.
     QString File(int Students, int Subjects, int Copies = 1) {
-        const QString Name =
-            Dir.filePath(QStringLiteral("Schule-%1-%2-%3.qvb7").arg(Students).arg(Subjects).arg(Copies));
+        const QString Name = Environment.FilePath(
+            QStringLiteral("Schule-%1-%2-%3.qvb7").arg(Students).arg(Subjects).arg(Copies));
         if (!QFile::exists(Name)) {
             const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
             GenerateSampleData(*Project, Students, 1, Subjects);
@@ -53,7 +48,7 @@ struct TBenchFolder {
         return Name;
     }
 
-    QTemporaryDir Dir;
+    TBenchEnvironment Environment;
 };
 
 TBenchFolder& Folder() {
@@ -63,11 +58,7 @@ TBenchFolder& Folder() {
 
 QApplication& Application() {
     Folder();
-    static int Argc = 1;
-    static char Name[] = "fStudentsView_bench";
-    static char* Argv[] = {Name, nullptr};
-    static QApplication Instance(Argc, Argv);
-    return Instance;
+    return BenchApplication("fStudentsView_bench");
 }
 
 // The main window on a file, shown like the program shows it.

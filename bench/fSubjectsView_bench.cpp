@@ -2,6 +2,7 @@
 // offscreen platform: showing a subject that all 2,000 students take, with its rows drawn (goal:
 // under 100 ms), and switching the grade-type filter on it (goal: under 50 ms). Wall-clock times.
 #include "KestrelBenchClock.h"
+#include "KestrelBenchWindows.h"
 #include "KestrelGridView.h"
 #include "fMain.h"
 #include "fSubjectsView.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -26,24 +26,18 @@ namespace {
 // Settings, options and the school file live in one temporary folder for the whole run.
 struct TBenchFolder {
     TBenchFolder() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("MYALBATROS_DATA_DIR", Dir.filePath(QStringLiteral("data")).toLocal8Bit());
         const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
         GenerateSampleData(*Project, 2000, 1);
         Project->SaveFile(School());
     }
-    QString School() const { return Dir.filePath(QStringLiteral("Schule.qvb7")); }
-    QTemporaryDir Dir;
+    QString School() const { return Environment.FilePath(QStringLiteral("Schule.qvb7")); }
+    TBenchEnvironment Environment;  // set up before the constructor's body runs
 };
 
 // The window on the school file in the subjects view, built once for all benchmarks.
 struct TSubjectsWindow {
     TSubjectsWindow() {
-        static int Argc = 1;
-        static char Name[] = "fSubjectsView_bench";
-        static char* Argv[] = {Name, nullptr};
-        App = std::make_unique<QApplication>(Argc, Argv);
+        BenchApplication("fSubjectsView_bench");
         Storage = std::make_unique<TStorageModule>();
         Styles = std::make_unique<TStylesModule>();
         Main =
@@ -69,7 +63,6 @@ struct TSubjectsWindow {
     int Rows() const { return View->AchievementsGridView()->model()->rowCount(); }
 
     TBenchFolder Folder;
-    std::unique_ptr<QApplication> App;
     std::unique_ptr<TStorageModule> Storage;
     std::unique_ptr<TStylesModule> Styles;
     TMainForm* Main = nullptr;

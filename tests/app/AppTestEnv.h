@@ -5,7 +5,9 @@
 #include "fMain.h"
 #include "mStorage.h"
 #include "mStyles.h"
+#include "uProject.h"
 #include "uPrompts.h"
+#include "uSampleData.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -116,6 +118,14 @@ protected:
         Form.reset(KestrelCreateForm<TMainForm>(QStringList{QStringLiteral("myalbatros")} + Arguments,
                                                 std::move(Scripted)));
         Form->show();
+    }
+    // A generated whole-school file (2,000 students) saved as Name in the test's folder.
+    QString WholeSchoolFile(const QString& Name) const {
+        const QString File = Path(Name);
+        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        GenerateSampleData(*Project, 2000, 1);
+        Project->SaveFile(File);
+        return File;
     }
     // Ends the window as the program does after its main loop.
     void Stop() {

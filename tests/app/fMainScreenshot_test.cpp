@@ -7,7 +7,6 @@
 #include "fAboutDialog.h"
 #include "fSplashScreen.h"
 #include "uProject.h"
-#include "uSampleData.h"
 
 #include <QDir>
 #include <QToolButton>
@@ -22,12 +21,7 @@ TEST_F(MainFormScreenshot, MainWindowMenuHelpTabAndVersionDialog) {
     if (Folder.isEmpty()) {
         GTEST_SKIP() << "MYALBATROS_SCREENSHOT_DIR not set";
     }
-    const QString Name = Path(QStringLiteral("Gesamtschule.qvb7"));
-    {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 2000, 1);
-        Project->SaveFile(Name);
-    }
+    const QString Name = WholeSchoolFile(QStringLiteral("Gesamtschule.qvb7"));
     Start();
     Prompts->OpenFileNames.push_back(Name);
     Form->OpenFile();

@@ -6,7 +6,6 @@
 #include "KestrelPageControl.h"
 #include "uGlobals.h"
 #include "uProject.h"
-#include "uSampleData.h"
 
 #include <QDir>
 #include <QTest>
@@ -16,12 +15,7 @@ TEST_F(MainFormTest, StudentsViewPagesOfAWholeSchool) {
     if (Folder.isEmpty()) {
         GTEST_SKIP() << "MYALBATROS_SCREENSHOT_DIR not set";
     }
-    const QString Name = Path(QStringLiteral("Schule.qvb7"));
-    {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 2000, 1);
-        Project->SaveFile(Name);
-    }
+    const QString Name = WholeSchoolFile(QStringLiteral("Schule.qvb7"));
     Start({Name});
     Form->resize(1400, 900);
     Form->ShowStudents();

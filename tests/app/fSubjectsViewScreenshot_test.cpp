@@ -5,7 +5,6 @@
 #include "AppTestEnv.h"
 #include "uGlobals.h"
 #include "uProject.h"
-#include "uSampleData.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,12 +15,7 @@ TEST_F(MainFormTest, SubjectsViewOfAWholeSchool) {
     if (Folder.isEmpty()) {
         GTEST_SKIP() << "MYALBATROS_SCREENSHOT_DIR not set";
     }
-    const QString Name = Path(QStringLiteral("Schule.qvb7"));
-    {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 2000, 1);
-        Project->SaveFile(Name);
-    }
+    const QString Name = WholeSchoolFile(QStringLiteral("Schule.qvb7"));
     Start({Name});
     Form->resize(1400, 900);
     Form->ShowSubjects();
