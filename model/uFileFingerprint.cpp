@@ -1,18 +1,32 @@
 #include "uFileFingerprint.h"
 
-#include <QCryptographicHash>
+#include "KestrelDigest.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
+// Read in pieces, so that a large file costs no memory of its size; libcrypto's digest keeps
+// pace with the disk.
 QByteArray DigestOf(const QString& FileName) {
+    constexpr qint64 PieceSize = 1 << 20;
     QFile File(FileName);
-    QCryptographicHash Hash(QCryptographicHash::Sha256);
-    if (!File.open(QIODevice::ReadOnly) || !Hash.addData(&File)) {
+    if (!File.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return Hash.result();
+    TKestrelDigestBuilder Digest(TKestrelDigestKind::dkSHA256);
+    QByteArray Piece(PieceSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 Count = File.read(Piece.data(), PieceSize);
+        if (Count < 0) {
+            return {};
+        }
+        if (Count == 0) {
+            return Digest.Result();
+        }
+        Digest.Add(QByteArrayView(Piece.constData(), Count));
+    }
 }
 
 }  // namespace
