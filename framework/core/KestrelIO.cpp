@@ -11,8 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <typeinfo>
-#include <utility>
 
 namespace {
 
@@ -490,15 +488,7 @@ void TKestrelStreamWriter::SetPosition(qint64 Value) {
 // ---- TKestrelStreamReader
 
 TKestrelStreamReader::TKestrelStreamReader(TKestrelStream& AStream, qint64 ABufferSize)
-    : FBufSize(std::max<qint64>(ABufferSize, 0)),
-      // A derived stream may read differently; only the plain memory stream is read in place.
-      FMemory(typeid(AStream) == typeid(TKestrelMemoryStream) ? static_cast<TKestrelMemoryStream*>(&AStream)
-                                                              : nullptr),
-      FStream(AStream) {
-    if (!FMemory) {
-        FBuffer.resize(static_cast<qsizetype>(FBufSize));
-    }
-}
+    : FBufSize(std::max<qint64>(ABufferSize, 0)), FStream(AStream) {}
 
 TKestrelStreamReader::~TKestrelStreamReader() {
     if (Unread() == 0) {
@@ -511,15 +501,6 @@ TKestrelStreamReader::~TKestrelStreamReader() {
     }
 }
 
-void TKestrelStreamReader::MapMemory() {
-    const qint64 Position = std::clamp<qint64>(FMemory->GetPosition(), 0, FMemory->GetSize());
-    // Read through the constant block, so that bytes shared with the caller are not copied.
-    const char* Memory = std::as_const(*FMemory).Memory();
-    FWindow = Memory + Position;
-    FWindowEnd = Memory + FMemory->GetSize();
-    FMemory->SetPosition(FMemory->GetSize());
-}
-
 bool TKestrelStreamReader::Available(qint64 Count) {
     return FStream.GetSize() - Position() >= Count;
 }
@@ -529,24 +510,37 @@ qint64 TKestrelStreamReader::BytesLeft() {
     return Size < 0 ? -1 : std::max<qint64>(Size - Position(), 0);
 }
 
-bool TKestrelStreamReader::Refill() {
-    if (FMemory) {
-        MapMemory();
-    } else {
-        FWindow = FBuffer.constData();
-        FWindowEnd = FWindow + std::max<qint64>(FStream.Read(FBuffer.data(), FBufSize), 0);
+bool TKestrelStreamReader::Refill(qint64 MinCount) {
+    if (FInPlace) {
+        const QByteArrayView Bytes = FStream.ReadInPlace(MinCount);
+        FWindow = Bytes.data();
+        FWindowEnd = FWindow + Bytes.size();
+        // A stream without bytes in place is not asked again until the reader is positioned.
+        FInPlace = !Bytes.isEmpty();
+        if (FInPlace) {
+            return true;
+        }
     }
+    if (FBufSize == 0) {
+        return false;
+    }
+    if (FBuffer.isEmpty()) {
+        FBuffer.resize(static_cast<qsizetype>(FBufSize));
+    }
+    FWindow = FBuffer.constData();
+    FWindowEnd = FWindow + std::max<qint64>(FStream.Read(FBuffer.data(), FBufSize), 0);
     return Unread() > 0;
 }
 
 qint64 TKestrelStreamReader::Read(void* Buf, qint64 Count) {
-    if (!FMemory && FBufSize == 0) {
-        return FStream.Read(Buf, Count);
-    }
     char* Target = static_cast<char*>(Buf);
     qint64 Done = 0;
     while (Done < Count) {
-        if (Unread() == 0 && !Refill()) {
+        if (Unread() == 0 && !Refill(Count - Done)) {
+            // Without a buffer the stream is asked for the rest directly.
+            if (FBufSize == 0) {
+                Done += std::max<qint64>(FStream.Read(Target + Done, Count - Done), 0);
+            }
             break;
         }
         const qint64 Part = std::min(Count - Done, Unread());
@@ -569,4 +563,5 @@ void TKestrelStreamReader::SetPosition(qint64 Value) {
     FStream.SetPosition(Value);
     FWindow = nullptr;
     FWindowEnd = nullptr;
+    FInPlace = true;
 }

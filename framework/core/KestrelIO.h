@@ -198,9 +198,10 @@ private:
     TKestrelStream& FStream;
 };
 
-// A reader on a stream it does not own. With a buffer the stream is read in buffer-sized reads; a
-// plain memory stream is read where its bytes lie, so it must not be written while the reader
-// reads. When the reader goes, the stream is moved back to where the reader's caller stopped.
+// A reader on a stream it does not own. Bytes the stream holds in memory are read where they lie
+// (see TKestrelStream::ReadInPlace), so such a stream must not be written while the reader reads;
+// otherwise a buffer makes the stream be read in buffer-sized reads. When the reader goes, the
+// stream is moved back to where the reader's caller stopped.
 class TKestrelStreamReader : public TKestrelReader {
 public:
     TKestrelStreamReader(TKestrelStream& AStream, qint64 ABufferSize);
@@ -221,13 +222,11 @@ public:
 
 private:
     qint64 Unread() const { return FWindowEnd - FWindow; }
-    bool Refill();
-    // A memory stream's bytes from its position on become the window, and the stream moves to its
-    // end as if they had been read into a buffer as large as they are.
-    void MapMemory();
+    // A new window: the stream's bytes in place, else a buffer's worth; false when none came.
+    bool Refill(qint64 MinCount);
 
-    QByteArray FBuffer;
+    QByteArray FBuffer;  // made at the first refill that needs it
     qint64 FBufSize;
-    TKestrelMemoryStream* FMemory;  // the stream, when its bytes can be read in place
+    bool FInPlace = true;  // whether the stream may still hand out bytes in place
     TKestrelStream& FStream;
 };

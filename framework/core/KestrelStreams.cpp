@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
+
+QByteArrayView TKestrelStream::ReadInPlace(qint64) {
+    return {};
+}
 
 qint64 TKestrelStream::GetSize() {
     const qint64 Position = GetPosition();
@@ -51,6 +56,16 @@ TKestrelMemoryStream::TKestrelMemoryStream(qint64 ASize, qint64 ACapacity) {
 }
 
 TKestrelMemoryStream::TKestrelMemoryStream(QByteArray AData) : FData(std::move(AData)), FSize(FData.size()) {}
+
+// A derived stream may read differently, so only this very class reads in place.
+QByteArrayView TKestrelMemoryStream::ReadInPlace(qint64) {
+    if (typeid(*this) != typeid(TKestrelMemoryStream) || FPosition < 0 || FPosition >= FSize) {
+        return {};
+    }
+    const QByteArrayView Bytes(FData.constData() + FPosition, FSize - FPosition);
+    FPosition = FSize;
+    return Bytes;
+}
 
 qint64 TKestrelMemoryStream::Read(void* Buffer, qint64 Count) {
     if (FPosition < 0) {

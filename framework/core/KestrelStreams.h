@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 enum class TKestrelSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -20,6 +21,11 @@ public:
     virtual qint64 Seek(qint64 Offset, TKestrelSeekOrigin Origin) = 0;
     virtual qint64 GetSize();
     virtual void SetSize(qint64 NewSize) = 0;
+    // The bytes from the position on that the stream holds in memory, handed out where they lie
+    // (at least MinCount when there are that many): the position moves past them as if they had
+    // been read, and they stay valid until the stream is next read or written. None when the
+    // stream keeps no such bytes; a class whose reading differs from its base's hands out none.
+    virtual QByteArrayView ReadInPlace(qint64 MinCount);
 
     qint64 GetPosition() { return Seek(0, TKestrelSeekOrigin::soCurrent); }
     void SetPosition(qint64 Position) { Seek(Position, TKestrelSeekOrigin::soBeginning); }
@@ -44,6 +50,7 @@ public:
     qint64 Seek(qint64 Offset, TKestrelSeekOrigin Origin) override;
     qint64 GetSize() override { return FSize; }
     void SetSize(qint64 NewSize) override;
+    QByteArrayView ReadInPlace(qint64 MinCount) override;
 
     qint64 Capacity() const { return FData.size(); }
     void SetCapacity(qint64 NewCapacity);

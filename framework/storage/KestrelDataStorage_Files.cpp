@@ -101,6 +101,17 @@ public:
         FPosition += N;
         return N;
     }
+    // What has been read of the file from the position on, at least MinCount bytes (or a read-ahead
+    // step) when the file has them.
+    QByteArrayView ReadInPlace(qint64 MinCount) override {
+        Fill(FPosition + std::max<qint64>(MinCount, 1));
+        if (FPosition >= FData.size()) {
+            return {};
+        }
+        const QByteArrayView Bytes(FData.constData() + FPosition, FData.size() - FPosition);
+        FPosition = FData.size();
+        return Bytes;
+    }
     qint64 Write(const void*, qint64) override { return 0; }
     qint64 Seek(qint64 Offset, TKestrelSeekOrigin Origin) override {
         const qint64 Base = Origin == TKestrelSeekOrigin::soBeginning ? 0
