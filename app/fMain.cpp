@@ -6,6 +6,7 @@
 
 #include <QUndoStack>
 
+#include "KestrelEditors.h"
 #include "KestrelExceptions.h"
 #include "KestrelFileReplace.h"
 #include "KestrelPanels.h"
@@ -513,19 +514,27 @@ void TMainForm::ShowError(const QString& Text) {
 }
 
 bool TMainForm::CheckSaveModified() {
+    // A date still being typed is a change too.
+    KestrelFinishFocusedInput();
     if (!FCurrentProject || !FCurrentProject->Modified()) {
         return true;
     }
-    if (!FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
-        return true;
+    switch (FPrompts->AskSaveChanges(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
+        case TSaveAnswer::saSave:
+            return SaveFile();
+        case TSaveAnswer::saDiscard:
+            return true;
+        case TSaveAnswer::saCancel:
+            break;
     }
-    return SaveFile();
+    return false;
 }
 
 bool TMainForm::SaveFile() {
     if (!FCurrentProject) {
         return false;
     }
+    KestrelFinishFocusedInput();
     if (FCurrentProject->FileName().isEmpty()) {
         return SaveFileAs();
     }
@@ -641,6 +650,7 @@ bool TMainForm::SaveFileAs() {
     if (!FCurrentProject) {
         return false;
     }
+    KestrelFinishFocusedInput();
     const QString OldName = FCurrentProject->FileName();
     TFileDialogRequest Request{LoadResString(SSaveAsDialogTitle),
                                LoadResString(SSaveAsFilter),

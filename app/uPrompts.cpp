@@ -57,6 +57,24 @@ bool TPrompts::AskYesNo(QWidget* Owner, const QString& Caption, const QString& T
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+TSaveAnswer TPrompts::AskSaveChanges(QWidget* Owner, const QString& Caption, const QString& Text) {
+    QMessageBox Box(QMessageBox::Question, Caption, BoxText(Text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner);
+    Box.button(QMessageBox::Yes)->setText(LoadResString(uAppConsts::SAnswerYes));
+    Box.button(QMessageBox::No)->setText(LoadResString(uAppConsts::SAnswerNo));
+    Box.button(QMessageBox::Cancel)->setText(LoadResString(uAppConsts::SAnswerCancel));
+    Box.setDefaultButton(QMessageBox::Yes);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+        case QMessageBox::Yes:
+            return TSaveAnswer::saSave;
+        case QMessageBox::No:
+            return TSaveAnswer::saDiscard;
+        default:
+            return TSaveAnswer::saCancel;
+    }
+}
+
 bool TPrompts::AskRestore(QWidget* Owner, const QString& Caption, const QString& Text) {
     QMessageBox Box(QMessageBox::Question, Caption, BoxText(Text), QMessageBox::NoButton, Owner);
     QPushButton* Restore =

@@ -127,6 +127,8 @@ std::span<const TKestrelResString* const> All() {
         // Editors and grids
         &SEditorToday,
         &SEditorClear,
+        &SEditorNoDate,
+        &SEditorNotInList,
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,

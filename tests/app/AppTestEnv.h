@@ -49,6 +49,8 @@ public:
     std::deque<QString> SaveFileNames;
     std::deque<QString> Passwords;
     std::deque<bool> Answers;
+    // For the save question; when empty, Answers decides: true saves, false or empty discards.
+    std::deque<TSaveAnswer> SaveAnswers;
     // For the recovery offer: true restores; empty discards.
     std::deque<bool> RestoreAnswers;
     // Shared with the test, which outlives the window that owns the prompts.
@@ -58,6 +60,13 @@ public:
     bool AskYesNo(QWidget*, const QString&, const QString& Text) override {
         Shown->Questions << Text;
         return Take(Answers, false);
+    }
+    TSaveAnswer AskSaveChanges(QWidget*, const QString&, const QString& Text) override {
+        Shown->Questions << Text;
+        if (!SaveAnswers.empty()) {
+            return Take(SaveAnswers, TSaveAnswer::saCancel);
+        }
+        return Take(Answers, false) ? TSaveAnswer::saSave : TSaveAnswer::saDiscard;
     }
     QString GetOpenFileName(QWidget*, TFileDialogRequest& Request) override {
         Shown->LastOpen = Request;

@@ -1,5 +1,6 @@
 #include "fStudentsView.h"
 
+#include "../forms/TypedInputCases.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
@@ -434,4 +435,69 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     EXPECT_EQ(Grid->currentIndex().row(), 1);
     EXPECT_EQ(Grid->currentIndex().column(), Note1Column);
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
+}
+
+TEST_F(StudentsView, ADateTypedOnTheCertificatePageIsTheDateStored) {
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    TStudent& Student = *View->CurrentStudent();
+    const double Conference = KestrelDateTimeToSerial(QDateTime(QDate(2026, 1, 22), QTime(0, 0)));
+    struct TField {
+        const char* Name;
+        TMyAlbatrosDateTime& (TStudent::*Field)();
+        bool StartsEmpty;
+    };
+    for (const bool StartsEmpty : {true, false}) {
+        const QString Name =
+            StartsEmpty ? QStringLiteral("Abschluss1Datum") : QStringLiteral("ZeugniskonferenzAm");
+        auto* Editor = dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(Name));
+        ASSERT_NE(Editor, nullptr);
+        TMyAlbatrosDateTime& Stored = StartsEmpty ? Student.Abschluss1Datum() : Student.ZeugniskonferenzAm();
+        for (const TDateEntry Entry : {TDateEntry::Tab, TDateEntry::CtrlA}) {
+            for (const TTypedDateCase& Case : TypedDateCases()) {
+                Stored.SetValue(StartsEmpty ? QVariant() : QVariant(Conference));
+                Editor->SetValue(Stored.Value());
+                const QDate Before = DayOf(Stored.Value());
+                const QString Typed = QString::fromUtf8(Case.Typed);
+                TypeDate(*Editor, Typed, Entry);
+                const std::string Where = Name.toStdString() + ": " + Case.Typed;
+                EXPECT_EQ(DayOf(Stored.Value()), Case.Expected.isValid() ? Case.Expected : Before) << Where;
+                EXPECT_EQ(Editor->InputRefused(), !Case.Expected.isValid()) << Where;
+                EXPECT_EQ(Editor->text(),
+                          Case.Expected.isValid() ? Case.Expected.toString("dd.MM.yyyy") : Typed)
+                    << Where;
+            }
+        }
+    }
+}
+
+TEST_F(StudentsView, SavingOrClosingTakesTheDateStillBeingTyped) {
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    auto* Editor =
+        dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(QStringLiteral("Abschluss1Datum")));
+    ASSERT_NE(Editor, nullptr);
+    // Ctrl+S while the cursor is still in the date.
+    Project().SetModified(true);
+    Form->UpdateFileCommands();
+    Editor->setFocus();
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("150726"));
+    QTest::keyClick(Editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Editor);
+    EXPECT_EQ(Editor->text(), QStringLiteral("15.07.2026"));
+    EXPECT_EQ(DayOf(View->CurrentStudent()->Abschluss1Datum().Value()), QDate(2026, 7, 15));
+    EXPECT_FALSE(Project().Modified());
+    // Closing an unchanged file while a date is typed asks the save question.
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("1.8.26"));
+    Prompts->SaveAnswers.push_back(TSaveAnswer::saCancel);
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Shown->Questions,
+              QStringList{QStringLiteral("Möchten Sie die aktuelle MyALBATROS-Datei speichern?")});
+    EXPECT_EQ(DayOf(View->CurrentStudent()->Abschluss1Datum().Value()), QDate(2026, 8, 1));
+    EXPECT_TRUE(Form->isVisible());
 }
