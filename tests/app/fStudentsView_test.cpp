@@ -501,3 +501,75 @@ TEST_F(StudentsView, SavingOrClosingTakesTheDateStillBeingTyped) {
     EXPECT_EQ(DayOf(View->CurrentStudent()->Abschluss1Datum().Value()), QDate(2026, 8, 1));
     EXPECT_TRUE(Form->isVisible());
 }
+
+TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBack) {
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    const auto InClassOf = [this](TGradeTypes Kind) {
+        return RowOf([this, Kind](const TStudent& S) {
+            const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+            return Class && Class->GradeType() == Kind &&
+                   Project().CoursesByStudent(S.AlbatrosId().Value())->Count() > 0;
+        });
+    };
+    const struct {
+        TGradeTypes Kind;
+        const char* Typed;
+        int PauseMs;
+        // The token stored, none for the grade as it was.
+        const char* Stored;
+    } Cases[] = {
+        {TGradeTypes::gtPoints, "17", 200, nullptr}, {TGradeTypes::gtPoints, "12", 200, "12"},
+        {TGradeTypes::gtPoints, "1", 1500, "1"},     {TGradeTypes::gtValue, "4-", 200, "4-"},
+        {TGradeTypes::gtValue, "4-", 1500, "4"},     {TGradeTypes::gtValue, "nb", 200, "nb"},
+    };
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    for (const auto& Case : Cases) {
+        ASSERT_GE(InClassOf(Case.Kind), 0);
+        Grid->setFocus();
+        Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+        TCourse& Course = *View->FocusedCourse();
+        Course.Note1Id().SetValue(QVariant());
+        const QString Typed = QString::fromUtf8(Case.Typed);
+        const std::string Where = Typed.toStdString() + " / " + std::to_string(Case.PauseMs) + " ms";
+        // The first character opens the editor, as a teacher just types into the cell.
+        QTest::keyClicks(Grid, Typed.left(1));
+        ASSERT_TRUE(Grid->IsEditing()) << Where;
+        // The editor closed last may still wait for its deletion: the open one has the focus.
+        QWidget* Editor = QApplication::focusWidget();
+        ASSERT_NE(dynamic_cast<TKestrelLookupEdit*>(Editor), nullptr) << Where;
+        for (int Index = 1; Index < Typed.size(); ++Index) {
+            QTest::qWait(Case.PauseMs);
+            QTest::keyClicks(Editor, Typed.mid(Index, 1));
+        }
+        QTest::keyClick(Editor, Qt::Key_Return);
+        QApplication::processEvents();
+        const TGrade* Grade = Project().Noten()->Find(Course.Note1Id().AsInt());
+        if (Case.Stored) {
+            ASSERT_NE(Grade, nullptr) << Where;
+            EXPECT_EQ(Grade->Token(), QString::fromUtf8(Case.Stored)) << Where;
+        } else {
+            EXPECT_TRUE(Course.Note1Id().IsNull()) << Where;
+        }
+    }
+    // Esc after choosing gives the cell the grade it had before the editor opened.
+    ASSERT_GE(InClassOf(TGradeTypes::gtValue), 0);
+    Grid->setFocus();
+    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    TCourse& Course = *View->FocusedCourse();
+    QTest::keyClicks(Grid, QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QVariant Before = Course.Note1Id().Value();
+    ASSERT_FALSE(KestrelVarIsNull(Before));
+    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    ASSERT_EQ(QApplication::focusWidget(), Grid);
+    QTest::keyClicks(Grid, QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-"));
+    EXPECT_NE(Course.Note1Id().Value(), Before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_EQ(Course.Note1Id().Value(), Before);
+}
