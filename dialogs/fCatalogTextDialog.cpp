@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QToolBar>
@@ -193,10 +195,41 @@ void TCatalogTextDialog::accept() {
     TKestrelFormLifecycle<QDialog>::accept();
 }
 
+void TCatalogTextDialog::reject() {
+    if (FReadOnly || EditedState() == FShownState) {
+        TKestrelFormLifecycle<QDialog>::reject();
+        return;
+    }
+    QMessageBox Box(QMessageBox::Question, windowTitle(),
+                    LoadResString(uDialogConsts::SKeepChangesQuestion)
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    Box.button(QMessageBox::Yes)->setText(LoadResString(uDialogConsts::SYesButton));
+    Box.button(QMessageBox::No)->setText(LoadResString(uDialogConsts::SNoButton));
+    Box.button(QMessageBox::Cancel)->setText(LoadResString(uDialogConsts::SCancelButton));
+    Box.setDefaultButton(QMessageBox::Yes);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+        case QMessageBox::Yes:
+            accept();
+            break;
+        case QMessageBox::No:
+            TKestrelFormLifecycle<QDialog>::reject();
+            break;
+        default:
+            break;
+    }
+}
+
+QString TCatalogTextDialog::EditedState() const {
+    return FMemo->toPlainText();
+}
+
 void TCatalogTextDialog::FormShow() {
     if (!FCentred) {
         CentreOnScreen();
         FCentred = true;
+        FShownState = EditedState();
     }
     // The last column (the text) takes the rest of the width and wraps.
     if (const QAbstractItemModel* Catalog = FCatalogGrid->model()) {

@@ -112,6 +112,8 @@ TEST(ExecuteCertificateCommentDialog, CancellingKeepsTheArguments) {
         const TComment Result = Execute({7, "AG", "Alt"}, [&](TCertificateCommentDialog& Dialog) {
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("neu"));
             Dialog.PositionEdit()->SetValue(1);
+            // The changes are given up on purpose.
+            PressInNextMessageBox(QMessageBox::No);
             Cancel(Dialog);
         });
         EXPECT_FALSE(Result.Result);
@@ -178,6 +180,35 @@ TEST(TCertificateCommentDialog, AnAttributeFromTheFileLongerThanEightCharactersI
     Dialog->SetComment(1, QStringLiteral("ZEHNZEICHN"), QString());
     Dialog->accept();
     EXPECT_EQ(Dialog->Attribute(), QStringLiteral("ZEHNZEICHN"));
+}
+
+TEST(TCertificateCommentDialog, TypingNeverMakesTheAttributeLongerThanEightCharacters) {
+    const struct {
+        const char* Given;
+        // Keys typed at the end of the text; '<' is Backspace.
+        const char* Typed;
+        const char* Shown;
+    } Cases[] = {
+        {"ACHTZEIC", "H", "ACHTZEIC"},      {"AG", "1234567", "AG123456"},
+        {"ZEHNZEICHN", "X", "ZEHNZEICHN"},  {"ZEHNZEICHN", "<X", "ZEHNZEICH"},
+        {"ZEHNZEICHN", "<<<X", "ZEHNZEIX"}, {"ZEHNZEICHN", "<<<XY", "ZEHNZEIX"},
+    };
+    for (const auto& Case : Cases) {
+        TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        Dialog->SetComment(1, QString::fromUtf8(Case.Given), QString());
+        Dialog->show();
+        QLineEdit* Edit = Dialog->AttributeEdit();
+        Edit->setFocus();
+        Edit->end(false);
+        for (const char Key : std::string(Case.Typed)) {
+            if (Key == '<') {
+                QTest::keyClick(Edit, Qt::Key_Backspace);
+            } else {
+                QTest::keyClicks(Edit, QString(QChar(Key)));
+            }
+        }
+        EXPECT_EQ(Edit->text(), QString::fromUtf8(Case.Shown)) << Case.Given << " + " << Case.Typed;
+    }
 }
 
 class TCertificateCommentPlacement : public KestrelPreferencesEnvironment {};

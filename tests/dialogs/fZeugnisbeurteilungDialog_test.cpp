@@ -123,23 +123,45 @@ TEST(ExecuteZeugnisbeurteilungDialog, OKEndsEveryLineWithOneLineBreak) {
     }
 }
 
-TEST(ExecuteZeugnisbeurteilungDialog, ClosingWithoutSavingKeepsTheOldText) {
-    const auto Close = [](auto Action) {
-        return [Action](TZeugnisbeurteilungDialog& Dialog) {
-            QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und mehr"));
-            Action(Dialog);
-        };
+TEST(ExecuteZeugnisbeurteilungDialog, ClosingAChangedTextAsksBeforeThrowingItAway) {
+    const std::function<void(TZeugnisbeurteilungDialog&)> Closes[] = {
+        [](TZeugnisbeurteilungDialog& Dialog) { Dialog.CloseCommand()->trigger(); },
+        [](TZeugnisbeurteilungDialog& Dialog) { Dialog.close(); },
+        [](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); },
     };
-    const std::function<void(TZeugnisbeurteilungDialog&)> Answers[] = {
-        Close([](TZeugnisbeurteilungDialog& Dialog) { Dialog.CloseCommand()->trigger(); }),
-        Close([](TZeugnisbeurteilungDialog& Dialog) { Dialog.close(); }),
-        Close([](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); }),
-    };
-    for (const auto& Answer : Answers) {
-        QString Text = QStringLiteral("Alt");
-        EXPECT_FALSE(Execute(Text, false, Answer));
-        EXPECT_EQ(Text, QStringLiteral("Alt"));
+    const struct {
+        QMessageBox::StandardButton Answer;
+        bool Confirmed;
+        const char* Text;
+    } Answers[] = {{QMessageBox::No, false, "Alt"},
+                   {QMessageBox::Yes, true, " und mehrAlt\r\n"},
+                   {QMessageBox::Cancel, false, "Alt"}};
+    for (const auto& Close : Closes) {
+        for (const auto& Answer : Answers) {
+            QString Text = QStringLiteral("Alt");
+            QString Question;
+            bool StayedOpen = false;
+            const bool Confirmed = Execute(Text, false, [&](TZeugnisbeurteilungDialog& Dialog) {
+                QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und mehr"));
+                PressInNextMessageBox(Answer.Answer, &Question);
+                Close(Dialog);
+                StayedOpen = Dialog.isVisible();
+                if (StayedOpen) {
+                    PressInNextMessageBox(QMessageBox::No);  // for the closing that follows
+                }
+            });
+            EXPECT_EQ(Question,
+                      QStringLiteral("Der Text wurde geändert.\nMöchten Sie die Änderungen übernehmen?"));
+            EXPECT_EQ(Confirmed, Answer.Confirmed);
+            EXPECT_EQ(StayedOpen, Answer.Answer == QMessageBox::Cancel);
+            EXPECT_EQ(Text, QString::fromUtf8(Answer.Text));
+        }
     }
+    // An unchanged text closes without a question.
+    QString Text = QStringLiteral("Alt");
+    EXPECT_FALSE(Execute(
+        Text, false, [](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(ExecuteZeugnisbeurteilungDialog, TypedTextReachesTheCaller) {
