@@ -51,9 +51,6 @@ inline constexpr TKestrelResString SNoProjectLoaded{"SNoProjectLoaded", "Keine P
 inline constexpr TKestrelResString SCaptionHint{"SCaptionHint", "Hinweis", true};
 inline constexpr TKestrelResString SCaptionError{"SCaptionError", "Fehler", true};
 inline constexpr TKestrelResString SSaveQuestion{"SSaveQuestion", "Möchten Sie die aktuelle MyALBATROS-Datei speichern?", true};
-inline constexpr TKestrelResString SAnswerYes{"SAnswerYes", "&Ja", true};
-inline constexpr TKestrelResString SAnswerNo{"SAnswerNo", "&Nein", true};
-inline constexpr TKestrelResString SAnswerCancel{"SAnswerCancel", "Abbrechen", true};
 inline constexpr TKestrelResString SOpenFilter{"SOpenFilter", "MyAlbatros 7 - Binärformat (*.qvb7)|*.qvb7|MyAlbatros 7 - Binärformat (*.qvb, veraltet)|*.qvb|MyAlbatros 7 - XML-Format (*.qvbx, verschlüsselt)|*.qvbx|Alle Dateien|*.*", true};
 inline constexpr TKestrelResString SOpenDefaultExt{"SOpenDefaultExt", "qvb7", true};
 inline constexpr TKestrelResString SLoadFailed{"SLoadFailed", "Die MyALBATROS-Datei \"%s\" konnte nicht geladen werden.\r\nSystem-Fehlermeldung: %s", true};

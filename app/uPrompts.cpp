@@ -1,5 +1,6 @@
 #include "uPrompts.h"
 
+#include "KestrelQuestions.h"
 #include "fPasswordDialog.h"
 #include "uAppConsts.h"
 
@@ -58,21 +59,15 @@ bool TPrompts::AskYesNo(QWidget* Owner, const QString& Caption, const QString& T
 }
 
 TSaveAnswer TPrompts::AskSaveChanges(QWidget* Owner, const QString& Caption, const QString& Text) {
-    QMessageBox Box(QMessageBox::Question, Caption, BoxText(Text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner);
-    Box.button(QMessageBox::Yes)->setText(LoadResString(uAppConsts::SAnswerYes));
-    Box.button(QMessageBox::No)->setText(LoadResString(uAppConsts::SAnswerNo));
-    Box.button(QMessageBox::Cancel)->setText(LoadResString(uAppConsts::SAnswerCancel));
-    Box.setDefaultButton(QMessageBox::Yes);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
-        case QMessageBox::Yes:
+    switch (KestrelAskYesNoCancel(Owner, Caption, Text)) {
+        case TKestrelAnswer::kaYes:
             return TSaveAnswer::saSave;
-        case QMessageBox::No:
+        case TKestrelAnswer::kaNo:
             return TSaveAnswer::saDiscard;
-        default:
-            return TSaveAnswer::saCancel;
+        case TKestrelAnswer::kaCancel:
+            break;
     }
+    return TSaveAnswer::saCancel;
 }
 
 bool TPrompts::AskRestore(QWidget* Owner, const QString& Caption, const QString& Text) {

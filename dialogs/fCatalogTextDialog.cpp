@@ -2,6 +2,7 @@
 
 #include "KestrelEditors.h"
 #include "KestrelMemTableModel.h"
+#include "KestrelQuestions.h"
 #include "uDialogConsts.h"
 #include "uOptions.h"
 #include "uSpellChecker.h"
@@ -200,23 +201,14 @@ void TCatalogTextDialog::reject() {
         TKestrelFormLifecycle<QDialog>::reject();
         return;
     }
-    QMessageBox Box(QMessageBox::Question, windowTitle(),
-                    LoadResString(uDialogConsts::SKeepChangesQuestion)
-                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    Box.button(QMessageBox::Yes)->setText(LoadResString(uDialogConsts::SYesButton));
-    Box.button(QMessageBox::No)->setText(LoadResString(uDialogConsts::SNoButton));
-    Box.button(QMessageBox::Cancel)->setText(LoadResString(uDialogConsts::SCancelButton));
-    Box.setDefaultButton(QMessageBox::Yes);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
-        case QMessageBox::Yes:
+    switch (KestrelAskYesNoCancel(this, windowTitle(), LoadResString(uDialogConsts::SKeepChangesQuestion))) {
+        case TKestrelAnswer::kaYes:
             accept();
             break;
-        case QMessageBox::No:
+        case TKestrelAnswer::kaNo:
             TKestrelFormLifecycle<QDialog>::reject();
             break;
-        default:
+        case TKestrelAnswer::kaCancel:
             break;
     }
 }

@@ -14,8 +14,6 @@ std::span<const TKestrelResString* const> All() {
         &SAddCommand,
         &SCheckSpellingCommand,
         &SKeepChangesQuestion,
-        &SYesButton,
-        &SNoButton,
         &SZeugnisbeurteilungDialogCaption,
         &SZeugnisbeurteilungGroup,
         &SZeugnisbeurteilungCatalogGroup,

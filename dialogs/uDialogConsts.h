@@ -27,8 +27,6 @@ inline constexpr TKestrelResString SCheckSpellingCommand{"SCheckSpellingCommand"
                                                          true};
 inline constexpr TKestrelResString SKeepChangesQuestion{
     "SKeepChangesQuestion", "Der Text wurde geändert.\r\nMöchten Sie die Änderungen übernehmen?", true};
-inline constexpr TKestrelResString SYesButton{"SYesButton", "&Ja", true};
-inline constexpr TKestrelResString SNoButton{"SNoButton", "&Nein", true};
 inline constexpr TKestrelResString SZeugnisbeurteilungDialogCaption{"SZeugnisbeurteilungDialogCaption",
                                                                     "Zeugnisbeurteilung editieren", true};
 inline constexpr TKestrelResString SZeugnisbeurteilungGroup{"SZeugnisbeurteilungGroup",

@@ -127,6 +127,9 @@ std::span<const TKestrelResString* const> All() {
         // Editors and grids
         &SEditorToday,
         &SEditorClear,
+        &SAnswerYes,
+        &SAnswerNo,
+        &SAnswerCancel,
         &SEditorNoDate,
         &SEditorNotInList,
         &SGridRecordCount,
