@@ -27,17 +27,17 @@ install(FILES ${MYALBATROS_PACKAGING_DIR}/completion/myalbatros-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${MYALBATROS_PACKAGING_DIR}/debian/copyright DESTINATION ${MYALBATROS_DOC_DIR})
 
-# The manual pages and the changelog, compressed as Debian wants them (gzip -9, no name or time stamp
-# inside, so the package is the same whenever it is built).
+# The manual pages (with the version filled in) and the changelog, compressed as Debian wants them
+# (gzip -9, no name or time stamp inside, so the package is the same whenever it is built).
 find_program(MYALBATROS_GZIP gzip REQUIRED)
 set(gzip_outputs)
 function(myalbatros_gzip source destination)
     get_filename_component(name ${source} NAME)
     set(copy ${CMAKE_BINARY_DIR}/packaging/gz/${name})
+    configure_file(${source} ${copy} @ONLY)
     add_custom_command(OUTPUT ${copy}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-        COMMAND ${MYALBATROS_GZIP} -9nf ${copy}
-        DEPENDS ${source}
+        COMMAND ${MYALBATROS_GZIP} -9nkf ${copy}
+        DEPENDS ${copy}
         VERBATIM)
     install(FILES ${copy}.gz DESTINATION ${destination})
     set(gzip_outputs ${gzip_outputs} ${copy}.gz PARENT_SCOPE)
@@ -74,7 +74,7 @@ add_test(NAME packaging_install
     COMMAND ${MYALBATROS_PACKAGING_DIR}/check-install ${CMAKE_BINARY_DIR}
             $<IF:$<TARGET_EXISTS:myalbatros>,ON,OFF>
             ${MYALBATROS_PNG_ICONS} ${MYALBATROS_ICON_SIZES})
-set_tests_properties(packaging_install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
+set_tests_properties(packaging_install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND};VERSION=${PROJECT_VERSION}")
 add_test(NAME packaging_completion
     COMMAND ${MYALBATROS_PACKAGING_DIR}/check-completion ${MYALBATROS_PACKAGING_DIR}/completion/myalbatros-cli)
 
