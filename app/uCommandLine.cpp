@@ -14,7 +14,8 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitWrongCall = 2;
 
-// The program's options that take a value; the others take none.
+// The options that main takes out of the arguments before the main window sees them (keep the two
+// lists alike), those with a value first.
 constexpr const char16_t* OwnValueOptions[] = {u"--screenshot"};
 constexpr const char16_t* OwnFlags[] = {u"--quit-after-show", u"--test-edit"};
 // The options of the application object, written with one dash or two.
