@@ -105,14 +105,21 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
 # The package itself, built into a folder of its own and checked: lintian finds nothing, and it
-# installs, works and purges without a trace. "ctest -L package" runs these alone.
-set(MYALBATROS_TEST_DEB_DIR ${CMAKE_BINARY_DIR}/packaging/deb)
-add_test(NAME packaging_deb
-    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}
-            ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -G DEB
-            -B ${MYALBATROS_TEST_DEB_DIR})
-add_test(NAME packaging_lintian COMMAND ${MYALBATROS_PACKAGING_DIR}/check-package lintian ${MYALBATROS_TEST_DEB_DIR})
-add_test(NAME packaging_dpkg COMMAND ${MYALBATROS_PACKAGING_DIR}/check-package install ${MYALBATROS_TEST_DEB_DIR})
-set_tests_properties(packaging_deb PROPERTIES FIXTURES_SETUP myalbatros_deb LABELS package)
-set_tests_properties(packaging_lintian packaging_dpkg PROPERTIES FIXTURES_REQUIRED myalbatros_deb LABELS package)
-set_tests_properties(packaging_dpkg PROPERTIES SKIP_RETURN_CODE 77)
+# installs, works and purges without a trace. "ctest -L package" runs these alone. A sanitizer build
+# makes no package worth checking.
+if(NOT MYALBATROS_SANITIZE AND NOT MYALBATROS_FUZZ)
+    set(MYALBATROS_TEST_DEB_DIR ${CMAKE_BINARY_DIR}/packaging/deb)
+    add_test(NAME packaging_deb
+        COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}
+                ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -G DEB
+                -B ${MYALBATROS_TEST_DEB_DIR})
+    # The newest package in the folder is the one checked.
+    add_test(NAME packaging_lintian
+        COMMAND ${MYALBATROS_PACKAGING_DIR}/check-package lintian ${MYALBATROS_TEST_DEB_DIR})
+    add_test(NAME packaging_dpkg
+        COMMAND ${MYALBATROS_PACKAGING_DIR}/check-package install ${MYALBATROS_TEST_DEB_DIR})
+    set_tests_properties(packaging_lintian packaging_dpkg PROPERTIES
+        FIXTURES_REQUIRED myalbatros_deb LABELS package)
+    set_tests_properties(packaging_deb PROPERTIES FIXTURES_SETUP myalbatros_deb LABELS package)
+    set_tests_properties(packaging_dpkg PROPERTIES SKIP_RETURN_CODE 77)
+endif()
