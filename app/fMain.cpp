@@ -298,6 +298,13 @@ void TMainForm::FormCreate() {
     QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
+TPrompts& TMainForm::Prompts() const {
+    if (FSplashScreen) {
+        FSplashScreen->Dismiss();
+    }
+    return *FPrompts;
+}
+
 void TMainForm::FormShow() {
     ShowView(TMyAlbatrosViews::viewWelcome, false);
     if (FSplashScreen) {
@@ -409,7 +416,7 @@ bool TMainForm::AskPassword(TProjectPtr& Project) {
     if (!Project->PasswordProtected()) {
         return true;
     }
-    QString Entered = FPrompts->AskPassword();
+    QString Entered = Prompts().AskPassword();
     const bool Accepted = Project->CheckPassword(Entered);
     Entered.fill(u'\0');
     if (Accepted) {
@@ -455,7 +462,7 @@ void TMainForm::OpenFile() {
                                OpenFileDialog->InitialDir(),
                                QString(),
                                OpenFileDialog->FilterIndex};
-    const QString Path = FPrompts->GetOpenFileName(this, Request);
+    const QString Path = Prompts().GetOpenFileName(this, Request);
     OpenFileDialog->FilterIndex = Request.FilterIndex;
     if (Path.isEmpty()) {
         return;
@@ -510,7 +517,7 @@ void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {
 }
 
 void TMainForm::ShowError(const QString& Text) {
-    FPrompts->ShowError(this, LoadResString(SCaptionError), Text);
+    Prompts().ShowError(this, LoadResString(SCaptionError), Text);
 }
 
 bool TMainForm::CheckSaveModified() {
@@ -519,7 +526,7 @@ bool TMainForm::CheckSaveModified() {
     if (!FCurrentProject || !FCurrentProject->Modified()) {
         return true;
     }
-    switch (FPrompts->AskSaveChanges(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
+    switch (Prompts().AskSaveChanges(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
         case TSaveAnswer::saSave:
             return SaveFile();
         case TSaveAnswer::saDiscard:
@@ -559,7 +566,7 @@ bool TMainForm::ConfirmSaveOverChanges() {
     if (FDiskState.FileName() != Target || !FDiskState.ChangedOnDisk()) {
         return true;
     }
-    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SChangedOnDiskQuestion));
+    return Prompts().AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SChangedOnDiskQuestion));
 }
 
 void TMainForm::AfterProjectSaved() {
@@ -611,7 +618,7 @@ void TMainForm::OfferRecovery() {
     const QString Text = FormatResString(
         SRecoveryQuestion, {QDir::toNativeSeparators(Info->OriginalFileName),
                             Info->SavedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))});
-    if (!FPrompts->AskRestore(this, LoadResString(SRecoveryCaption), Text)) {
+    if (!Prompts().AskRestore(this, LoadResString(SRecoveryCaption), Text)) {
         FRecovery.Remove();
         return;
     }
@@ -658,7 +665,7 @@ bool TMainForm::SaveFileAs() {
                                QFileInfo(OldName).absolutePath(),
                                OldName,
                                1};
-    const QString Chosen = FPrompts->GetSaveFileName(this, Request);
+    const QString Chosen = Prompts().GetSaveFileName(this, Request);
     if (Chosen.isEmpty()) {
         return false;
     }

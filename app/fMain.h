@@ -97,8 +97,9 @@ public:
     // The full paths of the recently used files, in list order.
     const QStringList& RecentFiles() const { return FRecentFiles; }
     TSplashScreenWindow* SplashScreen() const { return FSplashScreen; }
-    // The message boxes and file dialogs of the window and its views.
-    TPrompts& Prompts() const { return *FPrompts; }
+    // The message boxes and file dialogs of the window and its views. The splash window, which stays on
+    // top, goes first: no question may sit hidden beneath it.
+    TPrompts& Prompts() const;
 
     // Command handlers.
     void OpenFile();

@@ -3,6 +3,7 @@
 #include "../core/KestrelPreferencesTestEnv.h"
 #include "../forms/KestrelGuiTestEnv.h"
 #include "fMain.h"
+#include "fSplashScreen.h"
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uProject.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -40,6 +42,8 @@ public:
         QStringList Questions;
         QStringList OpenTitles;
         int PasswordQuestions = 0;
+        // Prompts that came while the splash window was still on the screen.
+        int PromptsUnderTheSplash = 0;
         QStringList RecoveryOffers;
         TFileDialogRequest LastOpen;
         TFileDialogRequest LastSave;
@@ -56,7 +60,10 @@ public:
     // Shared with the test, which outlives the window that owns the prompts.
     std::shared_ptr<TShown> Shown = std::make_shared<TShown>();
 
-    void ShowError(QWidget*, const QString&, const QString& Text) override { Shown->Errors << Text; }
+    void ShowError(QWidget*, const QString&, const QString& Text) override {
+        CountSplash();
+        Shown->Errors << Text;
+    }
     bool AskYesNo(QWidget*, const QString&, const QString& Text) override {
         Shown->Questions << Text;
         return Take(Answers, false);
@@ -82,11 +89,20 @@ public:
         return Take(RestoreAnswers, false);
     }
     QString AskPassword() override {
+        CountSplash();
         ++Shown->PasswordQuestions;
         return Take(Passwords, QString());
     }
 
 private:
+    void CountSplash() {
+        const QWidgetList Windows = QApplication::topLevelWidgets();
+        Shown->PromptsUnderTheSplash +=
+            std::count_if(Windows.begin(), Windows.end(), [](const QWidget* Window) {
+                return dynamic_cast<const TSplashScreenWindow*>(Window) && Window->isVisible();
+            });
+    }
+
     template <class T>
     static T Take(std::deque<T>& Queue, T Default) {
         if (Queue.empty()) {

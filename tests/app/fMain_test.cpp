@@ -1,3 +1,6 @@
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include "AppTestEnv.h"
 
 #include "KestrelFileStreams.h"
@@ -554,3 +557,38 @@ TEST(QtFileFilters, TurnsTheProgramsFilterFormIntoQtsEntries) {
 }
 
 }  // namespace
+
+// The splash window stays on top: a question at start-up must not sit beneath it.
+TEST_F(MainForm, StartingWithAProtectedOrAHeldFileAsksInFrontOfTheSplash) {
+    const QString Protected = MakeFile(QStringLiteral("Geschuetzt.qvb7"), 3, QStringLiteral("Star"));
+    StartPasswords.push_back(QStringLiteral("Star"));
+    Start({Protected});
+    EXPECT_EQ(Shown->PasswordQuestions, 1);
+    EXPECT_EQ(Shown->PromptsUnderTheSplash, 0);
+    EXPECT_EQ(CurrentFileName(), Protected);
+    Stop();
+
+    const QString Held = MakeFile(QStringLiteral("Gesperrt.qvbx"), 2);
+    const TKestrelFileStream Elsewhere(Held, TKestrelFileOpenMode::fomOpenRead,
+                                       TKestrelFileAccessMode::famShareExclusive);
+    Start({Held});
+    ASSERT_EQ(Shown->Errors.size(), 1);
+    EXPECT_EQ(Shown->PromptsUnderTheSplash, 0);
+}
+
+TEST(SplashScreen, ItsTimerRunsFromTheFirstShowAndAModalWindowClosesIt) {
+    QPointer<TSplashScreenWindow> Splash = new TSplashScreenWindow;
+    Splash->show();
+    EXPECT_TRUE(Splash->Timer().isActive());
+    bool SplashGone = false;
+    QTimer::singleShot(0, [&] {
+        SplashGone = !Splash || !Splash->isVisible();
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Box->accept();
+        }
+    });
+    QMessageBox::information(nullptr, QStringLiteral("MyAlbatros"),
+                             QStringLiteral("Die Datei ist gesperrt."));
+    EXPECT_TRUE(SplashGone);
+    delete Splash.data();
+}
