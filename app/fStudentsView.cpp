@@ -445,8 +445,8 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         return false;
     }
     const int Start = AFromTop ? 0 : std::max(CurrentListRow(), 0);
-    const int FromCourse =
-        AFromTop || CurrentListRow() < 0 ? -1 : FAchievementsGridView->currentIndex().row();
+    const QModelIndex FromCell =
+        AFromTop || CurrentListRow() < 0 ? QModelIndex() : FAchievementsGridView->currentIndex();
     for (int Step = 0; Step <= Students; ++Step) {
         const int Row = (Start + Step) % Students;
         const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
@@ -456,7 +456,8 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         if (Row != CurrentListRow()) {
             GotoListRow(Row);
         }
-        const QModelIndex Cell = NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCourse : -1);
+        const QModelIndex Cell =
+            NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCell : QModelIndex());
         if (Cell.isValid()) {
             FPageControl->setCurrentWidget(FAchievementSheet);
             FocusGridCell(*FAchievementsGridView, Cell);
