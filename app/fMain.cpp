@@ -112,7 +112,7 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     TheMainForm = this;
     setWindowTitle(LoadResString(SMainCaption));
     setWindowIcon(TStylesModule::Icon(QStringLiteral("app")));
-    setMinimumSize(1280, 800);
+    SetLeastSize(QSize(1280, 800));
     OpenFileDialog = new TOpenFileDialog(this);
     FAutoSaveTimer = new QTimer(this);
     FAutoSaveTimer->setSingleShot(true);

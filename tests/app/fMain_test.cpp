@@ -592,3 +592,41 @@ TEST(SplashScreen, ItsTimerRunsFromTheFirstShowAndAModalWindowClosesIt) {
     EXPECT_TRUE(SplashGone);
     delete Splash.data();
 }
+
+// What the window keeps of its placement under Key.
+QList<int> StoredPlacement(const QString& Key) {
+    QList<int> Values;
+    for (const char* Name : {"FormLeft", "FormTop", "FormRight", "FormBottom", "FormState"}) {
+        Values << StorageModule()->Storage().ReadInteger(Key, QString::fromLatin1(Name), -1);
+    }
+    return Values;
+}
+
+TEST_F(MainForm, TenStartsAndStopsLeaveThePlacementAsItWas) {
+    Start();
+    Form->setGeometry(QRect(130, 90, 1400, 900));
+    Stop();
+    const QList<int> First = StoredPlacement(QStringLiteral("AppForm"));
+    ASSERT_NE(First[0], -1);
+    for (int Run = 0; Run < 10; ++Run) {
+        Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        EXPECT_EQ(Form->frameGeometry().topLeft(), QPoint(First[0], First[1])) << Run;
+        Stop();
+        EXPECT_EQ(StoredPlacement(QStringLiteral("AppForm")), First) << Run;
+    }
+}
+
+TEST_F(MainForm, TheMinimumSizeHoldsInEveryView) {
+    Start({MakeFile(QStringLiteral("Klein.qvb7"))});
+    for (const auto Show : {&TMainForm::ShowWelcome, &TMainForm::ShowStudents, &TMainForm::ShowSubjects}) {
+        (Form.get()->*Show)();
+        QApplication::processEvents();
+        Form->resize(1000, 600);
+        QApplication::processEvents();
+        EXPECT_GE(Form->width(), 1280);
+        EXPECT_GE(Form->height(), 800);
+        EXPECT_GE(Form->minimumWidth(), 1280);
+        EXPECT_GE(Form->minimumHeight(), 800);
+    }
+}

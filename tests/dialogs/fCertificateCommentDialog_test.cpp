@@ -235,6 +235,40 @@ TEST_F(TCertificateCommentPlacement, IsStoredUnderTheDialogsKey) {
     EXPECT_EQ(Dialog->geometry(), QRect(40, 50, 900, 650));
 }
 
+TEST_F(TCertificateCommentPlacement, TenOpeningsLeaveItWhereAndAsLargeAsItWas) {
+    TKestrelStorage Storage;
+    Storage.SetLocation(cslRegistry);
+    Storage.SetStorageType(cstUser);
+    Storage.SetStoragePath(QStringLiteral("Software\\Test"));
+    Storage.SetActive(true);
+    const QString Key = QStringLiteral("Dialogs\\CertificateCommentsDialog");
+    const auto Stored = [&] {
+        QList<int> Values;
+        for (const char* Name : {"FormLeft", "FormTop", "FormRight", "FormBottom", "FormState"}) {
+            Values << Storage.ReadInteger(Key, QString::fromLatin1(Name), -1);
+        }
+        return Values;
+    };
+    {
+        TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        Dialog->SetStorage(&Storage);
+        Dialog->show();
+        Dialog->setGeometry(QRect(60, 70, 880, 640));
+    }
+    const QList<int> First = Stored();
+    for (int Opening = 0; Opening < 10; ++Opening) {
+        TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        Dialog->SetStorage(&Storage);
+        Dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
+        EXPECT_EQ(Dialog->frameGeometry().topLeft(), QPoint(First[0], First[1])) << Opening;
+        QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+        EXPECT_FALSE(Dialog->isVisible());
+        Dialog.reset();
+        EXPECT_EQ(Stored(), First) << Opening;
+    }
+}
+
 TEST(ExecuteCertificateCommentDialog, OffersTheStandardCommentsOfTheCurrentLookupModule) {
     const TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
     GenerateSampleData(*Project, 3, 11, 2);
