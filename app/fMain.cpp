@@ -14,6 +14,7 @@
 #include "KestrelUtils.h"
 #include "fAboutDialog.h"
 #include "fBaseView.h"
+#include "fKeysDialog.h"
 #include "fSplashScreen.h"
 #include "fStudentsView.h"
 #include "mGridPrint.h"
@@ -163,9 +164,13 @@ void TMainForm::CreateCommands() {
         Command(SSubjectsViewCommand, QStringLiteral("subjects"), [this] { ShowSubjects(); });
     SubjectsViewCommand->setShortcut(QKeySequence(Qt::Key_F10));
     GotoFirstCommand = Command(SGotoFirstCommand, QStringLiteral("first"), [this] { GotoFirst(); });
+    GotoFirstCommand->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     GotoPrevCommand = Command(SGotoPrevCommand, QStringLiteral("prev"), [this] { GotoPrev(); });
+    GotoPrevCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     GotoNextCommand = Command(SGotoNextCommand, QStringLiteral("next"), [this] { GotoNext(); });
+    GotoNextCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     GotoLastCommand = Command(SGotoLastCommand, QStringLiteral("last"), [this] { GotoLast(); });
+    GotoLastCommand->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
     NextMissingGradeCommand =
         Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
     NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
@@ -178,6 +183,7 @@ void TMainForm::CreateCommands() {
     NextMissingGradeCommand->setStatusTip(LoadResString(SNextMissingGradeHint));
     EditZeugnisbeurteilungenCommand = Command(SEditZeugnisbeurteilungenCommand, QStringLiteral("assessment"),
                                               [this] { EditZeugnisbeurteilungen(); });
+    EditZeugnisbeurteilungenCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     BatchCertificateDataCommand =
         Command(SBatchCertificateDataCommand, QStringLiteral("batch"), [this] { BatchCertificateData(); });
     CreateUndoCommands();
@@ -188,6 +194,12 @@ void TMainForm::CreateCommands() {
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
     ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
     VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
+    KeysCommand = Command(SKeysCommand, QStringLiteral("manual"), [this] {
+        TKeysDialog Dialog(this);
+        Dialog.exec();
+    });
+    KeysCommand->setShortcut(QKeySequence(Qt::Key_F1));
+    CreateFocusKeys();
     DisableViewCommands();
 }
 
@@ -252,6 +264,7 @@ void TMainForm::CreateRibbon() {
     HelpMenu->AddSeparator();
     HelpMenu->AddLargeButton(ManualCommand);
     HelpMenu->AddLargeButton(VersionCommand);
+    HelpMenu->AddLargeButton(KeysCommand);
 }
 
 void TMainForm::CreateClientArea() {
@@ -813,6 +826,29 @@ TBaseView* LiveEditingView() {
 }
 
 }  // namespace
+
+// Keys without a button: the focus between the view's areas, and its pages.
+void TMainForm::CreateFocusKeys() {
+    const auto Key = [this](const QList<QKeySequence>& Keys, std::function<void(TBaseView&)> Act) {
+        auto* Action = new QAction(this);
+        Action->setShortcuts(Keys);
+        connect(Action, &QAction::triggered, this, [Act = std::move(Act)] {
+            if (TBaseView* View = LiveEditingView()) {
+                Act(*View);
+            }
+        });
+        addAction(Action);
+    };
+    Key({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [](TBaseView& View) { View.FocusNextArea(true); });
+    // Ctrl+Shift+Tab comes as Backtab with both modifiers.
+    Key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+        [](TBaseView& View) { View.FocusNextArea(false); });
+    for (int Page = 0; Page < 3; ++Page) {
+        Key({QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + Page))},
+            [Page](TBaseView& View) { View.GotoPage(Page); });
+    }
+}
 
 void TMainForm::GotoFirst() {
     SendToEmbeddedForm(&TBaseForm::GotoFirst);

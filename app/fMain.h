@@ -82,6 +82,7 @@ public:
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
     QAction* VersionCommand;
+    QAction* KeysCommand;
     TKestrelRibbonCombo* GradeTypeFilterCombo;
     TKestrelRibbonTab* StartRibbonTab;
     TKestrelRibbonTab* HelpRibbonTab;
@@ -159,6 +160,7 @@ protected:
 
 private:
     void CreateCommands();
+    void CreateFocusKeys();
     void CreateUndoCommands();
     void OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape);
     void CreateRibbon();

@@ -395,6 +395,11 @@ void TStudentsView::SetupForm() {
     FPageControl->SetOnPageChanged([this](QWidget* Page) { Handle_PageChanged(Page); });
     FPageControl->setCurrentWidget(FAchievementSheet);
     ApplyCertificateDataLayout();
+    SetFocusAreas(
+        {FStudentsGridView, FAchievementsGridView, FCertificateDataSheet, FCertificateCommentsGridView});
+    SetPages(FPageControl);
+    FAchievementsGridView->installEventFilter(this);
+    FCertificateCommentsGridView->installEventFilter(this);
 }
 
 void TStudentsView::FreeData() {
@@ -841,7 +846,43 @@ void TStudentsView::DeleteAllCertificateComments() {
     FillCertificateComments();
 }
 
+// The comment commands' keys on the comments list: Ins adds, F2 and Enter edit, Del deletes.
+bool TStudentsView::HandleCommentKey(const QKeyEvent& Key) {
+    if ((Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    QAction* Command = nullptr;
+    switch (Key.key()) {
+        case Qt::Key_Insert:
+            Command = FAddCommentCommand;
+            break;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Command = FEditCommentCommand;
+            break;
+        case Qt::Key_Delete:
+            Command = FDeleteCommentCommand;
+            break;
+        default:
+            return false;
+    }
+    if (Command->isEnabled()) {
+        Command->trigger();
+    }
+    return true;
+}
+
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FAchievementsGridView && !FAchievementsGridView->IsEditing() &&
+        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == AssessmentColumn) {
+        EditZeugnisbeurteilungen();
+        return true;
+    }
+    if (Watched == FCertificateCommentsGridView && Event->type() == QEvent::KeyPress &&
+        HandleCommentKey(static_cast<const QKeyEvent&>(*Event))) {
+        return true;
+    }
     if (Event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return &&
         Watched == CertificateEditor(QStringLiteral("Abschluss1"))) {
         focusNextChild();

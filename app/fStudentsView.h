@@ -12,6 +12,7 @@
 class IKestrelValueEditor;
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QModelIndex;
 class QSortFilterProxyModel;
@@ -84,6 +85,7 @@ protected:
     void UpdateRecordCount(QObject* ADataSet) override;
     void UpdateCommands() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool HandleCommentKey(const QKeyEvent& Key);
 
 private:
     struct TCertificateItem;

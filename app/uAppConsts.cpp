@@ -41,6 +41,8 @@ std::span<const TKestrelResString* const> All() {
         &SWelcomeViewCommand,
         &SManualCommand,
         &SVersionCommand,
+        &SKeysCommand,
+        &SKeysDialogCaption,
         &SNoProjectLoaded,
         &SCaptionHint,
         &SCaptionError,

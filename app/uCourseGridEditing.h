@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QEvent;
 class QModelIndex;
 class TBaseForm;
 class TCourse;
@@ -25,6 +26,9 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
 // without a store.
 void RestoreCourseGridLayout(const TBaseForm& View, TKestrelGridView& Grid);
 void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid);
+
+// The keys that open the assessment dialog on a focused assessment cell: F2, Enter and Space.
+bool IsEditAssessmentKey(const QEvent& Event);
 
 // Makes the lookup module's grade filter look at the focused course again, if there is a module.
 void ReapplyGradesFilter();

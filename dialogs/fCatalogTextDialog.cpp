@@ -115,6 +115,11 @@ void TCatalogTextDialog::CreateCommands() {
     FToolBar->addSeparator();
     FAddCommand = Add(uDialogConsts::SAddCommand);
     FCheckSpellingCommand = Add(uDialogConsts::SCheckSpellingCommand);
+    // From the memo, where Enter starts a new line.
+    FSaveAndCloseCommand->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                                        QKeySequence(Qt::CTRL | Qt::Key_S)});
+    FSaveAndCloseCommand->setShortcutContext(Qt::WindowShortcut);
     connect(FSaveAndCloseCommand, &QAction::triggered, this, &TCatalogTextDialog::accept);
     connect(FCloseCommand, &QAction::triggered, this, &TCatalogTextDialog::reject);
     connect(FAddCommand, &QAction::triggered, this, &TCatalogTextDialog::AddSelectedCatalogTexts);

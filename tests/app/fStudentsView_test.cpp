@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -572,4 +573,148 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     QApplication::processEvents();
     EXPECT_FALSE(Grid->IsEditing());
     EXPECT_EQ(Course.Note1Id().Value(), Before);
+}
+
+// A term's entry for one student of a class, as a teacher does it without the mouse: grades, an
+// assessment, a certificate date, a comment, and saving.
+TEST_F(StudentsView, AStudentsWholeEntryIsDoneWithTheKeyboardAlone) {
+    Open(6, [](TMyAlbatrosProject& P) {
+        for (int Index = 0; Index < P.Students()->Count(); ++Index) {
+            P.Students()->Item(Index)->SetLehrerTyp(0);
+        }
+    });
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    const auto Press = [this](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        if (QApplication::activeWindow() == nullptr) {
+            // The window manager's part after a dialog closed: the main window is active again.
+            QApplication::setActiveWindow(Form.get());
+        }
+        QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
+        QTest::keyClick(Target, Key, Modifiers);
+        QApplication::processEvents();
+    };
+    // Each key to the widget that has the focus then, as the keyboard does.
+    const auto Type = [](const QString& Text) {
+        for (const QChar Char : Text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(Char));
+            QApplication::processEvents();
+        }
+    };
+    // A modal dialog the next key opens: typed into where its focus is, then Ctrl+Enter.
+    const auto AnswerDialogWith = [](const QString& Text) {
+        QTimer::singleShot(0, [Text] {
+            QWidget* Dialog = QApplication::activeModalWidget();
+            ASSERT_NE(Dialog, nullptr);
+            ASSERT_NE(Dialog->focusWidget(), nullptr);
+            // The window manager's part: the new dialog becomes the active window.
+            QApplication::setActiveWindow(Dialog);
+            QTest::qWaitForWindowActive(Dialog);
+            // The dialog's focus, even when the window system has not made it active yet.
+            QTest::keyClicks(Dialog->focusWidget(), Text);
+            QTest::keyClick(Dialog->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            // A dialog Ctrl+Enter did not close must not hang the test.
+            EXPECT_FALSE(Dialog->isVisible());
+            if (auto* Open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                Open->done(QDialog::Rejected);
+            }
+        });
+    };
+    Press(Qt::Key_F9);
+    // Ctrl+Tab goes round the list, the grades, the certificate data and the comments.
+    QList<QWidget*> Areas;
+    for (int Step = 0; Step < 5; ++Step) {
+        Press(Qt::Key_Tab, Qt::ControlModifier);
+        Areas << QApplication::focusWidget();
+    }
+    const int ListAt = Areas.indexOf(View->StudentsGridView());
+    ASSERT_GE(ListAt, 0);
+    ASSERT_LE(ListAt, 3);
+    EXPECT_EQ(Areas[ListAt + 1], View->AchievementsGridView());
+    EXPECT_TRUE(View->CertificateDataSheet()->isAncestorOf(Areas[(ListAt + 2) % 4]));
+    EXPECT_EQ(Areas[(ListAt + 3) % 4], View->CertificateCommentsGridView());
+    EXPECT_EQ(Areas[ListAt + 4 - (ListAt + 4 >= 5 ? 4 : 0)], View->StudentsGridView());
+    while (QApplication::focusWidget() != View->StudentsGridView()) {
+        Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    const auto ClassOf = [this] {
+        return Project().Classes()->Find(View->CurrentStudent()->ClassId().Value());
+    };
+    for (int Step = 0; Step < 6 && (ClassOf() == nullptr || ClassOf()->GradeType() != TGradeTypes::gtValue);
+         ++Step) {
+        Press(Qt::Key_PageDown, Qt::ControlModifier);
+    }
+    ASSERT_EQ(ClassOf()->GradeType(), TGradeTypes::gtValue);
+    TStudent& Student = *View->CurrentStudent();
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_EQ(QApplication::focusWidget(), Grid);
+
+    const auto GotoColumn = [&](int Column) {
+        Press(Qt::Key_Home, Qt::ControlModifier);
+        for (int Step = 0; Step < Grid->model()->columnCount() && Grid->currentIndex().column() != Column;
+             ++Step) {
+            Press(Qt::Key_Right);
+        }
+        ASSERT_EQ(Grid->currentIndex().column(), Column);
+    };
+    GotoColumn(Note1Column);
+    const int Courses = Grid->model()->rowCount();
+    ASSERT_GT(Courses, 1);
+    const QStringList Tokens = {"2+", "3", "1-", "4", "2", "5"};
+    for (int Row = 0; Row < Courses; ++Row) {
+        Type(Tokens[Row % Tokens.size()]);
+        Press(Qt::Key_Return);
+    }
+    const TKestrelOwned<TCourses> Entered = Project().CoursesByStudent(Student.AlbatrosId().Value());
+    for (int Row = 0; Row < Courses; ++Row) {
+        Grid->setCurrentIndex(Grid->model()->index(Row, Note1Column));
+        const TGrade* Grade = Project().Noten()->Find(View->FocusedCourse()->Note1Id().AsInt());
+        ASSERT_NE(Grade, nullptr) << Row;
+        EXPECT_EQ(Grade->Token(), Tokens[Row % Tokens.size()]) << Row;
+    }
+
+    // The assessment of the first course: F2 on its cell, typed, Ctrl+Enter.
+    GotoColumn(AssessmentColumn);
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    GotoColumn(AssessmentColumn);
+    TCourse& First = *View->FocusedCourse();
+    AnswerDialogWith(QStringLiteral("Arbeitet gut mit."));
+    Press(Qt::Key_F2);
+    EXPECT_EQ(First.Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\n"));
+
+    // A certificate date on the second page.
+    Press(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(View->PageControl()->currentWidget(), View->CertificateDataSheet());
+    QWidget* Date = View->CertificateEditor(QStringLiteral("Abschluss1Datum"));
+    for (int Step = 0; Step < 40 && QApplication::focusWidget() != Date; ++Step) {
+        Press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), Date);
+    Type(QStringLiteral("15.7.26"));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(DayOf(Student.Abschluss1Datum().Value()), QDate(2026, 7, 15));
+
+    // A comment on the third page: Ins, typed, Ctrl+Enter.
+    const int Comments = Student.CertificateComments().Count();
+    Press(Qt::Key_3, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), View->CertificateCommentsGridView());
+    AnswerDialogWith(QStringLiteral("Nimmt an der Theater-AG teil."));
+    Press(Qt::Key_Insert);
+    ASSERT_EQ(Student.CertificateComments().Count(), Comments + 1);
+
+    // Saved with Ctrl+S.
+    ASSERT_TRUE(Project().Modified());
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Project().Modified());
+    EXPECT_EQ(Shown->Errors, QStringList());
+    const QVariant Id = Student.AlbatrosId().Value();
+    Stop();
+    const TProjectPtr Saved = KestrelMakeOwned<TMyAlbatrosProject>();
+    Saved->LoadFile(Path(QStringLiteral("Klasse.qvb7")));
+    const TStudent* Again = Saved->Students()->Find(Id);
+    ASSERT_NE(Again, nullptr);
+    EXPECT_EQ(DayOf(Again->Abschluss1Datum().Value()), QDate(2026, 7, 15));
+    EXPECT_EQ(Again->CertificateComments().Count(), Comments + 1);
 }
