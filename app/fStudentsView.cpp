@@ -722,8 +722,10 @@ void TStudentsView::EditZeugnisbeurteilungen() {
 void TStudentsView::ExportToExcel() {
     const TMyAlbatrosProject* Project = CurrentProject();
     if (Project != nullptr && FCurrentStudent != nullptr) {
-        ExportGrid(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
-                   FCurrentStudent->ViewDisplayName());
+        ExportGrid(
+            *FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+            FCurrentStudent->ViewDisplayName(),
+            SuggestedExportFile(Project->FileName(), windowTitle(), FCurrentStudent->ViewDisplayName()));
     }
 }
 

@@ -404,6 +404,7 @@ bool TSubjectsView::PrintableList(TExportTable& Table) const {
 void TSubjectsView::ExportToExcel() {
     if (const TMyAlbatrosProject* Project = CurrentProject()) {
         const QString Token = CurrentSubjectField(u"Token").toString();
-        ExportGrid(*FAchievementsGridView, SubjectExportTitle(*Project, Token), Token);
+        ExportGrid(*FAchievementsGridView, SubjectExportTitle(*Project, Token), Token,
+                   SuggestedExportFile(Project->FileName(), windowTitle(), Token));
     }
 }

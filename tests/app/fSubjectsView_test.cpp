@@ -1,6 +1,7 @@
 #include "fSubjectsView.h"
 
 #include "../dialogs/DialogTestSupport.h"
+#include "../helper/ExportFileReader.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
@@ -18,11 +19,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -455,3 +461,71 @@ TEST_F(SubjectsView, TheCourseGridLayoutIsKeptAcrossSubjectsAndViews) {
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
 }
+
+// Receives what the program asks the desktop to open, so that no program opens.
+class TOpenedFiles : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> Urls;
+
+public Q_SLOTS:
+    void Open(const QUrl& Url) { Urls << Url; }
+};
+
+TEST_F(SubjectsView, TheExportSuggestsAFileBesideTheTeacherFileAndKeepsGradesNumbersAndDatesDays) {
+    TOpenedFiles Opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &Opened, "Open");
+    const auto Unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    Open(12, [](TMyAlbatrosProject& Project) {
+        // A catalog whose grade "2" is written with decimals, as some schools write it.
+        Project.Noten()->Item(4)->SetToken(QStringLiteral("2,00"));
+        const QVariant Subject = Project.Courses()->Item(0)->SubjectId().AsInt();
+        const TKestrelOwned<TKestrelDataList> Courses = Project.CoursesBySubject(Subject);
+        const int Grades[] = {2, 1, 5};
+        for (int Row = 0; Row < 3; ++Row) {
+            static_cast<TCourse*>(Courses->GetItem(Row))->Note1Id().SetAsInt(Grades[Row]);
+            static_cast<TCourse*>(Courses->GetItem(Row))->Student()->Geburtsdatum().SetAsDateTime(40611.0);
+        }
+    });
+    const QString Token = View->Subjects().Value(0, u"Token").toString();
+    const QString Expected = Path(QStringLiteral("Fächer - %1.xlsx").arg(Token));
+    QString Offered;
+    QTimer::singleShot(0, [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Offered = Dialog->selectedFiles().value(0);
+        static_cast<QDialog*>(Dialog)->accept();
+    });
+    Form->ExportToExcelCommand->trigger();
+    EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(Path(QStringLiteral("Fach.qvb7"))).absolutePath());
+    EXPECT_EQ(QFileInfo(Offered).completeBaseName(), QStringLiteral("Fächer - %1").arg(Token));
+    ASSERT_TRUE(QFileInfo::exists(Expected));
+    EXPECT_EQ(Opened.Urls, QList<QUrl>({QUrl::fromLocalFile(Expected)}));
+
+    const QList<ExportTest::TXlsxSheet> Sheets = ExportTest::ReadXlsx(Expected);
+    ASSERT_EQ(Sheets.size(), 1);
+    const auto Cell = [&](int Row, const QString& Header) {
+        for (int Column = 0; Sheets[0].Cells.contains({1, Column}); ++Column) {
+            if (Sheets[0].Cells.value({1, Column}).Text == Header) {
+                return Sheets[0].Cells.value({Row + 2, Column});
+            }
+        }
+        ADD_FAILURE() << "no column " << Header.toStdString();
+        return ExportTest::TXlsxCell();
+    };
+    using ExportTest::TXlsxCell;
+    // "1" is a number, "1+" the grade's text, "2,00" a number shown with its two decimals.
+    EXPECT_EQ(Cell(0, QStringLiteral("Note 1")).Kind, TXlsxCell::Numeric);
+    EXPECT_EQ(Cell(0, QStringLiteral("Note 1")).Number, 1.0);
+    EXPECT_EQ(Cell(1, QStringLiteral("Note 1")).Kind, TXlsxCell::String);
+    EXPECT_EQ(Cell(1, QStringLiteral("Note 1")).Text, u"1+");
+    EXPECT_EQ(Cell(2, QStringLiteral("Note 1")).Number, 2.0);
+    EXPECT_EQ(Cell(2, QStringLiteral("Note 1")).Format, u"0.00");
+    EXPECT_EQ(Cell(0, QStringLiteral("Geburtsdatum")).Kind, TXlsxCell::Date);
+    EXPECT_EQ(Cell(0, QStringLiteral("Geburtsdatum")).AsDate(), QDate(2011, 3, 9));
+    EXPECT_EQ(Cell(0, QStringLiteral("Klasse")).Kind, TXlsxCell::String);
+    EXPECT_EQ(Cell(0, QStringLiteral("Schnitt")).Kind, TXlsxCell::Numeric);
+}
+
+#include "fSubjectsView_test.moc"
