@@ -41,6 +41,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace uAppConsts;
 
 namespace {
@@ -161,6 +163,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsSort->setSourceModel(FStudentsModel);
     FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FStudentsGridView->setModel(FStudentsSort);
+    FStudentsGridView->setItemDelegate(new TKestrelListDelegate(FStudentsGridView));
     // A student is entered at the focused column, never at the ID in column 0.
     SetNavigationList(FStudentsGridView, 1, true);
     FStudentsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,10 +174,12 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsGridView->verticalHeader()->hide();
     FStudentsGridView->verticalHeader()->setDefaultSectionSize(FStudentsGridView->fontMetrics().height() + 8);
     FStudentsGridView->horizontalHeader()->setStretchLastSection(true);
-    // Class and names fit the panel; the birth date follows as far as there is room.
-    const int Widths[] = {60, 48, 80, 92, 80};
+    // Class, names and birth date side by side; the panel scrolls for what does not fit beside them.
+    const int Widths[] = {60, 80, 120, 120, 80};
     for (int Column = 0; Column < 5; ++Column) {
-        FStudentsGridView->setColumnWidth(Column, Widths[Column]);
+        // A caption is never cut: "Geburtsdatum" takes the room its header needs.
+        FStudentsGridView->setColumnWidth(
+            Column, std::max(Widths[Column], FStudentsGridView->horizontalHeader()->sectionSizeHint(Column)));
     }
     FStudentsGridView->setColumnHidden(0, true);
     connect(FStudentsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

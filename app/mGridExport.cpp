@@ -2,6 +2,7 @@
 
 #include "KestrelDataStorageConsts.h"
 #include "KestrelDateTime.h"
+#include "KestrelFileDialogDates.h"
 #include "KestrelGridDelegate.h"
 #include "KestrelUtils.h"
 #include "uAppConsts.h"
@@ -157,6 +158,7 @@ TGridExportModule::TGridExportModule(QWidget* Parent)
     : QObject(Parent), FParent(Parent), FSaveDialog(new QFileDialog(Parent)) {
     FSaveDialog->setWindowTitle(LoadResString(uAppConsts::SExportDialogTitle));
     FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    KestrelShowDisplayDates(*FSaveDialog);
     // Only an existing folder can be chosen; the file itself may be new.
     FSaveDialog->setFileMode(QFileDialog::AnyFile);
     FSaveDialog->setNameFilters(NameFilters(LoadResString(uAppConsts::SExportDialogFilter)));

@@ -123,7 +123,9 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
         case KestrelGridSuggestionRole:
             return Suggestion(AIndex);
         case Qt::TextAlignmentRole:
-            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin) {
+            // Numbers line up at the right, the computed mean among them.
+            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin ||
+                (Column.Editor.Kind == TKestrelEditorKind::ekNone && Column.ValueType == TKestrelValueType::vtFloat)) {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             }
             if (Column.Editor.Kind == TKestrelEditorKind::ekLookup) {

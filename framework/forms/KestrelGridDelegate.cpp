@@ -9,18 +9,6 @@
 
 namespace {
 
-// Dates in the program's own locale (German by default), not the system's; built once per locale.
-const TKestrelFormatSettings& ViewFormatSettings() {
-    static QString Name;
-    static TKestrelFormatSettings Settings;
-    const QLocale Locale;
-    if (Name != Locale.name()) {
-        Settings = KestrelFormatSettingsFromLocale(Locale);
-        Name = Locale.name();
-    }
-    return Settings;
-}
-
 // A damaged file may hold any number as a date: what no calendar day is shows as nothing.
 QString DateText(const QVariant& AValue) {
     bool IsNumber = false;
@@ -29,10 +17,7 @@ QString DateText(const QVariant& AValue) {
     if (!IsNumber || Serial == 0.0 || !KestrelTryDecodeDateTime(Serial, Parts)) {
         return {};
     }
-    if (Serial > 0.0) {
-        return TKestrelDate(Serial).ToString(ViewFormatSettings());
-    }
-    return QLocale().toString(QDate(Parts.Year, Parts.Month, Parts.Day), QLocale::ShortFormat);
+    return KestrelDisplayDateText(QDate(Parts.Year, Parts.Month, Parts.Day));
 }
 
 }  // namespace
@@ -121,5 +106,16 @@ void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
             AOption->palette.setColor(QPalette::Text, Grey);
             AOption->palette.setColor(QPalette::HighlightedText, Grey);
         }
+    }
+}
+
+QString TKestrelListDelegate::displayText(const QVariant& AValue, const QLocale& ALocale) const {
+    switch (AValue.typeId()) {
+        case QMetaType::QDate:
+            return KestrelDisplayDateText(AValue.toDate());
+        case QMetaType::QDateTime:
+            return KestrelDisplayDateTimeText(AValue.toDateTime());
+        default:
+            return QStyledItemDelegate::displayText(AValue, ALocale);
     }
 }

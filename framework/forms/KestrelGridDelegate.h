@@ -65,3 +65,12 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;
 };
+
+// The delegate of the plain lists (students, comments): dates and moments as the program shows them
+// (KestrelDisplayDateText), whatever the system's locale; everything else as Qt shows it.
+class TKestrelListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& AValue, const QLocale& ALocale) const override;
+};

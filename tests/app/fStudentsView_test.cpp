@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -434,4 +435,33 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     EXPECT_EQ(Grid->currentIndex().row(), 1);
     EXPECT_EQ(Grid->currentIndex().column(), Note1Column);
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
+}
+
+TEST_F(StudentsView, TheListShowsFourDigitYearsWholeCaptionsAndTheMeanAtTheRight) {
+    Open(12, [](TMyAlbatrosProject& Project) {
+        for (int Index = 0; Index < Project.Students()->Count(); ++Index) {
+            Project.Students()->Item(Index)->Geburtsdatum().SetAsDateTime(40476.0);
+        }
+    });
+    QTableView* List = View->StudentsGridView();
+    const QModelIndex Birthday = List->model()->index(0, 4);
+    const auto* Delegate = qobject_cast<QStyledItemDelegate*>(List->itemDelegateForIndex(Birthday));
+    ASSERT_NE(Delegate, nullptr);
+    EXPECT_EQ(Delegate->displayText(Birthday.data(), QLocale::system()), u"25.10.2010");
+    const int Widths[] = {80, 120, 120};
+    for (int Column = 1; Column <= 3; ++Column) {
+        EXPECT_EQ(List->columnWidth(Column), Widths[Column - 1]) << Column;
+    }
+    EXPECT_GE(List->columnWidth(4), 80);
+    EXPECT_GE(List->columnWidth(4), List->horizontalHeader()->sectionSizeHint(4));
+
+    QAbstractItemModel& Courses = *View->AchievementsGridView()->model();
+    int Mean = -1;
+    for (int Column = 0; Column < Courses.columnCount(); ++Column) {
+        if (Courses.headerData(Column, Qt::Horizontal).toString() == u"Schnitt") {
+            Mean = Column;
+        }
+    }
+    ASSERT_GE(Mean, 0);
+    EXPECT_TRUE(Courses.index(0, Mean).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
 }
