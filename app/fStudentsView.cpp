@@ -1,6 +1,7 @@
 #include "fStudentsView.h"
 
 #include "KestrelEditors.h"
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelGuid.h"
 #include "KestrelMemTableModel.h"
@@ -202,7 +203,12 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     FAchievementsGridView = new TKestrelGridView(Sheet);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
     FCoursesModel = new TCoursesGridModel(this);
-    FAchievementsGridView->setModel(FCoursesModel);
+    // A header click sorts the courses; they start in the file's order.
+    FCoursesSort = new TKestrelGridSortModel(this);
+    FCoursesSort->setSourceModel(FCoursesModel);
+    FAchievementsGridView->setModel(FCoursesSort);
+    FAchievementsGridView->setSortingEnabled(true);
+    FAchievementsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     connect(FAchievementsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -482,8 +488,8 @@ void TStudentsView::Handle_StudentsChange() {
 }
 
 void TStudentsView::FocusFirstCourse() {
-    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesModel->rowCount() > 0) {
-        FAchievementsGridView->setCurrentIndex(FCoursesModel->index(0, SubjectColumn));
+    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesSort->rowCount() > 0) {
+        FAchievementsGridView->setCurrentIndex(FCoursesSort->index(0, SubjectColumn));
     }
 }
 
@@ -613,7 +619,7 @@ bool TStudentsView::CertificateItemVisible(const QString& LayoutName) const {
 
 TCourse* TStudentsView::FocusedCourse() const {
     const QModelIndex Current = FAchievementsGridView->currentIndex();
-    return Current.isValid() ? FCoursesModel->Course(Current.row()) : nullptr;
+    return Current.isValid() ? FCoursesModel->Course(FCoursesSort->mapToSource(Current).row()) : nullptr;
 }
 
 void TStudentsView::UpdateTitle() {
@@ -720,7 +726,7 @@ void TStudentsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
     if (Course != nullptr &&
         EditCourseAssessment(*Course, QStringLiteral("col_student_course_beurteilung"))) {
-        FCoursesModel->CourseChanged(FAchievementsGridView->currentIndex().row());
+        FCoursesModel->CourseChanged(FCoursesSort->mapToSource(FAchievementsGridView->currentIndex()).row());
     }
 }
 

@@ -25,6 +25,7 @@ class TKestrelMemTableModel;
 class TKestrelPageControl;
 class TStudent;
 class TCoursesGridModel;
+class TKestrelGridSortModel;
 struct TCertificateField;
 
 // One student at a time: the list of all students on the left, and on the right the student's courses
@@ -129,6 +130,7 @@ private:
     TKestrelMemTable FStudents;
     TKestrelMemTable FCertificateComments;
     TCoursesGridModel* FCoursesModel = nullptr;
+    TKestrelGridSortModel* FCoursesSort = nullptr;
 
     QLabel* FTitle = nullptr;
     QTableView* FStudentsGridView = nullptr;

@@ -1,5 +1,6 @@
 #include "fSubjectsView.h"
 
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelMemTableModel.h"
 #include "KestrelStorage.h"
@@ -128,12 +129,15 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     FAchievementsGridView = new TKestrelGridView(Panel);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
     FCoursesModel = new TCoursesGridModel(this);
-    // Rows pass when the class's grade type matches the filter; no filter passes every row.
-    FCoursesFilter = new QSortFilterProxyModel(this);
+    // Rows pass when the class's grade type matches the filter; no filter passes every row. A header
+    // click sorts them; they start in the file's order.
+    FCoursesFilter = new TKestrelGridSortModel(this);
     FCoursesFilter->setSourceModel(FCoursesModel);
     FCoursesFilter->setFilterKeyColumn(GradeTypeColumn);
     FCoursesFilter->setFilterRole(Qt::EditRole);
     FAchievementsGridView->setModel(FCoursesFilter);
+    FAchievementsGridView->setSortingEnabled(true);
+    FAchievementsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     connect(FAchievementsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

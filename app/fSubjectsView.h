@@ -14,6 +14,7 @@ class TClass;
 class TCourse;
 class TCoursesGridModel;
 class TGradeChart;
+class TKestrelGridSortModel;
 class TKestrelGridStatusBar;
 class TKestrelGridView;
 class TKestrelMemTableModel;
@@ -87,7 +88,7 @@ private:
     QSortFilterProxyModel* FSubjectsSort = nullptr;
     TKestrelGridView* FAchievementsGridView = nullptr;
     TCoursesGridModel* FCoursesModel = nullptr;
-    QSortFilterProxyModel* FCoursesFilter = nullptr;
+    TKestrelGridSortModel* FCoursesFilter = nullptr;
     QLabel* FSubjectsCount = nullptr;
     TKestrelGridStatusBar* FAchievementsStatus = nullptr;
     QLabel* FFilterText = nullptr;

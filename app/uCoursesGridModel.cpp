@@ -1,6 +1,8 @@
 #include "uCoursesGridModel.h"
 
 #include "KestrelExceptions.h"
+#include "KestrelGridSortModel.h"
+#include "KestrelVariant.h"
 #include "uAppConsts.h"
 #include "uCourses.h"
 #include "uStudents.h"
@@ -81,6 +83,20 @@ QVariant TCoursesGridModel::Value(const QModelIndex& AIndex) const {
     return FSource->GetValue(Row, AIndex.column());
 }
 
+QVariant TCoursesGridModel::SortKey(const TKestrelGridColumn& AColumn, const QVariant& AValue) {
+    if (KestrelVarIsNull(AValue)) {
+        return {};
+    }
+    if (AColumn.SortKey) {
+        return AColumn.SortKey(AValue);
+    }
+    // A shown text (a reminder's name) sorts as shown; numbers and dates by value.
+    if (AColumn.DisplayText || AColumn.ValueType == TKestrelValueType::vtText) {
+        return {};
+    }
+    return AValue;
+}
+
 QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
     const TCourse* Row = Course(AIndex.row());
     if (Row == nullptr) {
@@ -122,10 +138,13 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
             return ToolTip(AIndex);
         case KestrelGridSuggestionRole:
             return Suggestion(AIndex);
+        case KestrelGridSortRole:
+            return SortKey(Column, Value(AIndex));
         case Qt::TextAlignmentRole:
             // Numbers line up at the right, the computed mean among them.
             if (Column.Editor.Kind == TKestrelEditorKind::ekSpin ||
-                (Column.Editor.Kind == TKestrelEditorKind::ekNone && Column.ValueType == TKestrelValueType::vtFloat)) {
+                (Column.Editor.Kind == TKestrelEditorKind::ekNone &&
+                 Column.ValueType == TKestrelValueType::vtFloat)) {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             }
             if (Column.Editor.Kind == TKestrelEditorKind::ekLookup) {

@@ -34,6 +34,9 @@ struct TKestrelGridColumn {
     // The text shown for a value, such as a grade's token for its number; empty means the value's
     // own text.
     std::function<QString(const QVariant& Value)> DisplayText;
+    // What a value sorts by, such as a grade's place in its catalog; empty means the value itself
+    // for numbers and dates and the shown text for everything else.
+    std::function<QVariant(const QVariant& Value)> SortKey;
 };
 
 // The header role under which a model answers a `const TKestrelGridColumn*` for a section.

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -464,4 +465,39 @@ TEST_F(StudentsView, TheListShowsFourDigitYearsWholeCaptionsAndTheMeanAtTheRight
     }
     ASSERT_GE(Mean, 0);
     EXPECT_TRUE(Courses.index(0, Mean).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+}
+
+TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOrder) {
+    Open();
+    TKestrelGridView& Grid = *View->AchievementsGridView();
+    constexpr int SubjectColumn = 1;
+    QHeaderView& Header = *Grid.horizontalHeader();
+    const auto Subjects = [&] {
+        QStringList Tokens;
+        for (int Row = 0; Row < Grid.model()->rowCount(); ++Row) {
+            Tokens << Grid.model()->index(Row, SubjectColumn).data().toString();
+        }
+        return Tokens;
+    };
+    const auto Descending = [](QStringList Tokens) {
+        QCollator German(QLocale(QLocale::German, QLocale::Germany));
+        German.setCaseSensitivity(Qt::CaseInsensitive);
+        German.setNumericMode(true);
+        std::stable_sort(Tokens.begin(), Tokens.end(),
+                         [&](const QString& A, const QString& B) { return German.compare(B, A) < 0; });
+        return Tokens;
+    };
+    const QPoint At(Header.sectionViewportPosition(SubjectColumn) + Header.sectionSize(SubjectColumn) / 2,
+                    Header.height() / 2);
+    ASSERT_NE(Subjects(), Descending(Subjects())) << "the file's order proves nothing";
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    EXPECT_EQ(Subjects(), Descending(Subjects()));
+    // The focused row's course is the one the grid shows there.
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->FocusedCourse()->SubjectToken(),
+              Grid.currentIndex().siblingAtColumn(SubjectColumn).data().toString());
+    Form->GotoNext();
+    EXPECT_EQ(Header.sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Subjects(), Descending(Subjects()));
 }

@@ -4,6 +4,7 @@
 #include "../helper/ExportFileReader.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "fStudentsView.h"
 #include "fZeugnisbeurteilungDialog.h"
@@ -18,6 +19,7 @@
 #include "uStudents.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -529,3 +531,112 @@ TEST_F(SubjectsView, TheExportSuggestsAFileBesideTheTeacherFileAndKeepsGradesNum
 }
 
 #include "fSubjectsView_test.moc"
+
+namespace {
+
+// Clicks the header of the courses grid's column as the teacher does.
+void ClickHeader(TKestrelGridView& Grid, int Column) {
+    Grid.scrollTo(Grid.model()->index(0, Column));
+    QHeaderView& Header = *Grid.horizontalHeader();
+    const QPoint At(Header.sectionViewportPosition(Column) + Header.sectionSize(Column) / 2,
+                    Header.height() / 2);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+}
+
+// The column's cells by role, top to bottom.
+QVariantList ColumnValues(const QAbstractItemModel& Model, int Column, int Role) {
+    QVariantList Values;
+    for (int Row = 0; Row < Model.rowCount(); ++Row) {
+        Values << Model.index(Row, Column).data(Role);
+    }
+    return Values;
+}
+
+}  // namespace
+
+TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSortIsKept) {
+    Open(60, [](TMyAlbatrosProject& Project) {
+        // Names that sort differently by case, umlaut and byte order.
+        const char* const Names[] = {"müller", "Muller", "Mahler", "Zander", "Özdemir", "Obst"};
+        for (int Index = 0; Index < 6; ++Index) {
+            Project.Students()->Item(Index)->SetNachname(QString::fromUtf8(Names[Index]));
+        }
+    });
+    TKestrelGridView& Grid = *View->AchievementsGridView();
+    constexpr int LastnameColumn = 2;
+    ClickHeader(Grid, LastnameColumn);
+    QStringList Names;
+    for (const QVariant& Name : ColumnValues(Courses(), LastnameColumn, Qt::DisplayRole)) {
+        Names << Name.toString();
+    }
+    QCollator German(QLocale(QLocale::German, QLocale::Germany));
+    German.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList Expected = Names;
+    std::stable_sort(Expected.begin(), Expected.end(),
+                     [&](const QString& A, const QString& B) { return German.compare(A, B) < 0; });
+    EXPECT_EQ(Names, Expected);
+    for (const char16_t* Name : {u"Mahler", u"Muller", u"Obst", u"Özdemir", u"Zander"}) {
+        ASSERT_TRUE(Names.contains(QString::fromUtf16(Name))) << QString::fromUtf16(Name).toStdString();
+    }
+    EXPECT_LT(Names.indexOf(u"Mahler"), Names.indexOf(u"Muller"));
+    EXPECT_LT(Names.indexOf(u"Obst"), Names.indexOf(u"Özdemir"));
+    EXPECT_LT(Names.indexOf(u"Özdemir"), Names.indexOf(u"Zander"));
+
+    // A grade column sorts by the catalog's order ("1+" before "1" before "1-"), empty cells first.
+    const auto PlacesOf = [&] {
+        QList<int> Places;
+        for (const QVariant& Id : ColumnValues(Courses(), Note1Column, Qt::EditRole)) {
+            int Place = -1;
+            for (int Index = 0; !Id.isNull() && Index < Project().Noten()->Count(); ++Index) {
+                if (Project().Noten()->Item(Index)->AlbatrosId() == Id.toInt()) {
+                    Place = Index;
+                    break;
+                }
+            }
+            Places << Place;
+        }
+        return Places;
+    };
+    ClickHeader(Grid, Note1Column);
+    QList<int> Places = PlacesOf();
+    EXPECT_TRUE(std::is_sorted(Places.begin(), Places.end())) << Places.size();
+    EXPECT_GT(std::count_if(Places.begin(), Places.end(), [](int Place) { return Place >= 0; }), 2);
+    ClickHeader(Grid, Note1Column);
+    Places = PlacesOf();
+    EXPECT_TRUE(std::is_sorted(Places.rbegin(), Places.rend()));
+
+    // The next subject, another view and a new start keep it.
+    const auto SortedDescendingByNote1 = [&] {
+        const QList<int> Now = PlacesOf();
+        return Grid.horizontalHeader()->sortIndicatorSection() == Note1Column &&
+               Grid.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder &&
+               std::is_sorted(Now.rbegin(), Now.rend());
+    };
+    Form->GotoNext();
+    EXPECT_TRUE(SortedDescendingByNote1());
+    Form->ShowWelcome();
+    Form->ShowSubjects();
+    View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE([&] {
+        TKestrelGridView& Again = *View->AchievementsGridView();
+        return Again.horizontalHeader()->sortIndicatorSection() == Note1Column &&
+               Again.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+    }());
+    Stop();
+    Start({Path(QStringLiteral("Fach.qvb7"))});
+    Form->ShowSubjects();
+    View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    TKestrelGridView& Restarted = *View->AchievementsGridView();
+    EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorSection(), Note1Column);
+    EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QList<int> AfterRestart = [&] {
+        QList<int> Result;
+        for (const QVariant& Key : ColumnValues(*Restarted.model(), Note1Column, KestrelGridSortRole)) {
+            Result << (Key.isNull() ? -1 : Key.toInt());
+        }
+        return Result;
+    }();
+    EXPECT_TRUE(std::is_sorted(AfterRestart.rbegin(), AfterRestart.rend()));
+}
