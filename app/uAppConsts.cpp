@@ -186,6 +186,9 @@ std::span<const TKestrelResString* const> All() {
         &SStudentTextsNone,
         &SChartTitle,
         &SChartAverage,
+        &SChartAverageAll,
+        &SClassFilterLabel,
+        &SClassFilterAll,
         &SChartEmpty,
     };
     // clang-format on

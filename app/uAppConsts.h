@@ -205,7 +205,10 @@ inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssess
 inline constexpr TKestrelResString SStudentTextsComments{"SStudentTextsComments", "Zeugnisbemerkungen", true};
 inline constexpr TKestrelResString SStudentTextsNone{"SStudentTextsNone", "Keine Einträge", true};
 inline constexpr TKestrelResString SChartTitle{"SChartTitle", "Verteilung: %s", true};
-inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse: %s", true};
+inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse %s: %s", true};
+inline constexpr TKestrelResString SChartAverageAll{"SChartAverageAll", "Schnitt aller Klassen: %s", true};
+inline constexpr TKestrelResString SClassFilterLabel{"SClassFilterLabel", "Klasse:", true};
+inline constexpr TKestrelResString SClassFilterAll{"SClassFilterAll", "Alle Klassen", true};
 inline constexpr TKestrelResString SChartEmpty{"SChartEmpty", "Noch keine Noten in dieser Spalte", true};
 
 std::span<const TKestrelResString* const> All();

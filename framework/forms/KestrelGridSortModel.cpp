@@ -5,10 +5,17 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
+QCollator KestrelListCollator() {
+    QCollator Collator(QLocale(QLocale::German, QLocale::Germany));
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    Collator.setNumericMode(true);
+    return Collator;
+}
+
 TKestrelGridSortModel::TKestrelGridSortModel(QObject* AParent)
-    : QSortFilterProxyModel(AParent), FCollator(QLocale(QLocale::German, QLocale::Germany)) {
-    FCollator.setCaseSensitivity(Qt::CaseInsensitive);
-    FCollator.setNumericMode(true);
+    : QSortFilterProxyModel(AParent), FCollator(KestrelListCollator()) {
     setSortRole(KestrelGridSortRole);
 }
 
@@ -37,4 +44,43 @@ bool TKestrelGridSortModel::lessThan(const QModelIndex& ALeft, const QModelIndex
         return Left.toDateTime() < Right.toDateTime();
     }
     return FCollator.compare(Left.toString(), Right.toString()) < 0;
+}
+
+void TKestrelGridSortModel::SetColumnFilter(int AColumn, const QVariant& AValue, int ARole) {
+    const auto Same = [AColumn](const TColumnFilter& Filter) { return Filter.Column == AColumn; };
+    const auto Found = std::find_if(FFilters.begin(), FFilters.end(), Same);
+    const bool Lifted = KestrelVarIsNull(AValue);
+    if (Found != FFilters.end() && !Lifted && Found->Value == AValue && Found->Role == ARole) {
+        return;
+    }
+    if (Found == FFilters.end() && Lifted) {
+        return;
+    }
+    if (Found != FFilters.end()) {
+        FFilters.erase(Found);
+    }
+    if (!Lifted) {
+        FFilters.append({AColumn, AValue, ARole});
+    }
+    invalidateFilter();
+}
+
+QVariant TKestrelGridSortModel::ColumnFilter(int AColumn) const {
+    for (const TColumnFilter& Filter : FFilters) {
+        if (Filter.Column == AColumn) {
+            return Filter.Value;
+        }
+    }
+    return {};
+}
+
+bool TKestrelGridSortModel::filterAcceptsRow(int ASourceRow, const QModelIndex& ASourceParent) const {
+    for (const TColumnFilter& Filter : FFilters) {
+        const QVariant Cell =
+            sourceModel()->index(ASourceRow, Filter.Column, ASourceParent).data(Filter.Role);
+        if (KestrelVarIsNull(Cell) || !KestrelVarSame(Cell, Filter.Value)) {
+            return false;
+        }
+    }
+    return QSortFilterProxyModel::filterAcceptsRow(ASourceRow, ASourceParent);
 }

@@ -14,6 +14,8 @@
 #include "uColumns.h"
 #include "uCourses.h"
 #include "uGlobals.h"
+#include "uGradeChart.h"
+#include "uGradeInsight.h"
 #include "uProject.h"
 #include "uSampleData.h"
 #include "uStudents.h"
@@ -639,4 +641,89 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
         return Result;
     }();
     EXPECT_TRUE(std::is_sorted(AfterRestart.rbegin(), AfterRestart.rend()));
+}
+
+TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCountsOncePerChange) {
+    Open(120);
+    // The subject with the most classes.
+    int Best = 0;
+    int BestClasses = 0;
+    for (int Row = 0; Row < View->SubjectsGridView()->model()->rowCount(); ++Row) {
+        View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Row, 0));
+        if (View->ClassFilter()->count() > BestClasses) {
+            Best = Row;
+            BestClasses = View->ClassFilter()->count();
+        }
+    }
+    View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Best, 0));
+    ASSERT_GE(View->ClassFilter()->count(), 3) << "all classes and at least two";
+    EXPECT_EQ(View->ClassFilter()->itemText(0), u"Alle Klassen");
+    const int AllRows = Courses().rowCount();
+
+    QComboBox& Classes = *View->ClassFilter();
+    Classes.setFocus();
+    QTest::keyClick(&Classes, Qt::Key_Down);
+    const QString Token = Classes.currentText();
+    ASSERT_EQ(View->ClassToken(), Token);
+
+    // Counted from the file: the subject's courses of that class, their final grades and mean.
+    const TKestrelOwned<TKestrelDataList> Subject =
+        Project().CoursesBySubject(View->FocusedCourse()->SubjectId().Value());
+    int Expected = 0;
+    QList<TGradeSample> Samples;
+    for (int Index = 0; Index < Subject->Count(); ++Index) {
+        const auto* Course = static_cast<const TCourse*>(Subject->GetItem(Index));
+        const TClass* Class =
+            Course->Student() ? Project().Classes()->Find(Course->Student()->ClassId().Value()) : nullptr;
+        if (Class != nullptr && Class->Token() == Token) {
+            ++Expected;
+        }
+    }
+    EXPECT_EQ(Courses().rowCount(), Expected);
+    EXPECT_LT(Courses().rowCount(), AllRows);
+    for (int Row = 0; Row < Courses().rowCount(); ++Row) {
+        EXPECT_EQ(Courses().index(Row, ClassColumn).data().toString(), Token) << Row;
+    }
+    EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Expected));
+    TGradeChart& Chart = *View->GradeChart();
+    const int Column = Chart.Column();
+    ASSERT_GE(Column, 0);
+    const QString Name = Courses().headerData(Column, Qt::Horizontal, Qt::UserRole).toString();
+    for (int Index = 0; Index < Subject->Count(); ++Index) {
+        const auto* Course = static_cast<const TCourse*>(Subject->GetItem(Index));
+        const TClass* Class =
+            Course->Student() ? Project().Classes()->Find(Course->Student()->ClassId().Value()) : nullptr;
+        if (Class == nullptr || Class->Token() != Token) {
+            continue;
+        }
+        const TMyAlbatrosInteger& Grade =
+            Name.endsWith(u"endnote1") ? Course->Endnote1Id() : Course->Note1Id();
+        const double Factor =
+            Course->Faktor().IsNull() || Course->Faktor().AsFloat() <= 0 ? 1.0 : Course->Faktor().AsFloat();
+        Samples.append({Grade.IsNull() ? -1 : Grade.AsInt(), Factor});
+    }
+    ASSERT_TRUE(Name.endsWith(u"note1")) << Name.toStdString();
+    const TGradeDistribution Direct = GradeDistribution(*Project().Noten(), Samples);
+    EXPECT_EQ(Chart.Distribution().Total, Direct.Total);
+    if (Direct.HasMean) {
+        EXPECT_EQ(Chart.AverageText(),
+                  QStringLiteral("Schnitt der Klasse %1: %2").arg(Token, GradeNumberText(Direct.Mean)));
+    }
+
+    // The grade type filter narrows further; each switch counts the chart once.
+    const int Before = Chart.RecountCount();
+    Filter().setCurrentIndex(Filter().findData(0));
+    QCoreApplication::processEvents();
+    EXPECT_LE(Chart.RecountCount() - Before, 1);
+    Filter().setCurrentIndex(Filter().findData(-1));
+    QCoreApplication::processEvents();
+
+    // "Alle Klassen" shows every row again, the mean named for all.
+    QTest::keyClick(&Classes, Qt::Key_Home);
+    EXPECT_EQ(View->ClassToken(), QString());
+    EXPECT_EQ(Courses().rowCount(), AllRows);
+    if (Chart.Distribution().HasMean) {
+        EXPECT_TRUE(Chart.AverageText().startsWith(u"Schnitt aller Klassen: "))
+            << Chart.AverageText().toStdString();
+    }
 }
