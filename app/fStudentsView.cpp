@@ -36,7 +36,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
@@ -160,9 +159,8 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         const TMyAlbatrosProject* Project = CurrentProject();
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
-    FStudentsSort = new QSortFilterProxyModel(this);
+    FStudentsSort = new TKestrelGridSortModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
-    FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FStudentsGridView->setModel(FStudentsSort);
     FStudentsGridView->setItemDelegate(new TKestrelListDelegate(FStudentsGridView));
     // A student is entered at the focused column, never at the ID in column 0.
@@ -422,6 +420,11 @@ void TStudentsView::ReleaseForm() {
 
 void TStudentsView::FormLoadProperties() {
     RestoreCourseGridLayout(*this, *FAchievementsGridView);
+    // The list in the order the teacher chose last time, from its top.
+    RestoreListLayout(*this, *FStudentsGridView);
+    if (CurrentListRow() != 0 && FStudentsSort->rowCount() > 0) {
+        GotoListRow(0);
+    }
     UpdateContent();
     // The teacher starts on the first course, as after every change of student.
     FocusFirstCourse();
@@ -429,6 +432,7 @@ void TStudentsView::FormLoadProperties() {
 
 void TStudentsView::FormSaveProperties() {
     StoreCourseGridLayout(*this, *FAchievementsGridView);
+    StoreListLayout(*this, *FStudentsGridView);
 }
 
 // --- The student list ---

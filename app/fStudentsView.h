@@ -14,7 +14,6 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QModelIndex;
-class QSortFilterProxyModel;
 class QTableView;
 class TCertificateCommentsGrid;
 class TClass;
@@ -135,7 +134,7 @@ private:
     QLabel* FTitle = nullptr;
     QTableView* FStudentsGridView = nullptr;
     TKestrelMemTableModel* FStudentsModel = nullptr;
-    QSortFilterProxyModel* FStudentsSort = nullptr;
+    TKestrelGridSortModel* FStudentsSort = nullptr;
     QLabel* FStudentsCount = nullptr;
     TKestrelPageControl* FPageControl = nullptr;
     QWidget* FAchievementSheet = nullptr;

@@ -29,7 +29,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -101,9 +100,8 @@ QWidget* TSubjectsView::CreateSubjectsPanel() {
     FSubjectsModel = new TKestrelMemTableModel(&FSubjects, this);
     FSubjectsModel->SetColumns({QStringLiteral("Token")});
     // The list starts in the order the subjects first occur; a header click sorts it.
-    FSubjectsSort = new QSortFilterProxyModel(this);
+    FSubjectsSort = new TKestrelGridSortModel(this);
     FSubjectsSort->setSourceModel(FSubjectsModel);
-    FSubjectsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FSubjectsGridView->setModel(FSubjectsSort);
     SetNavigationList(FSubjectsGridView, 0, false);
     FSubjectsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -239,11 +237,17 @@ void TSubjectsView::ReleaseForm() {
 
 void TSubjectsView::FormLoadProperties() {
     RestoreCourseGridLayout(*this, *FAchievementsGridView);
+    // The list in the order the teacher chose last time, from its top.
+    RestoreListLayout(*this, *FSubjectsGridView);
+    if (CurrentListRow() != 0 && FSubjectsSort->rowCount() > 0) {
+        GotoListRow(0);
+    }
     FocusFirstCourse();
 }
 
 void TSubjectsView::FormSaveProperties() {
     StoreCourseGridLayout(*this, *FAchievementsGridView);
+    StoreListLayout(*this, *FSubjectsGridView);
 }
 
 // --- The subject list ---

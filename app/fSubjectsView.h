@@ -10,7 +10,6 @@ class QComboBox;
 class QLabel;
 class QLayout;
 class QModelIndex;
-class QSortFilterProxyModel;
 class QTableView;
 class TClass;
 class TCourse;
@@ -96,7 +95,7 @@ private:
     QLabel* FTitle = nullptr;
     QTableView* FSubjectsGridView = nullptr;
     TKestrelMemTableModel* FSubjectsModel = nullptr;
-    QSortFilterProxyModel* FSubjectsSort = nullptr;
+    TKestrelGridSortModel* FSubjectsSort = nullptr;
     TKestrelGridView* FAchievementsGridView = nullptr;
     TCoursesGridModel* FCoursesModel = nullptr;
     TKestrelGridSortModel* FCoursesFilter = nullptr;

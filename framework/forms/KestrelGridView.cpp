@@ -210,6 +210,65 @@ bool TKestrelGridView::RestoreLayout(TKestrelAbstractPreferences& APreferences, 
     return true;
 }
 
+namespace {
+
+QString ListValueName(const QTableView& AList, const char* AName) {
+    const QString List = AList.objectName().isEmpty() ? QStringLiteral("List") : AList.objectName();
+    return List + u'.' + QLatin1String(AName);
+}
+
+}  // namespace
+
+void KestrelStoreListLayout(const QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                            const QString& AKey) {
+    if (!APreferences.OpenKey(AKey, true)) {
+        return;
+    }
+    const QHeaderView& Header = *AList.horizontalHeader();
+    const bool Sorted = AList.isSortingEnabled() && Header.sortIndicatorSection() >= 0 &&
+                        Header.sortIndicatorSection() < Header.count();
+    APreferences.WriteString(ListValueName(AList, "HeaderState"),
+                             QString::fromLatin1(Header.saveState().toBase64()));
+    APreferences.WriteInteger(ListValueName(AList, "SortColumn"),
+                              Sorted ? Header.sortIndicatorSection() : -1);
+    APreferences.WriteInteger(ListValueName(AList, "SortOrder"),
+                              Header.sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
+    APreferences.CloseKey();
+}
+
+bool KestrelRestoreListLayout(QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                              const QString& AKey) {
+    if (!APreferences.OpenKey(AKey, false)) {
+        return false;
+    }
+    const QString StateName = ListValueName(AList, "HeaderState");
+    const bool Stored = APreferences.ValueExists(StateName);
+    const QByteArray State = QByteArray::fromBase64(APreferences.ReadString(StateName, QString()).toLatin1());
+    const int Column = APreferences.ReadInteger(ListValueName(AList, "SortColumn"), -1);
+    const Qt::SortOrder Order = APreferences.ReadInteger(ListValueName(AList, "SortOrder"), 0) == 1
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    APreferences.CloseKey();
+    QHeaderView& Header = *AList.horizontalHeader();
+    // Which columns the program hides is its own decision, not the stored layout's.
+    QList<int> Hidden;
+    for (int Section = 0; Section < Header.count(); ++Section) {
+        if (Header.isSectionHidden(Section)) {
+            Hidden << Section;
+        }
+    }
+    if (!Stored || !Header.restoreState(State)) {
+        return false;
+    }
+    for (int Section = 0; Section < Header.count(); ++Section) {
+        Header.setSectionHidden(Section, Hidden.contains(Section));
+    }
+    if (AList.isSortingEnabled()) {
+        AList.sortByColumn(Column >= 0 && Column < Header.count() ? Column : -1, Order);
+    }
+    return true;
+}
+
 bool TKestrelGridView::edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AEvent) {
     // Asked only when the trigger would open an editor: the view also calls this on every focus change.
     const bool Triggered = ATrigger == AllEditTriggers || (editTriggers() & ATrigger);

@@ -85,6 +85,15 @@ private:
     bool FCarrying = false;
 };
 
+// A plain list's layout (widths, hidden columns, sort column and order) as values named after its
+// object name under AKey, beside a grid's; other values are left alone.
+void KestrelStoreListLayout(const QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                            const QString& AKey);
+// Sorts the list as stored; false when the key holds no layout of it or one of other columns, which
+// leaves the list as it was.
+bool KestrelRestoreListLayout(QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                              const QString& AKey);
+
 // The bar below a grid: a button that fits the columns and the "Anzahl: %d" count.
 class TKestrelGridStatusBar : public QWidget {
 public:

@@ -501,3 +501,52 @@ TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOr
     EXPECT_EQ(Header.sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Subjects(), Descending(Subjects()));
 }
+
+TEST_F(StudentsView, TheStudentListKeepsTheTeachersOrderAndWidthsAcrossViewsAndANewStart) {
+    Open(30);
+    constexpr int LastnameColumn = 3;
+    const auto Listed = [this] {
+        QStringList Names;
+        const QAbstractItemModel& List = *View->StudentsGridView()->model();
+        for (int Row = 0; Row < List.rowCount(); ++Row) {
+            Names << List.index(Row, LastnameColumn).data().toString();
+        }
+        return Names;
+    };
+    const auto Descending = [](QStringList Names) {
+        QCollator German(QLocale(QLocale::German, QLocale::Germany));
+        German.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(Names.begin(), Names.end(),
+                         [&](const QString& A, const QString& B) { return German.compare(B, A) < 0; });
+        return Names;
+    };
+    ASSERT_NE(Listed(), Descending(Listed()));
+    QHeaderView& Header = *View->StudentsGridView()->horizontalHeader();
+    const QPoint At(Header.sectionViewportPosition(LastnameColumn) + Header.sectionSize(LastnameColumn) / 2,
+                    Header.height() / 2);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    ASSERT_EQ(Listed(), Descending(Listed()));
+    Header.resizeSection(2, 140);
+
+    const auto ExpectKept = [&](const char* When) {
+        SCOPED_TRACE(When);
+        View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+        ASSERT_NE(View, nullptr);
+        EXPECT_EQ(Listed(), Descending(Listed()));
+        EXPECT_EQ(View->StudentsGridView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(View->StudentsGridView()->columnWidth(2), 140);
+        EXPECT_TRUE(View->StudentsGridView()->isColumnHidden(0));
+        // The teacher starts at the top of that order.
+        EXPECT_EQ(View->StudentsGridView()->currentIndex().row(), 0);
+        ASSERT_NE(View->CurrentStudent(), nullptr);
+        EXPECT_EQ(View->CurrentStudent()->Nachname(), Listed().first());
+    };
+    Form->ShowSubjects();
+    Form->ShowStudents();
+    ExpectKept("after another view");
+    Stop();
+    Start({Path(QStringLiteral("Klasse.qvb7"))});
+    Form->ShowStudents();
+    ExpectKept("after a new start");
+}
