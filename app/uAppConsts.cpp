@@ -190,6 +190,10 @@ std::span<const TKestrelResString* const> All() {
         &SClassFilterLabel,
         &SClassFilterAll,
         &SChartEmpty,
+        // The command line.
+        &SCommandLineUsage,
+        &SCommandLineUnknownOption,
+        &SCommandLineMissingValue,
     };
     // clang-format on
     return Entries;
