@@ -15,6 +15,9 @@
 
 namespace {
 
+// A text longer than this may not fit its cell.
+constexpr qsizetype LongTextLength = 40;
+
 TGradeInsight InsightOf(const TCourse& ACourse) {
     const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(ACourse.Storage());
     return Project ? CourseGradeInsight(*Project, ACourse) : TGradeInsight();
@@ -107,6 +110,14 @@ QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
     }
     const QVariant Proposed = Suggestion(AIndex);
     if (KestrelVarIsNull(Proposed)) {
+        // A text the cell cuts short is shown whole in its tooltip.
+        const TKestrelGridColumn& Column = FColumns[AIndex.column()];
+        if (Column.ValueType == TKestrelValueType::vtText && !Column.DisplayText) {
+            const QString Text = Value(AIndex).toString();
+            if (Text.contains(u'\n') || Text.contains(u'\r') || Text.size() > LongTextLength) {
+                return Text;
+            }
+        }
         return {};
     }
     const QString Token = KestrelGridDisplayText(FColumns[AIndex.column()], Proposed);

@@ -52,6 +52,39 @@ QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant
     return AValue.toString();
 }
 
+namespace {
+
+QStringList CellLines(const QString& AText) {
+    QString Text = AText;
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return Text.split(u'\n');
+}
+
+}  // namespace
+
+int KestrelGridLineCount(const QString& AText) {
+    int Lines = 1;
+    for (qsizetype Index = 0; Index < AText.size() && Lines < KestrelGridMaxLines; ++Index) {
+        const QChar C = AText[Index];
+        if (C == u'\n' || (C == u'\r' && (Index + 1 == AText.size() || AText[Index + 1] != u'\n'))) {
+            ++Lines;
+        }
+    }
+    return Lines;
+}
+
+QString KestrelGridCellLines(const QString& AText) {
+    if (!AText.contains(u'\n') && !AText.contains(u'\r')) {
+        return AText;
+    }
+    QStringList Lines = CellLines(AText);
+    if (Lines.size() > KestrelGridMaxLines) {
+        Lines = Lines.mid(0, KestrelGridMaxLines);
+        Lines.last() += QChar(0x2026);
+    }
+    return Lines.join(QChar::LineSeparator);
+}
+
 TKestrelGridDelegate::TKestrelGridDelegate(QObject* AParent) : QStyledItemDelegate(AParent) {}
 
 QWidget* TKestrelGridDelegate::createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
@@ -97,7 +130,7 @@ void TKestrelGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AM
 void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const {
     QStyledItemDelegate::initStyleOption(AOption, AIndex);
     if (const TKestrelGridColumn* Column = KestrelGridColumnOf(AIndex.model(), AIndex.column())) {
-        AOption->text = KestrelGridDisplayText(*Column, AIndex.data(Qt::EditRole));
+        AOption->text = KestrelGridCellLines(KestrelGridDisplayText(*Column, AIndex.data(Qt::EditRole)));
         const QVariant Suggestion = AIndex.data(KestrelGridSuggestionRole);
         if (AOption->text.isEmpty() && !KestrelVarIsNull(Suggestion)) {
             AOption->text = KestrelGridDisplayText(*Column, Suggestion);

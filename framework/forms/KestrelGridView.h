@@ -40,8 +40,13 @@ public:
     // Whether the user may drag columns to other positions (default: no).
     void SetColumnsMovable(bool Value);
 
-    // Sizes every shown column to its content (the fit button).
+    // Sizes every shown column to its content (the fit button), none wider than MaxFitWidth unless
+    // its caption needs it: one long text does not push the others out of sight.
     void FitColumns();
+    // Gives each row of First..Last (all: -1) the height of its tallest text, up to
+    // KestrelGridMaxLines lines; done by the grid itself whenever rows or texts change.
+    void FitRowHeights(int AFirst = 0, int ALast = -1);
+    static constexpr int MaxFitWidth = 320;
     // The model's column of that name, or -1.
     int ColumnByName(const QString& AName) const;
     // Shows or hides a column for the user, as the column chooser does; a column the model does not

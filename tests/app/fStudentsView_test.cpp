@@ -2,6 +2,7 @@
 
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
+#include "KestrelGridDelegate.h"
 #include "KestrelGridView.h"
 #include "KestrelPageControl.h"
 #include "fCertificateCommentDialog.h"
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -549,4 +551,33 @@ TEST_F(StudentsView, TheStudentListKeepsTheTeachersOrderAndWidthsAcrossViewsAndA
     Start({Path(QStringLiteral("Klasse.qvb7"))});
     Form->ShowStudents();
     ExpectKept("after a new start");
+}
+
+TEST_F(StudentsView, AMultiLineAssessmentGrowsItsRowAndTheFitButtonKeepsLongTextsInBounds) {
+    const QString Lines = QStringLiteral("Eins\r\nZwei\r\nDrei\r\nVier\r\nFünf\r\nSechs");
+    const QString Long = QString(QStringLiteral("Sehr lange Beurteilung ")).repeated(40);
+    Open(12, [&](TMyAlbatrosProject& Project) {
+        const TKestrelOwned<TCourses> Courses =
+            Project.CoursesByStudent(Project.Students()->Item(0)->AlbatrosId().Value());
+        Courses->Item(0)->SetBeurteilung(Lines);
+        Courses->Item(1)->SetBeurteilung(Long);
+    });
+    TKestrelGridView& Grid = *View->AchievementsGridView();
+    constexpr int Assessment = 15;
+    ASSERT_FALSE(Grid.isColumnHidden(Assessment));
+    const int Single = Grid.verticalHeader()->defaultSectionSize();
+    const int Line = Grid.fontMetrics().lineSpacing();
+    // Four lines at most, the rest cut with "…" and whole in the tooltip.
+    EXPECT_EQ(Grid.rowHeight(0), Single + 3 * Line);
+    EXPECT_EQ(Grid.rowHeight(1), Single);
+    EXPECT_EQ(Grid.rowHeight(2), Single);
+    const QModelIndex Cell = Grid.model()->index(0, Assessment);
+    EXPECT_EQ(KestrelGridCellLines(Cell.data().toString()),
+              QStringList({"Eins", "Zwei", "Drei", "Vier…"}).join(QChar::LineSeparator));
+    EXPECT_EQ(Cell.data(Qt::ToolTipRole).toString(), Lines);
+    EXPECT_EQ(Grid.model()->index(1, Assessment).data(Qt::ToolTipRole).toString(), Long);
+
+    QTest::mouseClick(View->AchievementsStatus()->FitButton(), Qt::LeftButton);
+    EXPECT_LE(Grid.columnWidth(Assessment), TKestrelGridView::MaxFitWidth);
+    EXPECT_GE(Grid.columnWidth(Assessment), Grid.horizontalHeader()->sectionSizeHint(Assessment));
 }
