@@ -441,6 +441,18 @@ QVariant TStudentsView::CurrentStudentId() const {
     return StudentIdOfRow(CurrentListRow());
 }
 
+QList<const TStudent*> TStudentsView::StudentsOfClass(const TMyAlbatrosInteger& ClassId) const {
+    QList<const TStudent*> Result;
+    const TMyAlbatrosProject* Project = CurrentProject();
+    for (int Row = 0; Project != nullptr && Row < FStudentsSort->rowCount(); ++Row) {
+        const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
+        if (Student != nullptr && Student->ClassId().Value() == ClassId.Value()) {
+            Result << Student;
+        }
+    }
+    return Result;
+}
+
 QVariant TStudentsView::StudentIdOfRow(int Row) const {
     if (Row < 0 || Row >= FStudentsSort->rowCount()) {
         return {};

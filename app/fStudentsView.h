@@ -18,6 +18,7 @@ class QTableView;
 class TCertificateCommentsGrid;
 class TClass;
 class TCourse;
+class TMyAlbatrosInteger;
 class TKestrelGridStatusBar;
 class TKestrelGridView;
 class TKestrelMemTableModel;
@@ -51,6 +52,8 @@ public:
     void FitGridView();
 
     TStudent* CurrentStudent() const { return FCurrentStudent; }
+    // The students of the class (none: those without class) in the list's order.
+    QList<const TStudent*> StudentsOfClass(const TMyAlbatrosInteger& ClassId) const;
     TClass* CurrentClass() const { return FCurrentClass; }
     QLabel* Title() const { return FTitle; }
     QTableView* StudentsGridView() const { return FStudentsGridView; }
