@@ -908,6 +908,10 @@ QString TMainForm::AskPdfFileName(const QString& Name) {
     Request.Title = LoadResString(SPdfDialogTitle);
     Request.Filter = LoadResString(SPdfDialogFilter);
     Request.DefaultSuffix = QStringLiteral("pdf");
+    // Beside the teacher file, where the teacher keeps what belongs to it.
+    if (FCurrentProject != nullptr && !FCurrentProject->FileName().isEmpty()) {
+        Request.Directory = QFileInfo(FCurrentProject->FileName()).absolutePath();
+    }
     // A student's or subject's name as the proposed file name, without what a path cannot hold.
     Request.FileName =
         QString(Name).replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_")) +

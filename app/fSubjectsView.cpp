@@ -242,7 +242,10 @@ void TSubjectsView::FormLoadProperties() {
     if (CurrentListRow() != 0 && FSubjectsSort->rowCount() > 0) {
         GotoListRow(0);
     }
+    // The teacher starts at the top of the courses in their order, not where the file's first was.
+    FAchievementsGridView->setCurrentIndex(QModelIndex());
     FocusFirstCourse();
+    FAchievementsGridView->scrollToTop();
 }
 
 void TSubjectsView::FormSaveProperties() {

@@ -201,7 +201,8 @@ inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF s
 inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
 inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Stand: %s", true};
 inline constexpr TKestrelResString SPrintPageNumber{"SPrintPageNumber", "Seite %d von %d", true};
-inline constexpr TKestrelResString SPrintProgress{"SPrintProgress", "Seite %d von %d wird ausgegeben ...", true};
+inline constexpr TKestrelResString SPrintProgress{"SPrintProgress", "Seite %d von %d wird ausgegeben ...",
+                                                  true};
 inline constexpr TKestrelResString SPrintCancel{"SPrintCancel", "Abbrechen", true};
 inline constexpr TKestrelResString SPrintPreviewCommand{"SPrintPreviewCommand", "Druckvorschau", true};
 inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssessments",

@@ -19,6 +19,8 @@ namespace {
 
 constexpr qreal BodyPoints = 8;
 constexpr qreal TitlePoints = 11;
+// Smaller is not readable on paper.
+constexpr qreal MinimumPoints = 5.5;
 // A4 with 12 mm margins, portrait, in points: the width a list must fit to stay upright.
 constexpr qreal PortraitWidthPoints = (210.0 - 24.0) / 25.4 * 72.0;
 
@@ -60,18 +62,33 @@ TTablePrintLayout::TTablePrintLayout(const TExportTable& Table, const QDate& AsO
     : FTable(Table),
       FDateLine(FormatResString(uAppConsts::SPrintHeader, {AsOf.toString(QStringLiteral("dd.MM.yyyy"))})),
       FDevice(Device) {
-    FFont.setPointSizeF(BodyPoints);
-    FBold = FFont;
-    FBold.setBold(true);
+    SetBodyPoints(BodyPoints);
     FTitleFont = FBold;
     FTitleFont.setPointSizeF(TitlePoints);
     const QRect Paint = Device.pageLayout().paintRectPixels(Device.logicalDpiX());
     FPage = QRectF(0, 0, Paint.width(), Paint.height());
     FPadding = Device.logicalDpiX() * 1.0 / 25.4;  // 1 mm
+    FLinePen = QPen(QColor(0x80, 0x80, 0x80));
+    FLinePen.setWidthF(Device.logicalDpiX() * 0.2 / 25.4);
     MeasureColumns();
+    // A list whose words alone are wider than the page is set smaller rather than cutting words.
+    for (int Attempt = 0; Attempt < 4 && Sum(FLongestWord) > FPage.width(); ++Attempt) {
+        const qreal Points = FFont.pointSizeF() * FPage.width() / Sum(FLongestWord) * 0.97;
+        if (Points < MinimumPoints) {
+            break;
+        }
+        SetBodyPoints(Points);
+        MeasureColumns();
+    }
     FitColumnsToPage();
     MeasureRows();
     Paginate();
+}
+
+void TTablePrintLayout::SetBodyPoints(qreal Points) {
+    FFont.setPointSizeF(Points);
+    FBold = FFont;
+    FBold.setBold(true);
 }
 
 bool TTablePrintLayout::WantsLandscape(const TExportTable& Table) {
@@ -97,6 +114,7 @@ void TTablePrintLayout::MeasureColumns() {
         FNatural[Column] = Widths.Line;
         FLongestWord[Column] = Widths.Word;
     }
+    FTexts.clear();
     FTexts.reserve(FTable.Rows.size());
     for (const QVariantList& Row : FTable.Rows) {
         QStringList Texts;
@@ -215,7 +233,9 @@ void TTablePrintLayout::PaintRow(QPainter& Painter, const QStringList& Cells, co
         if (Caption) {
             Painter.fillRect(Cell, QColor(0xE8, 0xE8, 0xE8));
         }
+        Painter.setPen(FLinePen);
         Painter.drawRect(Cell);
+        Painter.setPen(Qt::black);
         const int Align =
             (Right.value(Column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap;
         Painter.drawText(Cell.adjusted(FPadding, FPadding, -FPadding, -FPadding), Align, Cells.value(Column));
@@ -228,9 +248,6 @@ void TTablePrintLayout::PaintPage(QPainter& Painter, int Page) const {
         return;
     }
     Painter.save();
-    QPen Pen(QColor(0x80, 0x80, 0x80));
-    Pen.setWidthF(FDevice.logicalDpiX() * 0.2 / 25.4);
-    Painter.setPen(Pen);
     const QFontMetricsF Body(FFont, &FDevice);
     Painter.setFont(FTitleFont);
     Painter.setPen(Qt::black);
@@ -239,12 +256,9 @@ void TTablePrintLayout::PaintPage(QPainter& Painter, int Page) const {
     Painter.setFont(FFont);
     Painter.drawText(QRectF(0, TitleRect.height(), FPage.width(), Body.lineSpacing()), Qt::AlignLeft,
                      FDateLine);
-    Painter.setPen(Pen);
 
     qreal Top = FHeaderHeight;
     Painter.setFont(FBold);
-    QPen Text = Pen;
-    Painter.setPen(Text);
     PaintRow(Painter, FTable.Headers, {}, Top, FCaptionHeight, true);
     Top += FCaptionHeight;
     Painter.setFont(FFont);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFont>
 #include <QList>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 
@@ -43,6 +44,7 @@ private:
         int Last;
     };
 
+    void SetBodyPoints(qreal Points);
     void MeasureColumns();
     void FitColumnsToPage();
     void MeasureRows();
@@ -59,6 +61,7 @@ private:
     QFont FTitleFont;
     QRectF FPage;
     qreal FPadding = 0;
+    QPen FLinePen;
     QList<qreal> FNatural;
     QList<qreal> FLongestWord;
     QList<qreal> FWidths;

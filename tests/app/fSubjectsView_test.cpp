@@ -641,6 +641,8 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
         return Result;
     }();
     EXPECT_TRUE(std::is_sorted(AfterRestart.rbegin(), AfterRestart.rend()));
+    // Focused at the top of that order.
+    EXPECT_EQ(Restarted.currentIndex().row(), 0);
 }
 
 TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCountsOncePerChange) {
