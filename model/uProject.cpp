@@ -352,7 +352,7 @@ void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
     try {
         // Nothing of the project changes before the content has been decrypted.
         TKestrelMemoryStream Xml(DecryptProjectXml(ReadEncryptedFile(Name), Name));
-        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml);
+        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml, Name);
         // The project now stands for this file alone.
         CloseFile();
         SetFileName(Name);

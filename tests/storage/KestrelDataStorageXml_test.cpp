@@ -297,6 +297,8 @@ protected:
             Load(AStorage, Bytes);
         } catch (const EKestrelDataObjectReaderError& E) {
             return E.Message();
+        } catch (const EKestrelXmlParseError& E) {
+            return E.Message();
         }
         return QString();
     }

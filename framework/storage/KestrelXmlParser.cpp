@@ -1,0 +1,281 @@
+#include "KestrelXmlParser.h"
+
+#include "KestrelDataStorageConsts.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Slices small enough that the pending events stay few, large enough that feeding costs nothing.
+constexpr qint64 SliceSize = 256 * 1024;
+
+// No network, no DTD loaded, references expanded where they stand (a DOCTYPE, where any other
+// entity could be declared, is refused before its declarations are parsed).
+constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
+
+bool IsBlank(char C) {
+    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+}
+
+bool OnlyBlanks(const char* Chars, int Length) {
+    return std::all_of(Chars, Chars + Length, IsBlank);
+}
+
+int Line(xmlParserCtxtPtr Context) {
+    return Context->input ? Context->input->line : 0;
+}
+
+int Column(xmlParserCtxtPtr Context) {
+    return Context->input ? Context->input->col : 0;
+}
+
+}  // namespace
+
+const std::string_view* TKestrelXmlParser::TEvent::Attribute(std::string_view Name) const {
+    for (uint32_t I = 0; I < AttributeCount; ++I) {
+        if (Name == Attributes[I].Name) {
+            return &Attributes[I].Value;
+        }
+    }
+    return nullptr;
+}
+
+// The SAX2 handlers: each turns one callback into a pending event of the parser passed as the
+// user data. Nothing may throw through libxml2, so a fault is noted and the parse stopped.
+struct TKestrelXmlParser::TCallbacks {
+    static TKestrelXmlParser& Parser(void* UserData) { return *static_cast<TKestrelXmlParser*>(UserData); }
+
+    static void StartElement(void* UserData, const xmlChar* LocalName, const xmlChar* Prefix, const xmlChar*,
+                             int, const xmlChar**, int AttributeCount, int, const xmlChar** Attributes) {
+        TKestrelXmlParser& P = Parser(UserData);
+        P.FlushText();
+        if (P.FRootEnded) {
+            return;
+        }
+        if (++P.FDepth > MaxDepth) {
+            P.Fail(XML_ERR_INTERNAL_ERROR, LoadResString(KestrelDataStorageConsts::SXmlTooDeep));
+            return;
+        }
+        P.FHasRoot = true;
+        const auto AttributeBegin = static_cast<uint32_t>(P.FPendingAttributes.size());
+        for (int I = 0; I < AttributeCount; ++I) {
+            const xmlChar* const* A = Attributes + 5 * I;
+            const size_t Begin = P.FChars.size();
+            P.FChars.append(reinterpret_cast<const char*>(A[3]), static_cast<size_t>(A[4] - A[3]));
+            P.FPendingAttributes.push_back(
+                {P.QualifiedName(reinterpret_cast<const char*>(A[1]), reinterpret_cast<const char*>(A[0])),
+                 Begin, P.FChars.size() - Begin});
+        }
+        P.FPending.push_back(
+            {TEventKind::StartElement,
+             P.QualifiedName(reinterpret_cast<const char*>(Prefix), reinterpret_cast<const char*>(LocalName)),
+             0, 0, AttributeBegin, static_cast<uint32_t>(AttributeCount)});
+    }
+
+    static void EndElement(void* UserData, const xmlChar* LocalName, const xmlChar* Prefix, const xmlChar*) {
+        TKestrelXmlParser& P = Parser(UserData);
+        P.FlushText();
+        if (P.FRootEnded) {
+            return;
+        }
+        P.FPending.push_back(
+            {TEventKind::EndElement,
+             P.QualifiedName(reinterpret_cast<const char*>(Prefix), reinterpret_cast<const char*>(LocalName)),
+             0, 0, 0, 0});
+        if (--P.FDepth == 0) {
+            P.FRootEnded = true;
+            if (!P.FCheckAfterRoot) {
+                xmlStopParser(P.FContext);
+            }
+        }
+    }
+
+    static void Characters(void* UserData, const xmlChar* Chars, int Length) {
+        Parser(UserData).AppendText(reinterpret_cast<const char*>(Chars), Length, false);
+    }
+
+    static void CData(void* UserData, const xmlChar* Chars, int Length) {
+        Parser(UserData).AppendText(reinterpret_cast<const char*>(Chars), Length, true);
+    }
+
+    // Comments and processing instructions end a text node.
+    static void Comment(void* UserData, const xmlChar*) { Parser(UserData).FlushText(); }
+    static void Instruction(void* UserData, const xmlChar*, const xmlChar*) { Parser(UserData).FlushText(); }
+
+    static void InternalSubset(void* UserData, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Parser(UserData).Fail(XML_ERR_INTERNAL_ERROR, LoadResString(KestrelDataStorageConsts::SXmlDoctype));
+    }
+
+    // No entity but the predefined ones exists.
+    static xmlEntityPtr GetEntity(void*, const xmlChar*) { return nullptr; }
+
+#if LIBXML_VERSION >= 21200
+    static void Error(void* UserData, const xmlError* Error){
+#else
+    static void Error(void* UserData, xmlErrorPtr Error) {
+#endif
+        TKestrelXmlParser& P = Parser(UserData);
+    // Namespace faults do not make a document malformed; warnings neither.
+    if (P.FFailed || Error->level != XML_ERR_FATAL || (P.FRootEnded && !P.FCheckAfterRoot)) {
+        return;
+    }
+    P.FFailed = true;
+    P.FFault = {Error->code, Error->line, Error->int2, QString(),
+                Error->str1 ? QString::fromUtf8(Error->str1).trimmed() : QString()};
+}
+
+static xmlSAXHandler
+Handler() {
+    xmlSAXHandler H;
+    std::memset(&H, 0, sizeof(H));
+    H.initialized = XML_SAX2_MAGIC;
+    H.startElementNs = StartElement;
+    H.endElementNs = EndElement;
+    H.characters = Characters;
+    H.ignorableWhitespace = Characters;
+    H.cdataBlock = CData;
+    H.comment = Comment;
+    H.processingInstruction = Instruction;
+    H.internalSubset = InternalSubset;
+    H.getEntity = GetEntity;
+    H.serror = Error;
+    return H;
+}
+}
+;
+
+TKestrelXmlParser::TKestrelXmlParser(TKestrelStream& AStream, bool ACheckAfterRoot)
+    : FStream(AStream), FCheckAfterRoot(ACheckAfterRoot) {
+    static const bool Initialized = (xmlInitParser(), true);
+    Q_UNUSED(Initialized);
+    FInPlace = FStream.ReadInPlace(0);
+    if (FInPlace.isEmpty()) {
+        FChunk.resize(SliceSize);
+    }
+    static xmlSAXHandler Handler = TCallbacks::Handler();
+    FContext = xmlCreatePushParserCtxt(&Handler, this, nullptr, 0, nullptr);
+    if (!FContext) {
+        throw std::bad_alloc();
+    }
+    xmlCtxtUseOptions(FContext, ParseOptions);
+}
+
+TKestrelXmlParser::~TKestrelXmlParser() {
+    xmlFreeParserCtxt(FContext);
+}
+
+const char* TKestrelXmlParser::QualifiedName(const char* Prefix, const char* LocalName) {
+    if (!Prefix) {
+        return LocalName;
+    }
+    return reinterpret_cast<const char*>(xmlDictQLookup(FContext->dict,
+                                                        reinterpret_cast<const xmlChar*>(Prefix),
+                                                        reinterpret_cast<const xmlChar*>(LocalName)));
+}
+
+void TKestrelXmlParser::Fail(int Code, QString Reason) {
+    if (!FFailed) {
+        FFailed = true;
+        FFault = {Code, Line(FContext), Column(FContext), std::move(Reason), QString()};
+    }
+    xmlStopParser(FContext);
+}
+
+void TKestrelXmlParser::AppendText(const char* Chars, int Length, bool CData) {
+    if (FRootEnded || FDepth == 0) {
+        return;
+    }
+    if (FTextStart != std::string::npos && FTextIsCData != CData) {
+        FlushText();
+    }
+    if (FTextStart == std::string::npos) {
+        FTextStart = FChars.size();
+        FTextIsCData = CData;
+        FTextOnlyBlanks = true;
+    }
+    FTextOnlyBlanks = FTextOnlyBlanks && OnlyBlanks(Chars, Length);
+    FChars.append(Chars, static_cast<size_t>(Length));
+}
+
+void TKestrelXmlParser::FlushText() {
+    if (FTextStart == std::string::npos) {
+        return;
+    }
+    if (FTextOnlyBlanks) {
+        FChars.resize(FTextStart);
+    } else {
+        FPending.push_back({TEventKind::Text, nullptr, FTextStart, FChars.size() - FTextStart, 0, 0});
+    }
+    FTextStart = std::string::npos;
+}
+
+bool TKestrelXmlParser::Feed() {
+    if (FStreamDone) {
+        return false;
+    }
+    QByteArrayView Slice;
+    if (FChunk.isEmpty()) {
+        Slice = FInPlace.first(std::min<qsizetype>(FInPlace.size(), SliceSize));
+        FInPlace = FInPlace.sliced(Slice.size());
+        FStreamDone = FInPlace.isEmpty();
+    } else {
+        const qint64 Count = FStream.Read(FChunk.data(), SliceSize);
+        Slice = QByteArrayView(FChunk.constData(), std::max<qint64>(Count, 0));
+        FStreamDone = Slice.isEmpty();
+    }
+    xmlParseChunk(FContext, Slice.data(), static_cast<int>(Slice.size()), FStreamDone ? 1 : 0);
+    return true;
+}
+
+const TKestrelXmlParser::TEvent* TKestrelXmlParser::Next() {
+    while (FNext == FPending.size()) {
+        if (FFailed && !FHasRoot &&
+            (FFault.Code == XML_ERR_DOCUMENT_EMPTY || FFault.Code == XML_ERR_DOCUMENT_END)) {
+            return nullptr;  // bytes without any element: the caller says what it expected
+        }
+        if (FFailed) {
+            RaiseFault();
+        }
+        if (FRootEnded && !FCheckAfterRoot) {
+            return nullptr;
+        }
+        // A text node still being collected moves to the front; the rest of the slice's bytes go.
+        FPending.clear();
+        FPendingAttributes.clear();
+        FNext = 0;
+        if (FTextStart != std::string::npos) {
+            FChars.erase(0, FTextStart);
+            FTextStart = 0;
+        } else {
+            FChars.clear();
+        }
+        if (!Feed() && !FFailed) {
+            return nullptr;
+        }
+    }
+    const TPendingEvent& Pending = FPending[FNext++];
+    FEvent.Kind = Pending.Kind;
+    FEvent.Name = Pending.Name;
+    FEvent.Text = std::string_view(FChars.data() + Pending.TextBegin, Pending.TextSize);
+    FAttributes.clear();
+    for (uint32_t I = 0; I < Pending.AttributeCount; ++I) {
+        const TPendingAttribute& A = FPendingAttributes[Pending.AttributeBegin + I];
+        FAttributes.push_back({A.Name, std::string_view(FChars.data() + A.ValueBegin, A.ValueSize)});
+    }
+    FEvent.Attributes = FAttributes.data();
+    FEvent.AttributeCount = Pending.AttributeCount;
+    return &FEvent;
+}
+
+void TKestrelXmlParser::RaiseFault() const {
+    const QString Reason = !FFault.Reason.isEmpty()
+                               ? FFault.Reason
+                               : KestrelDataStorageConsts::XmlFaultText(FFault.Code, FFault.Detail);
+    throw EKestrelXmlParseError(
+        FormatResString(KestrelDataStorageConsts::SXmlMalformed, {FFault.Line, FFault.Column, Reason}));
+}
