@@ -119,6 +119,7 @@ std::span<const TKestrelResString* const> All() {
         &SXmlFaultCharRef,
         &SXmlFaultInvalidChar,
         &SXmlFaultEncoding,
+        &SXmlFaultMarkMismatch,
         &SXmlFaultEncodingName,
         &SXmlFaultEntity,
         &SXmlFaultReference,

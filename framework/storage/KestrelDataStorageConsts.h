@@ -68,6 +68,9 @@ inline constexpr TKestrelResString SXmlFaultInvalidChar{
     true};
 inline constexpr TKestrelResString SXmlFaultEncoding{
     "SXmlFaultEncoding", "Die Zeichenkodierung \"%s\" wird nicht unterstützt.", true};
+inline constexpr TKestrelResString SXmlFaultMarkMismatch{
+    "SXmlFaultMarkMismatch",
+    "Die Deklaration nennt die Zeichenkodierung \"%s\", die Byte-Reihenfolge-Markierung aber \"%s\".", true};
 inline constexpr TKestrelResString SXmlFaultEncodingName{
     "SXmlFaultEncodingName", "Die Angabe der Zeichenkodierung ist ungültig.", true};
 inline constexpr TKestrelResString SXmlFaultEntity{

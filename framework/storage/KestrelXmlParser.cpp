@@ -6,6 +6,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +26,52 @@ bool IsBlank(char C) {
 
 bool OnlyBlanks(const char* Chars, int Length) {
     return std::all_of(Chars, Chars + Length, IsBlank);
+}
+
+// The encoding that a declaration behind a byte-order mark names, read in the mark's encoding; empty
+// without a mark or a declaration naming one.
+struct TMarkedEncoding {
+    QString Mark;      // "UTF-8", "UTF-16"
+    QString Declared;  // as written
+};
+
+TMarkedEncoding MarkedEncoding(QByteArrayView Start) {
+    QString Text;
+    TMarkedEncoding Result;
+    if (Start.startsWith("\xEF\xBB\xBF")) {
+        Result.Mark = QStringLiteral("UTF-8");
+        Text = QString::fromUtf8(Start.sliced(3));
+    } else if (Start.startsWith("\xFF\xFE") || Start.startsWith("\xFE\xFF")) {
+        Result.Mark = QStringLiteral("UTF-16");
+        const bool Little = Start[0] == '\xFF';
+        for (qsizetype I = 2; I + 1 < Start.size(); I += 2) {
+            const auto Low = static_cast<unsigned char>(Start[Little ? I : I + 1]);
+            const auto High = static_cast<unsigned char>(Start[Little ? I + 1 : I]);
+            Text += QChar(static_cast<char16_t>(High << 8 | Low));
+        }
+    } else {
+        return Result;
+    }
+    if (!Text.startsWith(u"<?xml")) {
+        return Result;
+    }
+    Text.truncate(Text.indexOf(u"?>"));
+    static const QRegularExpression Encoding(QStringLiteral("\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    Result.Declared = Encoding.match(Text).captured(1);
+    return Result;
+}
+
+// A byte-order mark fixes the encoding; a declaration of another one is a fault (libxml2 believes
+// the mark and goes on).
+bool DeclarationFitsMark(const TMarkedEncoding& Encoding) {
+    const QString Declared = Encoding.Declared.toUpper();
+    if (Declared.isEmpty()) {
+        return true;
+    }
+    if (Encoding.Mark == u"UTF-8") {
+        return Declared == u"UTF-8" || Declared == u"UTF8";
+    }
+    return Declared.startsWith(u"UTF-16") || Declared == u"UTF16" || Declared.contains(u"UCS-2");
 }
 
 int Line(xmlParserCtxtPtr Context) {
@@ -227,6 +275,18 @@ bool TKestrelXmlParser::Feed() {
         const qint64 Count = FStream.Read(FChunk.data(), SliceSize);
         Slice = QByteArrayView(FChunk.constData(), std::max<qint64>(Count, 0));
         FStreamDone = Slice.isEmpty();
+    }
+    if (FFirstSlice) {
+        FFirstSlice = false;
+        const TMarkedEncoding Encoding = MarkedEncoding(Slice.first(std::min<qsizetype>(Slice.size(), 512)));
+        if (!DeclarationFitsMark(Encoding)) {
+            FFailed = true;
+            FFault = {XML_ERR_INVALID_ENCODING, 1, 1,
+                      FormatResString(KestrelDataStorageConsts::SXmlFaultMarkMismatch,
+                                      {Encoding.Declared, Encoding.Mark}),
+                      QString()};
+            return false;
+        }
     }
     xmlParseChunk(FContext, Slice.data(), static_cast<int>(Slice.size()), FStreamDone ? 1 : 0);
     return true;

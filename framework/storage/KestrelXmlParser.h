@@ -89,6 +89,7 @@ private:
     QByteArrayView FInPlace;  // the stream's own bytes not parsed yet, when it holds them
     QByteArray FChunk;        // else the slice read from it
     bool FStreamDone = false;
+    bool FFirstSlice = true;
     bool FHasRoot = false;
     bool FRootEnded = false;
     bool FFailed = false;
