@@ -333,9 +333,12 @@ const TKestrelXmlParser::TEvent* TKestrelXmlParser::Next() {
 }
 
 void TKestrelXmlParser::RaiseFault() const {
+    // libxml2's push parser reports a document that ends inside its root as content after its end.
+    const int Code =
+        FFault.Code == XML_ERR_DOCUMENT_END && !FRootEnded ? XML_ERR_NOT_WELL_BALANCED : FFault.Code;
     const QString Reason = !FFault.Reason.isEmpty()
                                ? FFault.Reason
-                               : KestrelDataStorageConsts::XmlFaultText(FFault.Code, FFault.Detail);
+                               : KestrelDataStorageConsts::XmlFaultText(Code, FFault.Detail);
     throw EKestrelXmlParseError(
         FormatResString(KestrelDataStorageConsts::SXmlMalformed, {FFault.Line, FFault.Column, Reason}));
 }
