@@ -13,19 +13,22 @@
 
 namespace {
 
-// Slices small enough that the pending events stay few, large enough that feeding costs nothing.
-constexpr qint64 SliceSize = 256 * 1024;
+// Slices small enough that the pending events stay in the cache, large enough that feeding costs
+// nothing.
+constexpr qint64 SliceSize = 32 * 1024;
 
 // No network, no DTD loaded, references expanded where they stand (a DOCTYPE, where any other
 // entity could be declared, is refused before its declarations are parsed).
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 
-bool IsBlank(char C) {
-    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
-}
-
 bool OnlyBlanks(const char* Chars, int Length) {
-    return std::all_of(Chars, Chars + Length, IsBlank);
+    for (int I = 0; I < Length; ++I) {
+        const char C = Chars[I];
+        if (C != ' ' && C != '\t' && C != '\r' && C != '\n') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The encoding that a declaration behind a byte-order mark names, read in the mark's encoding; empty
@@ -159,6 +162,8 @@ struct TKestrelXmlParser::TCallbacks {
         Parser(UserData).Fail(XML_ERR_INTERNAL_ERROR, LoadResString(KestrelDataStorageConsts::SXmlDoctype));
     }
 
+    static void Ignore(void*, const char*, ...) {}
+
     // No entity but the predefined ones exists.
     static xmlEntityPtr GetEntity(void*, const xmlChar*) { return nullptr; }
 
@@ -199,7 +204,10 @@ Handler() {
 
 TKestrelXmlParser::TKestrelXmlParser(TKestrelStream& AStream, bool ACheckAfterRoot)
     : FStream(AStream), FCheckAfterRoot(ACheckAfterRoot) {
-    static const bool Initialized = (xmlInitParser(), true);
+    // libxml2 tells some faults (of the encoding layer) on its global channel, as English text on
+    // the standard error: they reach the parse as its result instead.
+    static const bool Initialized =
+        (xmlInitParser(), xmlSetGenericErrorFunc(nullptr, TCallbacks::Ignore), true);
     Q_UNUSED(Initialized);
     FInPlace = FStream.ReadInPlace(0);
     if (FInPlace.isEmpty()) {
@@ -288,7 +296,20 @@ bool TKestrelXmlParser::Feed() {
             return false;
         }
     }
-    xmlParseChunk(FContext, Slice.data(), static_cast<int>(Slice.size()), FStreamDone ? 1 : 0);
+    // The end goes on its own: with the last bytes, a conversion fault of theirs would be lost.
+    int Result = xmlParseChunk(FContext, Slice.data(), static_cast<int>(Slice.size()), 0);
+    if (Result == 0 && FStreamDone) {
+        Result = xmlParseChunk(FContext, nullptr, 0, 1);
+    }
+    // Bytes that the declared encoding cannot convert end the parse with a result but no fault of
+    // their own (or with the fault of an input that ended early).
+    const bool Converted =
+        Result != XML_IO_ENCODER && Result != XML_I18N_CONV_FAILED && Result != XML_ERR_INVALID_ENCODING;
+    if (!Converted && !(FRootEnded && !FCheckAfterRoot) &&
+        (!FFailed || FFault.Code == XML_ERR_DOCUMENT_END)) {
+        FFailed = false;
+        Fail(XML_ERR_INVALID_ENCODING, QString());
+    }
     return true;
 }
 

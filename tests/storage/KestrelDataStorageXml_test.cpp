@@ -858,6 +858,9 @@ TEST_F(XmlStorageTest, TextsReadAsTheDocumentDeclaresThemOrTheLoadIsRefused) {
         // An editor's "ANSI" save of a document that says UTF-8.
         {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "M\xFC", u"Zeile 1, Spalte"_qs, true},
         {"", "\xC3", u"in der Zeichenkodierung des Dokuments ungültig"_qs, true},
+        // A byte that the declared encoding does not define.
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "x\x81y",
+         u"in der Zeichenkodierung des Dokuments ungültig"_qs, true},
         {"", "\xED\xA0\x80", u"nicht erlaubtes Zeichen"_qs, true},
         {"<?xml version=\"1.0\" encoding=\"x-unbekannt\"?>", "a",
          u"Die Zeichenkodierung \"x-unbekannt\" wird nicht unterstützt."_qs, true},
