@@ -40,17 +40,18 @@ void FreeAndNil(T*& AnObject) {
     AnObject = nullptr;
 }
 
-QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
+// In place: a whole file's content is never held twice.
+QByteArray Crypt(QByteArray Data, bool Encrypting) {
     TKestrelAesCipher Cipher;
     Cipher.Init(EncryptedXmlPassPhrase());
-    QByteArray Output(Input.size(), Qt::Uninitialized);
+    char* Bytes = Data.data();
     if (Encrypting) {
-        Cipher.Encrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+        Cipher.Encrypt(Bytes, Bytes, static_cast<size_t>(Data.size()));
     } else {
-        Cipher.Decrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+        Cipher.Decrypt(Bytes, Bytes, static_cast<size_t>(Data.size()));
     }
     Cipher.Burn();
-    return Output;
+    return Data;
 }
 
 // The first bytes of an encrypted file that are decrypted on their own, a whole number of cipher
@@ -97,12 +98,12 @@ TKestrelDataStorageFormat StorageFormat(TProjectFileKind Kind) {
 
 }  // namespace
 
-QByteArray EncryptProjectXml(const QByteArray& Xml) {
-    return Crypt(Xml, true);
+QByteArray EncryptProjectXml(QByteArray Xml) {
+    return Crypt(std::move(Xml), true);
 }
 
-QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName) {
-    QByteArray Xml = Crypt(Encrypted, false);
+QByteArray DecryptProjectXml(QByteArray Encrypted, const QString& AFileName) {
+    QByteArray Xml = Crypt(std::move(Encrypted), false);
     // The cipher has no integrity check: a wrong key yields noise, which is told apart from XML.
     if (!KestrelXml::LooksLikeXml(Xml)) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {AFileName}));

@@ -120,8 +120,7 @@ TKestrelDataObjectXMLWriter::TKestrelDataObjectXMLWriter(TKestrelDataStorage* AS
 }
 
 void TKestrelDataObjectXMLWriter::Finish() {
-    const QByteArray Bytes = FXMLDocument.Finish();
-    FXMLStream.WriteBuffer(Bytes.constData(), Bytes.size());
+    FXMLStream.WriteBytes(FXMLDocument.Finish());
 }
 
 void TKestrelDataObjectXMLWriter::WriteText(QAnyStringView TagName, const QString& Text) {
