@@ -98,7 +98,8 @@ private:
     // The cursor: the root first, the current element last; levels are kept for reuse.
     std::vector<std::unique_ptr<TLevel>> FLevels;
     size_t FDepth = 0;
-    std::string FScratch;  // the pieces of a text that comes in several
+    std::string FScratch;         // the pieces of a text that comes in several
+    std::vector<uint32_t> FOpen;  // the open elements of a field being recorded
     // Class names as stored and as strings: every object names its class.
     static constexpr size_t MaxKnownClasses = 32;
     std::vector<std::pair<std::string, QString>> FKnownClassNames;

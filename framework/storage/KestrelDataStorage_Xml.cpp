@@ -510,7 +510,6 @@ struct TKestrelDataObjectXMLReader::TRecording {
 
 struct TKestrelDataObjectXMLReader::TField {
     const char* Name;
-    TNameBits Bits;
     const TRecording* Events;
     uint32_t Begin;  // its start in Events
     uint32_t End;    // its end; the start again for a field entered while streaming
@@ -633,7 +632,10 @@ void TKestrelDataObjectXMLReader::SkipLeftLevels(size_t From) {
 const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextField(bool Enter,
                                                                                   QAnyStringView EnterName) {
     TLevel& Level = *FLevels[FDepth - 1];
-    SkipLeftLevels(FDepth);
+    // Left levels form a chain from the cursor's child up: the child tells whether there is one.
+    if (FDepth < FLevels.size() && FLevels[FDepth]->Live && !FLevels[FDepth]->Done) {
+        SkipLeftLevels(FDepth);
+    }
     if (Level.Done) {
         return nullptr;
     }
@@ -648,8 +650,7 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextFiel
             return nullptr;
         }
         const auto& Start = Source.Events[Level.SourceNext];
-        Level.Fields.push_back(
-            {Start.Name, NameBits(Start.Name), &Source, Level.SourceNext, Start.End, false});
+        Level.Fields.push_back({Start.Name, &Source, Level.SourceNext, Start.End, false});
         Level.SourceNext = Start.End + 1;
         return &Level.Fields.back();
     }
@@ -662,14 +663,15 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextFiel
         return nullptr;
     }
     const uint32_t Begin = Level.Own.Add(*E);
-    TField Field{E->Name, NameBits(E->Name), &Level.Own, Begin, Begin, false};
+    TField Field{E->Name, &Level.Own, Begin, Begin, false};
     if (Enter && KestrelXml::NameEquals(E->Name, EnterName)) {
         // The caller streams through it as the cursor's next level.
         Field.Entered = true;
         Level.Fields.push_back(Field);
         return &Level.Fields.back();
     }
-    std::vector<uint32_t> Open{Begin};
+    std::vector<uint32_t>& Open = FOpen;
+    Open.assign(1, Begin);
     while (!Open.empty()) {
         E = FParser->Next();
         if (!E) {
@@ -697,7 +699,7 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::FindFiel
         if (Index >= Level.Hint) {
             // The names passed count as seen only once the field is found.
             for (size_t I = Level.Hint; I < Index; ++I) {
-                SetBits(Level.Seen, Level.Fields[I].Bits);
+                SetBits(Level.Seen, NameBits(Level.Fields[I].Name));
             }
             SetBits(Level.Seen, Bits);
             Level.Hint = Index + 1;

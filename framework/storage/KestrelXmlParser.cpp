@@ -123,9 +123,8 @@ struct TKestrelXmlParser::TCallbacks {
                  Begin, P.FChars.size() - Begin});
         }
         P.FPending.push_back(
-            {TEventKind::StartElement,
-             P.QualifiedName(reinterpret_cast<const char*>(Prefix), reinterpret_cast<const char*>(LocalName)),
-             0, 0, AttributeBegin, static_cast<uint32_t>(AttributeCount)});
+            {P.QualifiedName(reinterpret_cast<const char*>(Prefix), reinterpret_cast<const char*>(LocalName)),
+             0, 0, AttributeBegin, static_cast<uint32_t>(AttributeCount), TEventKind::StartElement});
     }
 
     static void EndElement(void* UserData, const xmlChar* LocalName, const xmlChar* Prefix, const xmlChar*) {
@@ -135,9 +134,8 @@ struct TKestrelXmlParser::TCallbacks {
             return;
         }
         P.FPending.push_back(
-            {TEventKind::EndElement,
-             P.QualifiedName(reinterpret_cast<const char*>(Prefix), reinterpret_cast<const char*>(LocalName)),
-             0, 0, 0, 0});
+            {P.QualifiedName(reinterpret_cast<const char*>(Prefix), reinterpret_cast<const char*>(LocalName)),
+             0, 0, 0, 0, TEventKind::EndElement});
         if (--P.FDepth == 0) {
             P.FRootEnded = true;
             if (!P.FCheckAfterRoot) {
@@ -262,10 +260,13 @@ void TKestrelXmlParser::FlushText() {
     if (FTextStart == std::string::npos) {
         return;
     }
+    const size_t Size = FChars.size() - FTextStart;
     if (FTextOnlyBlanks) {
         FChars.resize(FTextStart);
+    } else if (Size > UINT32_MAX) {
+        Fail(XML_ERR_NAME_TOO_LONG, QString());
     } else {
-        FPending.push_back({TEventKind::Text, nullptr, FTextStart, FChars.size() - FTextStart, 0, 0});
+        FPending.push_back({nullptr, FTextStart, static_cast<uint32_t>(Size), 0, 0, TEventKind::Text});
     }
     FTextStart = std::string::npos;
 }

@@ -54,12 +54,12 @@ public:
 
 private:
     struct TPendingEvent {
-        TEventKind Kind;
         const char* Name;
         size_t TextBegin;
-        size_t TextSize;
+        uint32_t TextSize;  // a text node longer than this is refused as too large
         uint32_t AttributeBegin;
         uint32_t AttributeCount;
+        TEventKind Kind;
     };
     struct TPendingAttribute {
         const char* Name;
