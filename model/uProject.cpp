@@ -67,6 +67,7 @@ QByteArray ReadEncryptedFile(const QString& Name) {
     if (Size > Content.size()) {
         DecryptProjectXml(Content, Name);
         const qsizetype Prefix = Content.size();
+        Content.reserve(static_cast<qsizetype>(Size));  // a growing resize would leave half as much again
         Content.resize(static_cast<qsizetype>(Size));
         File.ReadBuffer(Content.data() + Prefix, Content.size() - Prefix);
     }
