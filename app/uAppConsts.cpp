@@ -162,6 +162,7 @@ std::span<const TKestrelResString* const> All() {
         &SRecoveryRestore,
         &SRecoveryDiscard,
         &SRecoveryFailed,
+        &SAutoSaveFailed,
         // Undo and redo.
         &SUndoStepOf,
         &SUndoCommand,

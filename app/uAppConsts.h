@@ -161,6 +161,7 @@ inline constexpr TKestrelResString SRecoveryCaption{"SRecoveryCaption", "Wiederh
 inline constexpr TKestrelResString SRecoveryQuestion{"SRecoveryQuestion", "MyAlbatros wurde nicht ordnungsgemäß beendet. Von der Datei \"%s\" gibt es eine automatische Sicherung vom %s mit nicht gespeicherten Änderungen.\r\n\r\nMöchten Sie sie wiederherstellen?", false};
 inline constexpr TKestrelResString SRecoveryRestore{"SRecoveryRestore", "Wiederherstellen", false};
 inline constexpr TKestrelResString SRecoveryDiscard{"SRecoveryDiscard", "Verwerfen", false};
+inline constexpr TKestrelResString SAutoSaveFailed{"SAutoSaveFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geschrieben werden, neuer Versuch in %d Sekunden: %s", false};
 inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
 // clang-format on
 

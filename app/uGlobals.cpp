@@ -6,6 +6,7 @@
 namespace {
 
 TMyAlbatrosProject* TheCurrentProject = nullptr;
+TMyAlbatrosDocument* TheCurrentDocument = nullptr;
 std::array<TBaseView*, 3> TheLiveViews{};
 
 std::size_t IndexOf(TMyAlbatrosViews View) {
@@ -20,6 +21,14 @@ TMyAlbatrosProject* CurrentProject() {
 
 void SetCurrentProject(TMyAlbatrosProject* Project) {
     TheCurrentProject = Project;
+}
+
+TMyAlbatrosDocument* CurrentDocument() {
+    return TheCurrentDocument;
+}
+
+void SetCurrentDocument(TMyAlbatrosDocument* Document) {
+    TheCurrentDocument = Document;
 }
 
 TBaseView* LiveView(TMyAlbatrosViews View) {

@@ -2,6 +2,7 @@
 // after a crash.
 #include "AppTestEnv.h"
 #include "KestrelFileReplace.h"
+#include "uAutoSave.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -95,8 +96,8 @@ TEST_F(MainFormSafetyNet, AFailedBackupIsToldInTheStatusBar) {
 TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvbxr"));
     Start({Name});
-    EXPECT_EQ(Form->AutoSaveTimer()->interval(), 60 * 1000);
-    Form->SetAutoSaveDelay(10);
+    EXPECT_EQ(Form->Document().AutoSave().MaxDelay(), 60 * 1000);
+    Form->SetAutoSaveDelays(10, 20);
     for (const bool SaveFirst : {true, false}) {
         Edit(SaveFirst ? 6 : 7);
         ASSERT_TRUE(WaitForRecovery());

@@ -160,17 +160,21 @@ TEST_F(MainForm, TheLookupTablesAlwaysBelongToTheCurrentProject) {
     const QString First = MakeFile(QStringLiteral("Erste.qvb7"), 1);
     const QString Protected = MakeFile(QStringLiteral("Geschützt.qvb7"), 2, QStringLiteral("Amsel"));
     Start();
-    EXPECT_EQ(LookupModule(), nullptr);
+    // One module for the window's life: open editors' lists never dangle.
+    const TLookupModule* Module = LookupModule();
+    ASSERT_NE(Module, nullptr);
+    EXPECT_EQ(Module->ProjectObj(), nullptr);
     OpenThroughDialog(First);
-    ASSERT_NE(LookupModule(), nullptr);
+    ASSERT_EQ(LookupModule(), Module);
     EXPECT_EQ(LookupModule()->ProjectObj(), CurrentProject());
     EXPECT_EQ(LookupModule()->Grades().RecordCount(), CurrentProject()->Noten()->Count());
     Prompts->Passwords.push_back(QStringLiteral("Falsch"));
     OpenThroughDialog(Protected);
     OpenThroughDialog(Path(QStringLiteral("Fehlt.qvbx")));
     ASSERT_EQ(Shown->Errors.size(), 2);
-    ASSERT_NE(LookupModule(), nullptr);
+    ASSERT_EQ(LookupModule(), Module);
     EXPECT_EQ(LookupModule()->ProjectObj(), CurrentProject());
+    EXPECT_EQ(LookupModule()->Grades().RecordCount(), CurrentProject()->Noten()->Count());
     EXPECT_EQ(CurrentFileName(), First);
     Stop();
     EXPECT_EQ(LookupModule(), nullptr);
