@@ -471,7 +471,6 @@ void TStudentsView::Handle_StudentsChange() {
         return;
     }
     UpdateContent();
-    ReapplyGradesFilter();
     FocusFirstCourse();
     FitGridView();
 }
@@ -505,6 +504,8 @@ void TStudentsView::UpdateContent() {
     }
     FCurrentStudent = Student;
     FCurrentClass = Project->Classes()->Find(Student->ClassId().Value());
+    // The grade lists follow the class: also for the first student, shown before any change of row.
+    ReapplyGradesFilter();
     RebuildCourses(*Student);
     FillCertificateData(*Student);
     FillCertificateComments();
