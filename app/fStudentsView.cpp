@@ -20,6 +20,7 @@
 #include "uCourseGridEditing.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
+#include "uDocument.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
 #include "uMissingGrades.h"
@@ -387,6 +388,16 @@ void TStudentsView::CreateData() {
 
 void TStudentsView::SetupForm() {
     TBaseView::SetupForm();
+    // A change of the shown student made elsewhere (an undo, also from another view's step) shows
+    // at once; the courses grid follows its courses itself.
+    if (const TMyAlbatrosDocument* Document = CurrentDocument()) {
+        connect(Document, &TMyAlbatrosDocument::Changed, this,
+                [this](const QList<const TKestrelAbstractDataObject*>& Objects) {
+                    if (FCurrentStudent != nullptr && Objects.contains(FCurrentStudent)) {
+                        UpdateContent();
+                    }
+                });
+    }
     SetLiveView(TMyAlbatrosViews::viewStudents, this);
     SetStorageKey(StorageFormdir + QLatin1Char('\\') + objectName());
     SetOnLoadProperties([this](QObject*) { FormLoadProperties(); });
@@ -772,7 +783,7 @@ void TStudentsView::AddCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     if (const TCertificateComment* Comment =
             FCurrentStudent->AddCertificateComment(Position, Attribute, Description)) {
         FCertificateComments.Append({{u"ID", Comment->ID().ToString()},
@@ -780,6 +791,7 @@ void TStudentsView::AddCertificateComment() {
                                      {u"Attribute", Attribute},
                                      {u"Description", Description}});
     }
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::Handle_CommentDoubleClick() {
@@ -799,12 +811,13 @@ void TStudentsView::EditCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCertificateComments.SetValue(RecNo, u"Position", Position);
     FCertificateComments.SetValue(RecNo, u"Attribute", Attribute);
     FCertificateComments.SetValue(RecNo, u"Description", Description);
     FCurrentStudent->EditCertificateComment(TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()),
                                             Position, Attribute, Description);
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteCertificateComment() {
@@ -816,12 +829,13 @@ void TStudentsView::DeleteCertificateComment() {
     if (!Prompts().AskYesNo(this, LoadResString(SConfirmCaption), LoadResString(SDeleteCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     for (const int RecNo : Records) {
         FCurrentStudent->DeleteCertificateComment(
             TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()));
     }
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteAllCertificateComments() {
@@ -836,9 +850,18 @@ void TStudentsView::DeleteAllCertificateComments() {
                             LoadResString(SDeleteAllCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCurrentStudent->DeleteAllCertificateComments();
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
+}
+
+void TStudentsView::PushCommentsStep(TStudent::TCommentState Before) {
+    if (QUndoStack* Steps = ProjectUndoStack()) {
+        Steps->push(new TCertificateCommentsStep(
+            FormatResString(SUndoStepOf, {LoadResString(SCommentsStep), UndoStudentName(*FCurrentStudent)}),
+            *FCurrentStudent, std::move(Before)));
+    }
 }
 
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {

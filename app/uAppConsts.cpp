@@ -169,6 +169,7 @@ std::span<const TKestrelResString* const> All() {
         &SRedoCommand,
         &SBatchStep,
         &SAssessmentStep,
+        &SCommentsStep,
         // Grade insight
         &SColSchnitt,
         &SSuggestionHint,

@@ -181,6 +181,7 @@ inline constexpr TKestrelResString SUndoCommand{"SUndoCommand", "Rückgängig", 
 inline constexpr TKestrelResString SRedoCommand{"SRedoCommand", "Wiederholen", false};
 inline constexpr TKestrelResString SBatchStep{"SBatchStep", "Sammelzuweisung", false};
 inline constexpr TKestrelResString SAssessmentStep{"SAssessmentStep", "Beurteilung", false};
+inline constexpr TKestrelResString SCommentsStep{"SCommentsStep", "Zeugnisbemerkungen", false};
 // clang-format on
 // Grade insight: means, suggestions, missing grades, printing and the distribution chart.
 inline constexpr TKestrelResString SColSchnitt{"SColSchnitt", "Schnitt", true};

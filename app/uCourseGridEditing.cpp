@@ -31,8 +31,7 @@ bool CourseCellEditable(const QModelIndex& Index) {
            Project->EditableColumn(Column->Name);
 }
 
-bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked,
-                          TCoursesGridModel* Model) {
+bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked) {
     TMyAlbatrosProject* Project = CurrentProject();
     if (Project == nullptr) {
         return false;
@@ -52,7 +51,7 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
             Course.Student()
                 ? FormatResString(uAppConsts::SUndoStepOf, {Caption, UndoStudentName(*Course.Student())})
                 : Caption,
-            Kind, Course, StudentAssessmentItem, Old, Text, Model));
+            Kind, Course, StudentAssessmentItem, Old, Text));
     }
     return true;
 }

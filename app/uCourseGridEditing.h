@@ -17,9 +17,8 @@ bool CourseCellEditable(const QModelIndex& Index);
 // Opens the assessment dialog on the course's current text, read-only when Locked or when the layout
 // does not let the teacher edit AssessmentColumn. A confirmed text replaces the course's assessment
 // and marks the project modified; the result says whether that happened.
-// The change is one step of the project's undo stack; Model (when given) shows it again on undo.
-bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false,
-                          TCoursesGridModel* Model = nullptr);
+// The change is one step of the project's undo stack.
+bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false);
 
 // The course grid's layout kept in the preferences store under the view's storage path; nothing
 // without a store.

@@ -3,6 +3,7 @@
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
+#include "KestrelPageControl.h"
 #include "KestrelRibbon.h"
 #include "KestrelStrUtils.h"
 #include "fPasswordDialog.h"
@@ -18,12 +19,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -31,12 +36,22 @@
 namespace {
 
 constexpr int Note1Column = 8;
+constexpr int SubjectsNote1Column = 14;
 
 class MainFormDocument : public MainFormTest {
 protected:
     QString MakeFile(const QString& Name, uint32_t Seed, const QString& Password = QString()) {
         const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
         GenerateSampleData(*Project, 12, Seed);
+        // Two comments for every student whose comments the teacher may edit.
+        for (int Index = 0; Index < Project->Students()->Count(); ++Index) {
+            TStudent* Student = Project->Students()->Item(Index);
+            if (Student->LehrerTyp() == 0 || Student->LehrerTyp() == 2) {
+                Student->AddCertificateComment(1, QStringLiteral("Bemerkung"),
+                                               QStringLiteral("Nimmt aktiv teil."));
+                Student->AddCertificateComment(2, QString(), QStringLiteral("Hilft anderen."));
+            }
+        }
         if (!Password.isEmpty()) {
             Project->SetPasswordProtected(true);
             Project->SetPassword(ComplementString(Password));
@@ -76,17 +91,73 @@ protected:
     TSubjectsView* Subjects() const {
         return dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     }
+    static void Click(QAbstractItemView* View, const QModelIndex& Index) {
+        View->scrollTo(Index);
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, View->visualRect(Index).center());
+        QApplication::processEvents();
+    }
+    // Clicks through the rows of Grid until Course is the focused one; the row, or -1.
+    template <class TView>
+    static int ClickCourse(TView& View, const TCourse* Course) {
+        TKestrelGridView* Grid = View.AchievementsGridView();
+        for (int Row = 0; Row < Grid->model()->rowCount(); ++Row) {
+            Click(Grid, Grid->model()->index(Row, FirstShownColumn(*Grid)));
+            if (View.FocusedCourse() == Course) {
+                return Row;
+            }
+        }
+        return -1;
+    }
+    // Types a grade token into the focused cell of Grid and confirms it.
+    static void TypeGrade(TKestrelGridView* Grid, const QString& Token) {
+        QTest::keyClick(Grid, Qt::Key_F2);
+        auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
+        ASSERT_NE(Editor, nullptr);
+        QTest::keyClicks(Editor, Token);
+        QTest::keyClick(Editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QString CellText(const TKestrelGridView* Grid, int Row, int Column) {
+        return Grid->model()->index(Row, Column).data().toString();
+    }
+    // Whether Action makes Grid's model tell the grid that Row is to be drawn again: what the
+    // model answers is always fresh, what the teacher sees only after that.
+    static bool RowRedrawn(TKestrelGridView* Grid, int Row, const std::function<void()>& Action) {
+        QSignalSpy Changed(Grid->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy Reset(Grid->model(), &QAbstractItemModel::modelReset);
+        Action();
+        for (const QList<QVariant>& Signal : Changed) {
+            if (Signal.at(0).toModelIndex().row() <= Row && Row <= Signal.at(1).toModelIndex().row()) {
+                return true;
+            }
+        }
+        return !Reset.isEmpty();
+    }
+    // The subjects view on the course's subject, its token typed into the subjects list.
+    void ShowSubjectOf(const TCourse& Course) {
+        Key(Qt::Key_F10);
+        ASSERT_NE(Subjects(), nullptr);
+        QTableView* List = Subjects()->SubjectsGridView();
+        for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
+            Click(List, List->model()->index(Row, FirstShownColumn(*List)));
+            if (Subjects()->FocusedCourse() &&
+                Subjects()->FocusedCourse()->SubjectToken() == Course.SubjectToken()) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "subject not listed";
+    }
+    static int FirstShownColumn(const QTableView& List) {
+        int Column = 0;
+        while (List.isColumnHidden(Column)) {
+            ++Column;
+        }
+        return Column;
+    }
     // A click on the list row of the students view.
     void ClickStudent(int Row) {
         QTableView* List = Students()->StudentsGridView();
-        int Column = 0;
-        while (List->isColumnHidden(Column)) {
-            ++Column;
-        }
-        const QModelIndex Index = List->model()->index(Row, Column);
-        List->scrollTo(Index);
-        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualRect(Index).center());
-        QApplication::processEvents();
+        Click(List, List->model()->index(Row, FirstShownColumn(*List)));
     }
     // The first list row after the first whose student is in a class of marks and has courses.
     int MarksStudentRow() {
@@ -190,4 +261,99 @@ TEST_F(MainFormDocument, AFailedOpenLeavesTheFileTheViewAndItsDropDownsAsTheyWer
         EXPECT_EQ(OfferedGradeTypes(), Offered);
         Stop();
     }
+}
+
+// A grade changed in the students view is undone with Ctrl+Z while the subjects view shows it, and
+// one changed in the subjects view while the students view shows it: each at once, in the view shown.
+TEST_F(MainFormDocument, UndoShowsAtOnceInWhicheverViewIsShown) {
+    const QString Current = MakeFile(QStringLiteral("Klasse.qvb7"), 7);
+    StartActive();
+    OpenWithKeys(Current);
+    Key(Qt::Key_F9);
+    const int Row = MarksStudentRow();
+    ASSERT_GE(Row, 0);
+    TKestrelGridView* StudentGrid = Students()->AchievementsGridView();
+    Click(StudentGrid, StudentGrid->model()->index(0, Note1Column));
+    TCourse* Course = Students()->FocusedCourse();
+    ASSERT_NE(Course, nullptr);
+    const QString Before = CellText(StudentGrid, 0, Note1Column);
+    const QString Typed = Before == u"3" ? QStringLiteral("4") : QStringLiteral("3");
+    TypeGrade(StudentGrid, Typed);
+    ASSERT_EQ(CellText(StudentGrid, 0, Note1Column), Typed);
+
+    ShowSubjectOf(*Course);
+    int SubjectRow = ClickCourse(*Subjects(), Course);
+    ASSERT_GE(SubjectRow, 0);
+    TKestrelGridView* SubjectGrid = Subjects()->AchievementsGridView();
+    EXPECT_EQ(CellText(SubjectGrid, SubjectRow, SubjectsNote1Column), Typed);
+    EXPECT_TRUE(RowRedrawn(SubjectGrid, SubjectRow, [this] { Key(Qt::Key_Z, Qt::ControlModifier); }));
+    EXPECT_EQ(CellText(SubjectGrid, SubjectRow, SubjectsNote1Column), Before);
+
+    // The reverse: "Noten/Füllwerte" chosen in the ribbon lets the subjects view edit grades.
+    QComboBox* Filter = Form->GradeTypeFilterCombo->ComboBox();
+    Filter->setFocus();
+    QTest::keyClick(Filter, Qt::Key_Down);
+    ASSERT_EQ(Filter->currentData().toInt(), 0);
+    SubjectRow = ClickCourse(*Subjects(), Course);
+    ASSERT_GE(SubjectRow, 0);
+    Click(SubjectGrid, SubjectGrid->model()->index(SubjectRow, SubjectsNote1Column));
+    TypeGrade(SubjectGrid, Typed);
+    ASSERT_EQ(Course->Note1Id().IsNull()
+                  ? QString()
+                  : CurrentProject()->Noten()->Find(Course->Note1Id().AsInt())->Token(),
+              Typed);
+
+    Key(Qt::Key_F9);
+    ClickStudent(Row);
+    const int StudentRow = ClickCourse(*Students(), Course);
+    ASSERT_GE(StudentRow, 0);
+    StudentGrid = Students()->AchievementsGridView();
+    EXPECT_EQ(CellText(StudentGrid, StudentRow, Note1Column), Typed);
+    EXPECT_TRUE(RowRedrawn(StudentGrid, StudentRow, [this] { Key(Qt::Key_Z, Qt::ControlModifier); }));
+    EXPECT_EQ(CellText(StudentGrid, StudentRow, Note1Column), Before);
+}
+
+// Deleting a student's certificate comments is one step: Ctrl+Z brings the same comments back (their
+// identifiers too) and the page shows them; Ctrl+Y takes them away again.
+TEST_F(MainFormDocument, DeletedCertificateCommentsComeBackWithUndo) {
+    const QString Current = MakeFile(QStringLiteral("Klasse.qvb7"), 7);
+    StartActive();
+    OpenWithKeys(Current);
+    Key(Qt::Key_F9);
+    TStudent* Student = nullptr;
+    for (int Row = 0; Row < Students()->StudentsGridView()->model()->rowCount() && !Student; ++Row) {
+        ClickStudent(Row);
+        TStudent* Shown = Students()->CurrentStudent();
+        if (Shown->CertificateComments().Count() > 1 &&
+            (Shown->LehrerTyp() == 0 || Shown->LehrerTyp() == 2)) {
+            Student = Shown;
+        }
+    }
+    ASSERT_NE(Student, nullptr);
+    QStringList Ids;
+    for (int Index = 0; Index < Student->CertificateComments().Count(); ++Index) {
+        Ids << Student->CertificateComments().Item(Index)->ID().ToString();
+    }
+    QTabBar* Tabs = Students()->PageControl()->tabBar();
+    QTest::mouseClick(
+        Tabs, Qt::LeftButton, {},
+        Tabs->tabRect(Students()->PageControl()->indexOf(Students()->CertificateCommentsSheet())).center());
+    auto* Toolbar = Students()->CertificateCommentsSheet()->findChild<QToolBar*>();
+    ASSERT_NE(Toolbar, nullptr);
+    Prompts->Answers = {true};
+    QTest::mouseClick(Toolbar->widgetForAction(Students()->DeleteAllCertificateCommentsCommand()),
+                      Qt::LeftButton);
+    ASSERT_EQ(Student->CertificateComments().Count(), 0);
+    EXPECT_EQ(Students()->CertificateCommentsGridView()->model()->rowCount(), 0);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QStringList Back;
+    for (int Index = 0; Index < Student->CertificateComments().Count(); ++Index) {
+        Back << Student->CertificateComments().Item(Index)->ID().ToString();
+    }
+    EXPECT_EQ(Back, Ids);
+    EXPECT_EQ(Students()->CertificateCommentsGridView()->model()->rowCount(), Ids.size());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Student->CertificateComments().Count(), 0);
+    EXPECT_EQ(Students()->CertificateCommentsGridView()->model()->rowCount(), 0);
 }
