@@ -189,6 +189,10 @@ std::span<const TKestrelResString* const> All() {
         &SChartTitle,
         &SChartAverage,
         &SChartEmpty,
+        // The command line.
+        &SCommandLineUsage,
+        &SCommandLineUnknownOption,
+        &SCommandLineMissingValue,
     };
     // clang-format on
     return Entries;
