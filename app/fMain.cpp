@@ -120,6 +120,13 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
             [this] { FormContainer->FreeEmbeddedForm(); });
     connect(FDocument, &TMyAlbatrosDocument::Replaced, this, [this] { DocumentReplaced(); });
     connect(FDocument, &TMyAlbatrosDocument::ModifiedChanged, this, [this] { UpdateFileCommands(); });
+    // Saved as a file the teacher may write: the views offer their editors again.
+    connect(FDocument, &TMyAlbatrosDocument::ReadOnlyChanged, this, [this] {
+        const TMyAlbatrosViews Shown = FMainView;
+        ShowView(Shown, true);
+        UpdateStatusBar();
+        UpdateFileCommands();
+    });
     connect(
         FDocument, &TMyAlbatrosDocument::AutoSaveFailed, this,
         [this](const QString& FileName, const QString& Message) { ShowAutoSaveFailure(FileName, Message); });
@@ -544,7 +551,9 @@ bool TMainForm::SaveFile() {
     if (!FDocument->Project()) {
         return false;
     }
-    if (FDocument->Project()->FileName().isEmpty()) {
+    // A file the teacher may not write is kept only as a copy under another name.
+    const QString& Name = FDocument->Project()->FileName();
+    if (Name.isEmpty() || TMyAlbatrosDocument::UserMayNotWrite(Name)) {
         return SaveFileAs();
     }
     if (!ConfirmSaveOverChanges()) {
@@ -750,8 +759,18 @@ void TMainForm::UpdateViewCommands() {
 }
 
 void TMainForm::UpdateStatusBar() {
-    StatusText->setText(FDocument->Project() ? QDir::toNativeSeparators(FDocument->Project()->FileName())
-                                             : LoadResString(SNoProjectLoaded));
+    const TMyAlbatrosProject* Project = FDocument->Project();
+    const QString Name = Project ? QDir::toNativeSeparators(Project->FileName()) : QString();
+    if (!Project) {
+        StatusText->setText(LoadResString(SNoProjectLoaded));
+    } else if (FDocument->ReadOnly()) {
+        StatusText->setText(FormatResString(SReadOnlyStatus, {Name}));
+    } else {
+        StatusText->setText(Name);
+    }
+    setWindowTitle(FDocument->ReadOnly() ? FormatResString(SReadOnlyCaption, {LoadResString(SMainCaption),
+                                                                              QFileInfo(Name).fileName()})
+                                         : LoadResString(SMainCaption));
 }
 
 void TMainForm::UpdateFileCommands() {
@@ -762,7 +781,7 @@ void TMainForm::UpdateFileCommands() {
     SubjectsViewCommand->setEnabled(HasProject);
     NextMissingGradeCommand->setEnabled(HasProject);
     // The batch dialog edits the current project's students; there is nothing to edit without one.
-    BatchCertificateDataCommand->setEnabled(HasProject);
+    BatchCertificateDataCommand->setEnabled(HasProject && !FDocument->ReadOnly());
 }
 
 void TMainForm::ShowStudents() {

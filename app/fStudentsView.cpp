@@ -581,7 +581,7 @@ void TStudentsView::ApplyCertificateDataLayout() {
             for (TCertificateItem& Item : FCertificateItems) {
                 if (Item.LayoutName == Row.Fieldname()) {
                     Item.Form->setRowVisible(Item.Widget, Row.Visible());
-                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable());
+                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable() || DocumentReadOnly());
                 }
             }
         }
@@ -670,7 +670,7 @@ void TStudentsView::UpdateCommands() {
 }
 
 bool TStudentsView::CommentsEditable() const {
-    return FCurrentStudent != nullptr &&
+    return FCurrentStudent != nullptr && !DocumentReadOnly() &&
            (FCurrentStudent->LehrerTyp() == 0 || FCurrentStudent->LehrerTyp() == 2);
 }
 
@@ -714,7 +714,7 @@ bool TStudentsView::Handle_AchievementsEditing(const QModelIndex& Index) const {
     const TMyAlbatrosProject* Project = CurrentProject();
     const TKestrelGridColumn* Column = KestrelGridColumnOf(FCoursesModel, Index.column());
     return Project != nullptr && Column != nullptr && Column->Editable &&
-           Project->EditableColumn(Column->Name);
+           TeacherMayEdit(*Project, Column->Name);
 }
 
 void TStudentsView::Handle_EditByGrid(const QModelIndex& Index) {

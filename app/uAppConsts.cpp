@@ -163,6 +163,8 @@ std::span<const TKestrelResString* const> All() {
         &SRecoveryDiscard,
         &SRecoveryFailed,
         &SAutoSaveFailed,
+        &SReadOnlyCaption,
+        &SReadOnlyStatus,
         // Undo and redo.
         &SUndoStepOf,
         &SUndoCommand,

@@ -162,6 +162,8 @@ inline constexpr TKestrelResString SRecoveryQuestion{"SRecoveryQuestion", "MyAlb
 inline constexpr TKestrelResString SRecoveryRestore{"SRecoveryRestore", "Wiederherstellen", false};
 inline constexpr TKestrelResString SRecoveryDiscard{"SRecoveryDiscard", "Verwerfen", false};
 inline constexpr TKestrelResString SAutoSaveFailed{"SAutoSaveFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geschrieben werden, neuer Versuch in %d Sekunden: %s", false};
+inline constexpr TKestrelResString SReadOnlyCaption{"SReadOnlyCaption", "%s - %s (schreibgeschützt)", false};
+inline constexpr TKestrelResString SReadOnlyStatus{"SReadOnlyStatus", "%s ist schreibgeschützt: Sie können die Datei ansehen, aber nicht ändern. Mit \"Speichern unter\" legen Sie eine Kopie an, die Sie bearbeiten können.", false};
 inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class TMyAlbatrosProject;
 class TBaseForm;
 class TCourse;
 class TKestrelGridView;
@@ -13,6 +14,9 @@ class TCoursesGridModel;
 // Whether a cell of a course grid opens an editor: its column has one and the open file's layout
 // lets the teacher edit that column.
 bool CourseCellEditable(const QModelIndex& Index);
+// Whether the teacher may change the layout's column (or certificate field) in the open file: the
+// layout allows it and the file is not open read-only.
+bool TeacherMayEdit(const TMyAlbatrosProject& Project, const QString& Column);
 
 // Opens the assessment dialog on the course's current text, read-only when Locked or when the layout
 // does not let the teacher edit AssessmentColumn. A confirmed text replaces the course's assessment

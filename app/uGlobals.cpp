@@ -1,5 +1,7 @@
 #include "uGlobals.h"
 
+#include "uDocument.h"
+
 #include <array>
 #include <cstddef>
 
@@ -29,6 +31,10 @@ TMyAlbatrosDocument* CurrentDocument() {
 
 void SetCurrentDocument(TMyAlbatrosDocument* Document) {
     TheCurrentDocument = Document;
+}
+
+bool DocumentReadOnly() {
+    return TheCurrentDocument != nullptr && TheCurrentDocument->ReadOnly();
 }
 
 TBaseView* LiveView(TMyAlbatrosViews View) {

@@ -15,6 +15,8 @@ void SetCurrentProject(TMyAlbatrosProject* Project);
 // The document of the main window, or none: the views listen to it for changes and reloads.
 TMyAlbatrosDocument* CurrentDocument();
 void SetCurrentDocument(TMyAlbatrosDocument* Document);
+// Whether the open file may only be looked at: nothing in it is edited.
+bool DocumentReadOnly();
 
 // The view of each kind while it is embedded, or none. A view sets its own entry when it is set up
 // and clears it when it is released; the main window routes its commands through them.

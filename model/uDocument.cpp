@@ -4,6 +4,8 @@
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
+#include <QFileInfo>
+
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
     FAutoSave = std::make_unique<TAutoSave>(FRecovery, [this]() -> std::optional<TAutoSaveSnapshot> {
@@ -33,11 +35,16 @@ TProjectPtr TMyAlbatrosDocument::NewProject() {
     return Project;
 }
 
-void TMyAlbatrosDocument::Replace(TProjectPtr Project, bool AReadOnly) {
+bool TMyAlbatrosDocument::UserMayNotWrite(const QString& FileName) {
+    const QFileInfo Info(FileName);
+    return Info.exists() && !Info.isWritable();
+}
+
+void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     Q_EMIT AboutToReplace();
     DropRecovery();
     FProject = std::move(Project);
-    FReadOnly = FProject && AReadOnly;
+    FReadOnly = FProject && UserMayNotWrite(FProject->FileName());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
@@ -46,6 +53,10 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project, bool AReadOnly) {
 void TMyAlbatrosDocument::Saved() {
     FDiskState = TFileFingerprint::Take(FProject->FileName());
     DropRecovery();
+    if (FReadOnly && !UserMayNotWrite(FProject->FileName())) {
+        FReadOnly = false;
+        Q_EMIT ReadOnlyChanged(false);
+    }
 }
 
 void TMyAlbatrosDocument::NoteChanged(const QList<const TKestrelAbstractDataObject*>& Objects,

@@ -35,17 +35,21 @@ public:
     TMyAlbatrosProject* Project() const { return FProject.get(); }
     // The user may read the file but not write it: nothing is edited, "Speichern unter" saves.
     bool ReadOnly() const { return FReadOnly; }
+    // Whether the user may not write the file that is there.
+    static bool UserMayNotWrite(const QString& FileName);
     // The file as it was when opened or last saved.
     const TFileFingerprint& DiskState() const { return FDiskState; }
-    // The project was saved: its file on disk is the project's, and the copy has done its work.
+    // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
+    // under a name the user may write, it is no longer read-only.
     void Saved();
 
     // A project to load a file into; its changes count here once it is current.
     TProjectPtr NewProject();
-    // Makes Project the open one (none closes it). AboutToReplace goes first, so that whatever
-    // shows the old project lets go of it; Replaced follows once the new one is in place. The
-    // changes of the old project not saved were given up: its copy goes.
-    void Replace(TProjectPtr Project, bool AReadOnly = false);
+    // Makes Project the open one (none closes it), read-only when the user may not write its file.
+    // AboutToReplace goes first, so that whatever shows the old project lets go of it; Replaced
+    // follows once the new one is in place. The changes of the old project not saved were given up:
+    // its copy goes.
+    void Replace(TProjectPtr Project);
     // A change made through the document rather than by a view's own editor (an undo step, a batch
     // assignment): marks the project modified and tells every listener which objects changed, and
     // which fields (none named: any).
@@ -70,6 +74,7 @@ Q_SIGNALS:
     void Replaced();
     void Changed(QList<const TKestrelAbstractDataObject*> Objects, QStringList Fields);
     void ModifiedChanged(bool Modified);
+    void ReadOnlyChanged(bool ReadOnly);
     void AutoSaved(QString FileName, QDateTime SavedAt);
     void AutoSaveFailed(QString FileName, QString Message);
 

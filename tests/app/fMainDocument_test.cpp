@@ -12,6 +12,7 @@
 #include "mLookup.h"
 #include "uClasses.h"
 #include "uCourses.h"
+#include "uDocument.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -356,4 +358,70 @@ TEST_F(MainFormDocument, DeletedCertificateCommentsComeBackWithUndo) {
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Student->CertificateComments().Count(), 0);
     EXPECT_EQ(Students()->CertificateCommentsGridView()->model()->rowCount(), 0);
+}
+
+namespace {
+
+// Makes a file unwritable even for the superuser (the immutable attribute) while it lives.
+class TImmutableFile {
+public:
+    explicit TImmutableFile(QString Name) : FName(std::move(Name)) {
+        FSet = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), FName}) == 0;
+    }
+    ~TImmutableFile() {
+        if (FSet) {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), FName});
+        }
+    }
+    TImmutableFile(const TImmutableFile&) = delete;
+    TImmutableFile& operator=(const TImmutableFile&) = delete;
+    bool Set() const { return FSet; }
+
+private:
+    QString FName;
+    bool FSet = false;
+};
+
+}  // namespace
+
+// A file the teacher may read but not write opens read-only: the title and the status bar say so,
+// nothing can be edited; the copy saved with "Speichern unter" is edited as usual.
+TEST_F(MainFormDocument, AFileTheTeacherMayNotWriteOpensReadOnly) {
+    const QString Name = MakeFile(QStringLiteral("Schule.qvbx"), 7);
+    const TImmutableFile Immutable(Name);
+    if (!Immutable.Set() || TMyAlbatrosDocument::UserMayNotWrite(Name) == false) {
+        GTEST_SKIP() << "the file system cannot make a file unwritable here";
+    }
+    StartActive();
+    OpenWithKeys(Name);
+    ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("MyAlbatros 7 - Schule.qvbx (schreibgeschützt)"));
+    EXPECT_TRUE(Form->StatusText->text().startsWith(Name + QStringLiteral(" ist schreibgeschützt")))
+        << Form->StatusText->text().toStdString();
+    EXPECT_FALSE(Form->BatchCertificateDataCommand->isEnabled());
+
+    Key(Qt::Key_F9);
+    TKestrelGridView* Grid = Students()->AchievementsGridView();
+    Click(Grid, Grid->model()->index(0, Note1Column));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    EXPECT_EQ(Grid->viewport()->findChild<TKestrelLookupEdit*>(), nullptr);
+    auto* Absences =
+        dynamic_cast<TKestrelSpinEdit*>(Students()->CertificateEditor(QStringLiteral("Fehltage")));
+    ASSERT_NE(Absences, nullptr);
+    EXPECT_TRUE(Absences->ReadOnly());
+    EXPECT_FALSE(Students()->DeleteAllCertificateCommentsCommand()->isEnabled());
+    EXPECT_FALSE(CurrentProject()->Modified());
+
+    const QString Copy = Path(QStringLiteral("Kopie.qvbx"));
+    Prompts->SaveFileNames.push_back(Copy);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Shown->LastSave.Title, QStringLiteral("Datei speichern unter"));
+    ASSERT_EQ(CurrentProject()->FileName(), Copy);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("MyAlbatros 7"));
+    EXPECT_EQ(Form->StatusText->text(), Copy);
+    Key(Qt::Key_F9);
+    Grid = Students()->AchievementsGridView();
+    Click(Grid, Grid->model()->index(0, Note1Column));
+    QTest::keyClick(Grid, Qt::Key_F2);
+    EXPECT_NE(Grid->viewport()->findChild<TKestrelLookupEdit*>(), nullptr);
 }
