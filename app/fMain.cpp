@@ -655,6 +655,9 @@ bool TMainForm::RestoreRecovery(const TRecoveryInfo& Info) {
     // Not the file's state: no undo may reach "unchanged" from here.
     FUndoStack->resetClean();
     AfterFileOpened();
+    statusBar()->showMessage(
+        FormatResString(SRecoveryRestored, {QDir::toNativeSeparators(Info.OriginalFileName)}),
+        BackupMessageMs);
     return true;
 }
 

@@ -165,6 +165,7 @@ std::span<const TKestrelResString* const> All() {
         &SAutoSaveFailed,
         &SReadOnlyCaption,
         &SReadOnlyStatus,
+        &SRecoveryRestored,
         // Undo and redo.
         &SUndoStepOf,
         &SUndoCommand,

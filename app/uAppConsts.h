@@ -164,6 +164,7 @@ inline constexpr TKestrelResString SRecoveryDiscard{"SRecoveryDiscard", "Verwerf
 inline constexpr TKestrelResString SAutoSaveFailed{"SAutoSaveFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geschrieben werden, neuer Versuch in %d Sekunden: %s", false};
 inline constexpr TKestrelResString SReadOnlyCaption{"SReadOnlyCaption", "%s - %s (schreibgeschützt)", false};
 inline constexpr TKestrelResString SReadOnlyStatus{"SReadOnlyStatus", "%s ist schreibgeschützt: Sie können die Datei ansehen, aber nicht ändern. Mit \"Speichern unter\" legen Sie eine Kopie an, die Sie bearbeiten können.", false};
+inline constexpr TKestrelResString SRecoveryRestored{"SRecoveryRestored", "Die Änderungen an der Datei \"%s\" wurden wiederhergestellt und sind noch nicht gespeichert.", false};
 inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
 // clang-format on
 

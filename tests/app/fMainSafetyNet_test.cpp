@@ -278,6 +278,7 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         ASSERT_TRUE(CurrentProject());
         EXPECT_EQ(CurrentProject()->FileName(), Name);
         EXPECT_TRUE(CurrentProject()->Modified());
+        EXPECT_TRUE(Form->statusBar()->currentMessage().contains(QStringLiteral("wiederhergestellt")));
         for (int Index = 0; Index < FileStudents; ++Index) {
             EXPECT_EQ(CurrentProject()->Students()->Item(Index)->Fehltage().AsInt(), TestEditBase + Index);
         }
