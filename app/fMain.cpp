@@ -80,6 +80,12 @@ QString WithDefaultExtension(const QString& FileName) {
                                                   : FileName;
 }
 
+// A message whose wording does not name the file it is about, with the file as its last line.
+QString AboutFile(const QString& Text, const QString& FileName) {
+    const QString Native = QDir::toNativeSeparators(FileName);
+    return FileName.isEmpty() || Text.contains(Native) ? Text : FormatResString(SAboutFile, {Text, Native});
+}
+
 // Long enough to be read; then the status bar shows the file's name again.
 constexpr int BackupMessageMs = 15 * 1000;
 
@@ -434,7 +440,7 @@ bool TMainForm::AskPassword(TProjectPtr& Project) {
     if (Accepted) {
         return true;
     }
-    ShowError(LoadResString(SPasswordRefused));
+    ShowError(AboutFile(LoadResString(SPasswordRefused), Project->FileName()));
     Project->CloseFile();
     Project.reset();
     return false;
@@ -562,7 +568,8 @@ bool TMainForm::SaveFile() {
     try {
         FDocument->Project()->SaveFile(QString());
     } catch (const std::exception& Error) {
-        ShowError(FormatResString(SSaveFailed, {MessageOf(Error)}));
+        ShowError(
+            AboutFile(FormatResString(SSaveFailed, {MessageOf(Error)}), FDocument->Project()->FileName()));
         UpdateFileCommands();
         return false;
     }
@@ -578,7 +585,8 @@ bool TMainForm::ConfirmSaveOverChanges() {
     if (DiskState.FileName() != Target || !DiskState.ChangedOnDisk()) {
         return true;
     }
-    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SChangedOnDiskQuestion));
+    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint),
+                              AboutFile(LoadResString(SChangedOnDiskQuestion), Target));
 }
 
 void TMainForm::AfterProjectSaved() {
@@ -678,8 +686,10 @@ bool TMainForm::SaveFileAs() {
     }
     const QString Name = WithDefaultExtension(Chosen);
     if (ProjectFileKind(Name) == TProjectFileKind::pfkNone) {
-        ShowError(FormatResString(SSaveFailed, {FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind,
-                                                                {ProjectFileExtension(Name)})}));
+        ShowError(
+            AboutFile(FormatResString(SSaveFailed, {FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind,
+                                                                    {ProjectFileExtension(Name)})}),
+                      Name));
         return false;
     }
     FDocument->Project()->SetFileName(Name);

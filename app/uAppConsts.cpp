@@ -166,6 +166,7 @@ std::span<const TKestrelResString* const> All() {
         &SReadOnlyCaption,
         &SReadOnlyStatus,
         &SRecoveryRestored,
+        &SAboutFile,
         // Undo and redo.
         &SUndoStepOf,
         &SUndoCommand,

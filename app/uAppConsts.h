@@ -165,6 +165,7 @@ inline constexpr TKestrelResString SAutoSaveFailed{"SAutoSaveFailed", "Die autom
 inline constexpr TKestrelResString SReadOnlyCaption{"SReadOnlyCaption", "%s - %s (schreibgeschützt)", false};
 inline constexpr TKestrelResString SReadOnlyStatus{"SReadOnlyStatus", "%s ist schreibgeschützt: Sie können die Datei ansehen, aber nicht ändern. Mit \"Speichern unter\" legen Sie eine Kopie an, die Sie bearbeiten können.", false};
 inline constexpr TKestrelResString SRecoveryRestored{"SRecoveryRestored", "Die Änderungen an der Datei \"%s\" wurden wiederhergestellt und sind noch nicht gespeichert.", false};
+inline constexpr TKestrelResString SAboutFile{"SAboutFile", "%s\r\nDatei: \"%s\"", false};
 inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
 // clang-format on
 

@@ -112,7 +112,7 @@ TEST_F(MainFormSafetyNet, AFileChangedOnDiskIsOverwrittenOnlyAfterYes) {
     const QByteArray Backup = Bytes(BackupFileName(Name));
     Prompts->Answers = {false, true};
     EXPECT_FALSE(Form->SaveFile());
-    EXPECT_EQ(Shown->Questions, QStringList{ChangedOnDisk});
+    EXPECT_EQ(Shown->Questions, QStringList{ChangedOnDisk + QStringLiteral("\r\nDatei: \"%1\"").arg(Name)});
     EXPECT_EQ(Bytes(Name), Foreign);
     EXPECT_EQ(Bytes(BackupFileName(Name)), Backup);
     EXPECT_TRUE(CurrentProject()->Modified());
