@@ -10,16 +10,20 @@
 #include "KestrelEditors.h"
 #include "KestrelFileStreams.h"
 #include "KestrelPageControl.h"
+#include "KestrelRibbon.h"
+#include "KestrelStrUtils.h"
 #include "fStudentsView.h"
 #include "uStudents.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <vector>
@@ -338,4 +342,63 @@ TEST_F(MainFormSafetyNet, DiscardingTheOfferDeletesTheCopy) {
     EXPECT_EQ(QDir(TRecoveryStore::DefaultFolder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("recovery.lock")});
     EXPECT_EQ(CurrentProject(), nullptr);
+}
+
+// Started with the file as argument, "Verwerfen" deletes the copy and then opens the file as usual.
+TEST_F(MainFormSafetyNet, DiscardingTheOfferOpensTheFileOfTheCommandLine) {
+    const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
+    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    Project->LoadFile(Name);
+    Project->SetDescription(QStringLiteral("nicht gespeichert"));
+    TRecoveryStore().Write(*Project);
+    Project.reset();
+
+    Start({Name});
+    Prompts->RestoreAnswers = {false};
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentProject() != nullptr; }, WaitMs));
+    EXPECT_EQ(Shown->RecoveryOffers.size(), 1);
+    EXPECT_EQ(CurrentProject()->FileName(), Name);
+    EXPECT_NE(CurrentProject()->Description(), QStringLiteral("nicht gespeichert"));
+    EXPECT_FALSE(TRecoveryStore().Find());
+    EXPECT_TRUE(Shown->Errors.isEmpty());
+}
+
+// A restore that could not be done (the file's password refused) keeps the copy, and the question
+// comes again before a file from the recent list takes its place.
+TEST_F(MainFormSafetyNet, TheCopyIsOfferedAgainBeforeARecentFileOpens) {
+    const QString Protected = MakeFile(QStringLiteral("Geschützt.qvbx"));
+    const QString Other = MakeFile(QStringLiteral("Andere.qvb7"));
+    {
+        TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Protected);
+        Project->SetPasswordProtected(true);
+        Project->SetPassword(ComplementString(QStringLiteral("Amsel")));
+        Project->SaveFile(QString());
+        Project->SetDescription(QStringLiteral("nicht gespeichert"));
+        TRecoveryStore().Write(*Project);
+    }
+    // The recent list knows the other file from an earlier run.
+    Start({Other});
+    Form->AddRecentFile(Other);
+    Prompts->Answers = {false};
+    Stop();
+    ASSERT_TRUE(TRecoveryStore().Find());
+
+    StartPasswords = {QStringLiteral("falsch")};
+    Start();
+    Prompts->RestoreAnswers = {true, false};
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Shown->RecoveryOffers.isEmpty(); }, WaitMs));
+    QTest::qWait(50);
+    EXPECT_EQ(CurrentProject(), nullptr);
+    ASSERT_TRUE(TRecoveryStore().Find());
+
+    QListWidget* Pane = Form->Ribbon()->ApplicationMenu()->RecentDocuments();
+    ASSERT_EQ(Pane->count(), 1);
+    QTest::mouseClick(Form->Ribbon()->ApplicationButton(), Qt::LeftButton);
+    QTest::mouseClick(Pane->viewport(), Qt::LeftButton, {}, Pane->visualItemRect(Pane->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Shown->RecoveryOffers.size(), 2);
+    ASSERT_NE(CurrentProject(), nullptr);
+    EXPECT_EQ(CurrentProject()->FileName(), Other);
+    EXPECT_FALSE(TRecoveryStore().Find());
 }
