@@ -82,6 +82,13 @@ protected:
         QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Editor, QString::number(Value));
     }
+    // A copy left by a crashed run: the file with an unsaved description.
+    static void WriteCopyOf(const QString& Name) {
+        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Name);
+        Project->SetDescription(QStringLiteral("nicht gespeichert"));
+        TRecoveryStore().Write(*Project);
+    }
     // The first student's absences in the recovery copy, or -1 without a copy.
     static int AbsencesInCopy() {
         const std::optional<TRecoveryInfo> Info = TRecoveryStore().Find();
@@ -328,11 +335,7 @@ TEST_F(MainFormSafetyNet, ASecondWindowNeitherOffersNorTakesTheFirstOnesCopy) {
 // "Verwerfen" deletes the copy, and the window starts without a file.
 TEST_F(MainFormSafetyNet, DiscardingTheOfferDeletesTheCopy) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvb"));
-    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-    Project->LoadFile(Name);
-    Project->SetDescription(QStringLiteral("nicht gespeichert"));
-    TRecoveryStore().Write(*Project);
-    Project.reset();
+    WriteCopyOf(Name);
 
     Start();
     Prompts->RestoreAnswers = {false};
@@ -347,11 +350,7 @@ TEST_F(MainFormSafetyNet, DiscardingTheOfferDeletesTheCopy) {
 // Started with the file as argument, "Verwerfen" deletes the copy and then opens the file as usual.
 TEST_F(MainFormSafetyNet, DiscardingTheOfferOpensTheFileOfTheCommandLine) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
-    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-    Project->LoadFile(Name);
-    Project->SetDescription(QStringLiteral("nicht gespeichert"));
-    TRecoveryStore().Write(*Project);
-    Project.reset();
+    WriteCopyOf(Name);
 
     Start({Name});
     Prompts->RestoreAnswers = {false};
