@@ -121,9 +121,12 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     CreateCommands();
     CreateRibbon();
     CreateClientArea();
-    // The views let go of the project before it goes; a failed open never reaches the document.
-    connect(FDocument, &TMyAlbatrosDocument::AboutToReplace, this,
-            [this] { FormContainer->FreeEmbeddedForm(); });
+    // A failed open never reaches the document. The views and the undo steps let go of the project
+    // before it goes: the steps cannot be taken back in another one.
+    connect(FDocument, &TMyAlbatrosDocument::AboutToReplace, this, [this] {
+        FormContainer->FreeEmbeddedForm();
+        FUndoStack->clear();
+    });
     connect(FDocument, &TMyAlbatrosDocument::Replaced, this, [this] { DocumentReplaced(); });
     connect(FDocument, &TMyAlbatrosDocument::ModifiedChanged, this, [this] { UpdateFileCommands(); });
     // Saved as a file the teacher may write: the views offer their editors again.
@@ -452,8 +455,6 @@ void TMainForm::MakeCurrent(TProjectPtr Project) {
 
 void TMainForm::DocumentReplaced() {
     SetCurrentProject(FDocument->Project());
-    // The steps of the project that went cannot be taken back in this one.
-    FUndoStack->clear();
     UpdateStatusBar();
     UpdateFileCommands();
 }
