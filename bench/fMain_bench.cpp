@@ -138,3 +138,5 @@ BENCHMARK(BM_OpenSchoolInMainWindow_vs_ProjectLoad)
     ->Iterations(5);
 
 }  // namespace
+
+KESTREL_WINDOW_BENCHMARK_MAIN()
