@@ -5,6 +5,9 @@
 #include "uProject.h"
 
 #include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
 
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
@@ -43,11 +46,23 @@ bool TMyAlbatrosDocument::UserMayNotWrite(const QString& FileName) {
 void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     Q_EMIT AboutToReplace();
     DropRecovery();
-    FProject = std::move(Project);
+    // Freeing a whole school's file takes milliseconds the teacher need not wait for: the old
+    // project goes once the new one is shown. Nothing points into it any more (AboutToReplace).
+    RetireLater(std::exchange(FProject, std::move(Project)));
     FReadOnly = FProject && UserMayNotWrite(FProject->FileName());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
+}
+
+void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
+    if (!Old) {
+        return;
+    }
+    FRetired.push_back(std::move(Old));
+    if (FRetired.size() == 1) {
+        QTimer::singleShot(0, this, [this] { FRetired.clear(); });
+    }
 }
 
 void TMyAlbatrosDocument::Saved() {

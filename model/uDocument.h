@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TAutoSave;
 class TMyAlbatrosProject;
@@ -82,7 +83,11 @@ private:
     void ProjectModified();
     bool MayTouchRecovery();
 
+    void RetireLater(TProjectPtr Old);
+
     TProjectPtr FProject;
+    // Replaced projects, freed on the next turn of the event loop.
+    std::vector<TProjectPtr> FRetired;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
     TRecoveryStore FRecovery;
