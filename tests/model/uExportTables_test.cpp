@@ -114,6 +114,17 @@ TEST(uExportHtml, CellsShowGermanNumbersAndDates) {
     EXPECT_EQ(ExportCellText(QVariant::fromValue(TExportDecimal{3.0, 2})), u"3,00");
 }
 
+TEST(uExportHtml, NumbersAreRightAlignedByThePagesNumberStyle) {
+    const TExportTable Table{u"D"_qs,
+                             u"Fach: D"_qs,
+                             {u"Note"_qs, u"Text"_qs},
+                             {{QVariant::fromValue(TExportDecimal{3.0, 2}), u"2+"_qs}, {15, QVariant()}}};
+    const QString Page = QString::fromUtf8(HtmlDocument({Table}));
+    EXPECT_TRUE(Page.contains(u"td.num{text-align:right}"_qs));
+    EXPECT_TRUE(Page.contains(u"<td class=\"num\">3,00</td><td>2+</td>"_qs)) << Page.toStdString();
+    EXPECT_TRUE(Page.contains(u"<td class=\"num\">15</td>"_qs));
+}
+
 TEST(uExportTables, ShownTextsThatAreGermanNumbersBecomeNumbersWithTheirDecimals) {
     const struct {
         const char* Shown;
