@@ -24,6 +24,10 @@ constexpr char16_t SubjectColumnPrefix[] = u"col_subject_course_";
 void RegisterProjectClasses() {
     static const bool Registered = [] {
         RegisterMyAlbatrosClasses(TMyAlbatrosProject::StaticClassInfo(), &TDataOptions::StaticDataClass());
+        // Where a file can only be written in place and no backup fits beside it.
+        if (FallbackBackupFolder().isEmpty()) {
+            SetFallbackBackupFolder(PrivateBackupFolder());
+        }
         return true;
     }();
     (void)Registered;
@@ -57,6 +61,11 @@ QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
 // blocks: a foreign file is refused before the rest is read, however large it is.
 constexpr qsizetype EncryptedPrefixSize = 64 * 1024;
 
+// Whether a file opened with AAccess is held for reading only.
+bool OpensReadOnly(const QString& Name, TProjectOpenAccess AAccess) {
+    return AAccess == TProjectOpenAccess::poaReadOnly || !KestrelCanWriteFile(Name);
+}
+
 QByteArray ReadEncryptedFile(const QString& Name) {
     TKestrelFileStream File(Name, TKestrelFileOpenMode::fomOpenRead,
                             TKestrelFileAccessMode::famShareDenyWrite);
@@ -75,7 +84,8 @@ QByteArray ReadEncryptedFile(const QString& Name) {
 // Writes beside the file and replaces it in one step, after checking that no other process holds it.
 // True when the backup that was asked for could not be written.
 bool ReplaceFileContent(const QString& Name, const QByteArray& Content, bool KeepBackup) {
-    TKestrelFileReplacement Replacement(Name);
+    KestrelCreateFolderOf(Name, TKestrelNewFileAccess::nfaUserDefault);
+    TKestrelFileReplacement Replacement(Name, TKestrelNewFileAccess::nfaUserDefault);
     Replacement.SetKeepBackup(KeepBackup);
     Replacement.Write(Content);
     if (QFileInfo::exists(Replacement.TargetName())) {
@@ -304,8 +314,11 @@ void TMyAlbatrosProject::BeforeSaveFile() {
 void TMyAlbatrosProject::TakeExclusiveLock() {
     FExclusiveFileStream.reset();
     if (ProjectFileKind(FileName()) == TProjectFileKind::pfkEncryptedXml && QFileInfo::exists(FileName())) {
-        FExclusiveFileStream = std::make_unique<TKestrelFileStream>(
-            FileName(), TKestrelFileOpenMode::fomOpenRead, TKestrelFileAccessMode::famShareExclusive);
+        // A file only looked at stays readable by others.
+        FExclusiveFileStream =
+            std::make_unique<TKestrelFileStream>(FileName(), TKestrelFileOpenMode::fomOpenRead,
+                                                 FReadOnly ? TKestrelFileAccessMode::famShareDenyWrite
+                                                           : TKestrelFileAccessMode::famShareExclusive);
     }
 }
 
@@ -315,28 +328,45 @@ void TMyAlbatrosProject::FireLoadFile(TFileLoadTimeType FiredOn) {
     }
 }
 
-void TMyAlbatrosProject::LoadFile(const QString& AFilename) {
+void TMyAlbatrosProject::LoadFile(const QString& AFilename, TProjectOpenAccess AAccess) {
     const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
     const TProjectFileKind Kind = ProjectFileKind(Name);
     if (Kind != TProjectFileKind::pfkNone && !QFileInfo::exists(Name)) {
         throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
     }
-    if (IsHeldByStorage(Kind)) {
-        LoadBinaryOrXmlFile(Name, Kind);
-    } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
-        LoadEncryptedFile(Name);
+    const bool OldReadOnly = FReadOnly;
+    if (Kind != TProjectFileKind::pfkNone) {
+        FReadOnly = OpensReadOnly(Name, AAccess);
+    }
+    try {
+        if (IsHeldByStorage(Kind)) {
+            LoadBinaryOrXmlFile(Name, Kind);
+        } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
+            LoadEncryptedFile(Name);
+        }
+    } catch (...) {
+        if (!LoadFailed()) {
+            FReadOnly = OldReadOnly;
+        }
+        throw;
     }
     SetModified(false);
 }
 
 void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
     const QString OldName = FileName();
+    const bool OldReadOnly = FReadOnly;
     try {
-        OpenFileExclusive(Name, StorageFormat(Kind));
+        if (FReadOnly) {
+            OpenFileReadShared(Name, StorageFormat(Kind));
+        } else {
+            OpenFileExclusive(Name, StorageFormat(Kind));
+        }
     } catch (...) {
         if (!LoadFailed()) {
             // The file could not be opened, so nothing was read: the project still is the old file's.
             SetFileName(OldName);
+            FReadOnly = OldReadOnly;
             try {
                 TakeExclusiveLock();
             } catch (...) {
@@ -348,6 +378,7 @@ void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKi
 }
 
 void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
+    KestrelRemoveStaleReplacements(Name);
     BeforeOpenFile();
     try {
         // Nothing of the project changes before the content has been decrypted.
@@ -380,6 +411,7 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
+    FReadOnly = false;
 }
 
 QByteArray TMyAlbatrosProject::FileContent(TProjectFileKind AKind) {

@@ -32,6 +32,7 @@ constexpr TFileModes FallbackModes{TOpenMode::fomOpenRead, TAccessMode::famShare
 constexpr TFileModes OpenModes{TOpenMode::fomOpenReadWrite, TAccessMode::famShareDenyWrite, true};
 constexpr TFileModes ReadOnlyModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyNone, false};
 constexpr TFileModes ExclusiveModes{TOpenMode::fomOpenReadWrite, TAccessMode::famShareExclusive, false};
+constexpr TFileModes ReadSharedModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyWrite, false};
 // The saves create the file; StoreFile then holds it for reading and writing.
 constexpr TAccessMode SaveAccess = TAccessMode::famShareExclusive;
 constexpr TAccessMode StoreAccess = TAccessMode::famShareDenyWrite;
@@ -158,11 +159,6 @@ void CheckWritable(const QString& AFileName, TAccessMode AAccessMode) {
     if (QFileInfo::exists(AFileName)) {
         TKestrelFileStream Probe(AFileName, TOpenMode::fomOpenWrite, AAccessMode);
     }
-}
-
-void CreateFolderOf(const QString& AFileName) {
-    // A folder that cannot be made shows as the missing path when the file is created.
-    QDir().mkpath(QFileInfo(AFileName).absolutePath());
 }
 
 TKestrelFileErrorHandler& FileErrorHandler() {
@@ -300,6 +296,7 @@ void TKestrelDataStorage::LoadFromFile(const QString& AFileName, TKestrelDataSto
             return;
         }
     }
+    KestrelRemoveStaleReplacements(Name);
     BeforeOpenFile();
     FFileName = Name;
     try {
@@ -329,6 +326,7 @@ void TKestrelDataStorage::LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelF
         return;
     }
     CloseFile();
+    KestrelRemoveStaleReplacements(AFileName);
     BeforeOpenFile();
     FFileName = AFileName;
     FFileStream = OpenStream(AFileName, {AOpenMode, AAccessMode, WithFallback});
@@ -357,12 +355,17 @@ void TKestrelDataStorage::OpenFileExclusive(const QString& AFileName, TKestrelDa
                  AFormat);
 }
 
+void TKestrelDataStorage::OpenFileReadShared(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    LoadHeldFile(ReadSharedModes.OpenMode, ReadSharedModes.AccessMode, ReadSharedModes.WithFallback,
+                 AFileName, AFormat);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saving
 
 void TKestrelDataStorage::ReplaceFile(const QString& AFileName, const QByteArray& AContent,
                                       TKestrelFileAccessMode AAccessMode) {
-    TKestrelFileReplacement Replacement(AFileName);
+    TKestrelFileReplacement Replacement(AFileName, FNewFileAccess);
     Replacement.SetKeepBackup(FKeepBackup);
     Replacement.Write(AContent);
     CheckWritable(Replacement.TargetName(), AAccessMode);
@@ -373,7 +376,7 @@ void TKestrelDataStorage::ReplaceFile(const QString& AFileName, const QByteArray
 void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
     const QString Name = FFileStream->Name();
     const TOpenMode OpenMode = HoldAgainMode(FFileStream->OpenMode());
-    TKestrelFileReplacement Replacement(Name);
+    TKestrelFileReplacement Replacement(Name, FNewFileAccess);
     Replacement.SetKeepBackup(FKeepBackup);
     Replacement.Write(AContent);
     // The own handle goes first: on Windows it would keep the file from being replaced.
@@ -403,7 +406,7 @@ void TKestrelDataStorage::SaveToFile(const QString& AFileName, TKestrelDataStora
         FFileName = AFileName;
     }
     CheckHeldWritable();
-    CreateFolderOf(FFileName);
+    KestrelCreateFolderOf(FFileName, FNewFileAccess);
     const QByteArray Content = Render(AFormat);
     if (FFileStream) {
         ReplaceHeldFile(Content, FFileStream->AccessMode());
@@ -450,7 +453,7 @@ void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorag
     try {
         BeforeSaveFile();
         FFileName = AFileName;
-        CreateFolderOf(AFileName);
+        KestrelCreateFolderOf(AFileName, FNewFileAccess);
         const QByteArray Content = Render(AFormat);
         if (SameFile) {
             ReplaceHeldFile(Content, StoreAccess);

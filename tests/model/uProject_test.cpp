@@ -243,7 +243,9 @@ TEST_F(ProjectFileTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
     TProject Project = Loaded("a.qvbx");
     Project->SetTeacherName("Neu");
     Project->SetModified(true);
-    EXPECT_ANY_THROW(Project->SaveFile(Path("fehlt/b.qvbx")));
+    // A file where the folder would have to be made.
+    Saved("belegt.qvbx");
+    EXPECT_ANY_THROW(Project->SaveFile(Path("belegt.qvbx/b.qvbx")));
     EXPECT_TRUE(Project->Modified());
     EXPECT_EQ(Project->FileName(), Path("a.qvbx"));
     EXPECT_TRUE(Project->HoldsExclusiveLock());
