@@ -402,3 +402,45 @@ TEST(uProject, DecryptedContentMustStartAsXml) {
         }
     }
 }
+
+// Every kind makes the folders it is saved into, and what died saves left beside a file goes when
+// the file is next opened.
+TEST_F(ProjectFileTest, EveryKindMakesItsFolderAndOpeningRemovesStaleCopies) {
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Name = QStringLiteral("neu/%1/Lehrer.%1").arg(QString::fromLatin1(Kind));
+        const QByteArray Bytes = Saved(Name);
+        EXPECT_FALSE(Bytes.isEmpty());
+        const QString Folder = QFileInfo(Path(Name)).absolutePath();
+        for (const QString& Stale :
+             {QStringLiteral(".Lehrer.%1.dead1.tmp"), QStringLiteral(".Lehrer.%1.bak.dead2.tmp")}) {
+            QFile File(QDir(Folder).filePath(Stale.arg(QString::fromLatin1(Kind))));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("halb");
+        }
+        const TProject Project = Loaded(Name);
+        EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(Name).fileName()});
+    }
+}
+
+// Opened only to be looked at, a file is held for reading: others may read it meanwhile, nobody write.
+TEST_F(ProjectFileTest, AFileOpenedReadOnlyStaysReadableButNotWritableForOthers) {
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Name = QStringLiteral("Lehrer.%1").arg(QString::fromLatin1(Kind));
+        const QByteArray Bytes = Saved(Name);
+        TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Path(Name), TProjectOpenAccess::poaReadOnly);
+        EXPECT_TRUE(Project->IsReadOnly());
+        EXPECT_NO_THROW(TKestrelFileStream(Path(Name), TKestrelFileOpenMode::fomOpenRead,
+                                           TKestrelFileAccessMode::famShareDenyWrite));
+        EXPECT_THROW(TKestrelFileStream(Path(Name), TKestrelFileOpenMode::fomOpenReadWrite,
+                                        TKestrelFileAccessMode::famShareDenyNone),
+                     EKestrelFileHandleError);
+        // Saved under another name, the project is the new file's, to be edited.
+        Project->SaveFile(Path(QStringLiteral("Kopie.%1").arg(QString::fromLatin1(Kind))));
+        EXPECT_FALSE(Project->IsReadOnly());
+        EXPECT_EQ(FileBytes(Path(Name)), Bytes);
+    }
+}
