@@ -11,6 +11,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 using namespace ProjectTest;
 
 namespace {
@@ -364,3 +371,50 @@ TEST_F(CliTest, TerminalOutputEscapesControlCharacters) {
     EXPECT_FALSE(Missing.Err.contains(QChar(0x1B))) << Missing.Err.toStdString();
     EXPECT_TRUE(Missing.Err.contains(QStringLiteral("a\\x1B[31m.qvb7")));
 }
+
+#ifndef _WIN32
+// On a terminal, a protected file without a given password makes the tool ask for it, and what is
+// typed is not echoed.
+TEST_F(CliTest, OnATerminalThePasswordIsAskedForWithoutEcho) {
+    const QString Name = Make("geschuetzt.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString("Geheim"));
+    });
+    const QByteArray Program = QByteArrayLiteral(MYALBATROS_CLI);
+    const QByteArray File = QFile::encodeName(Name);
+    int Terminal = -1;
+    const pid_t Child = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        ::execl(Program.constData(), Program.constData(), "info", File.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray Screen;
+    const auto ReadUntil = [&](const QByteArray& Wanted) {
+        char Buffer[4096];
+        while (!Screen.contains(Wanted)) {
+            pollfd Wait{Terminal, POLLIN, 0};
+            if (::poll(&Wait, 1, 30000) <= 0) {
+                return false;
+            }
+            const ssize_t N = ::read(Terminal, Buffer, sizeof Buffer);
+            if (N <= 0) {
+                return false;
+            }
+            Screen.append(Buffer, N);
+        }
+        return true;
+    };
+    ASSERT_TRUE(ReadUntil("Passwort für")) << Screen.constData();
+    ASSERT_TRUE(ReadUntil(": ")) << Screen.constData();
+    ASSERT_EQ(::write(Terminal, "Geheim\n", 7), 7);
+    ReadUntil("Kurse:");
+    ReadUntil("\n\n");  // the rest, until the tool ends
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    ::close(Terminal);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Screen.constData();
+    EXPECT_TRUE(Screen.contains("Passwortschutz: ja")) << Screen.constData();
+    EXPECT_FALSE(Screen.contains("Geheim")) << Screen.constData();
+}
+#endif
