@@ -258,17 +258,19 @@ void Save(TMyAlbatrosProject& Project, const QString& FileName) {
     } else {
         Project.SaveFile(FileName);
     }
+    if (Project.BackupFailed()) {
+        Err() << ConsoleText(QStringLiteral("Warnung: Von der bisherigen Datei \"%1\" ließ sich keine "
+                                            "Sicherungskopie anlegen; gespeichert wurde trotzdem.")
+                                 .arg(FileName))
+              << "\n";
+    }
 }
 
 // The message names the file it is about.
 QString ErrorMessage(const std::exception& Error) {
     const TKestrelOwned<TKestrelDataStorage> Named = KestrelMakeOwned<TKestrelDataStorage>();
     Named->SetFileName(CurrentFile());
-    const QString Message = FileErrorMessage(*Named, Error);
-    if (CurrentFile().isEmpty() || Message.contains(CurrentFile())) {
-        return Message;
-    }
-    return QStringLiteral("Datei \"%1\": %2").arg(CurrentFile(), Message);
+    return FileErrorMessage(*Named, Error);
 }
 
 // What a conversion to the JSON form would lose, for the message that refuses it.

@@ -22,6 +22,7 @@ std::span<const TKestrelResString* const> All() {
         &SNestingTooDeep,
         &SErrorCaption,
         &SLoadIncomplete,
+        &SFileError,
     };
     // clang-format on
     return Entries;

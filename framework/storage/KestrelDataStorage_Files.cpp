@@ -489,10 +489,13 @@ QString FileErrorMessage(const TKestrelDataStorage& AStorage, const std::excepti
                 break;
         }
     }
-    if (const auto* Error = dynamic_cast<const EPlatformException*>(&AnError)) {
-        return Error->Message();
+    const auto* Error = dynamic_cast<const EPlatformException*>(&AnError);
+    const QString Message = Error ? Error->Message() : QString::fromUtf8(AnError.what());
+    // Every message says which file it is about.
+    if (AStorage.FileName().isEmpty() || Message.contains(AStorage.FileName())) {
+        return Message;
     }
-    return QString::fromUtf8(AnError.what());
+    return FormatResString(SFileError, {AStorage.FileName(), Message});
 }
 
 void ShowFileError(const TKestrelDataStorage& AStorage, const std::exception& AnError) {

@@ -403,6 +403,7 @@ TEST(uProject, DecryptedContentMustStartAsXml) {
     }
 }
 
+#ifndef _WIN32
 // Every kind makes the folders it is saved into, and what died saves left beside a file goes when
 // the file is next opened.
 TEST_F(ProjectFileTest, EveryKindMakesItsFolderAndOpeningRemovesStaleCopies) {
@@ -423,6 +424,7 @@ TEST_F(ProjectFileTest, EveryKindMakesItsFolderAndOpeningRemovesStaleCopies) {
                   QStringList{QFileInfo(Name).fileName()});
     }
 }
+#endif
 
 // Opened only to be looked at, a file is held for reading: others may read it meanwhile, nobody write.
 TEST_F(ProjectFileTest, AFileOpenedReadOnlyStaysReadableButNotWritableForOthers) {

@@ -131,7 +131,9 @@ TEST_F(SaveObstacles, AFullDiskKeepsTheOldFileAndSaysSo) {
             Facts = SaveAgainstObstacle(FileIn(Where, Kind), FileSizeLimit());
             ExpectOldFileKept(Facts, FileIn(Where, Kind), QString());
         } else {
-            ExpectOldFileKept(Facts, FileIn(Where, Kind), DiskFull);
+            ExpectOldFileKept(
+                Facts, FileIn(Where, Kind),
+                FormatResString(KestrelDataStorageConsts::SFileError, {FileIn(Where, Kind), DiskFull}));
         }
     }
 }

@@ -40,7 +40,7 @@ TRun RunCli(const QStringList& Args, const QByteArray& Input = QByteArray()) {
 
 // A message of the tool names the file it is about.
 QString Named(const QString& FileName, const QString& Message) {
-    return QStringLiteral("Datei \"%1\": %2").arg(FileName, Message);
+    return FormatResString(KestrelDataStorageConsts::SFileError, {FileName, Message}).replace("\r\n", "\n");
 }
 
 class CliTest : public ::testing::Test {
@@ -387,7 +387,8 @@ TEST_F(CliTest, OnATerminalThePasswordIsAskedForWithoutEcho) {
     const pid_t Child = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(Child, 0);
     if (Child == 0) {
-        ::execl(Program.constData(), Program.constData(), "info", File.constData(), static_cast<char*>(nullptr));
+        ::execl(Program.constData(), Program.constData(), "info", File.constData(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     QByteArray Screen;
