@@ -81,21 +81,6 @@ QByteArray ReadEncryptedFile(const QString& Name) {
     return Content;
 }
 
-// Writes beside the file and replaces it in one step, after checking that no other process holds it.
-// True when the backup that was asked for could not be written.
-bool ReplaceFileContent(const QString& Name, const QByteArray& Content, bool KeepBackup) {
-    KestrelCreateFolderOf(Name, TKestrelNewFileAccess::nfaUserDefault);
-    TKestrelFileReplacement Replacement(Name, TKestrelNewFileAccess::nfaUserDefault);
-    Replacement.SetKeepBackup(KeepBackup);
-    Replacement.Write(Content);
-    if (QFileInfo::exists(Replacement.TargetName())) {
-        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
-                                       TKestrelFileAccessMode::famShareExclusive);
-    }
-    Replacement.Commit();
-    return Replacement.BackupFailed();
-}
-
 bool IsHeldByStorage(TProjectFileKind Kind) {
     return Kind == TProjectFileKind::pfkBinary || Kind == TProjectFileKind::pfkPlainXml;
 }
@@ -449,7 +434,7 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
     const QByteArray Content = EncryptProjectXml(Xml.Extract());
     BeforeSaveFile();
     try {
-        SetBackupFailed(ReplaceFileContent(Name, Content, KeepBackup()));
+        ReplaceEncryptedFile(Name, Content);
     } catch (...) {
         try {
             AfterSaveFile();
@@ -463,6 +448,19 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
         CloseFile();
     }
     AfterSaveFile();
+}
+
+void TMyAlbatrosProject::ReplaceEncryptedFile(const QString& Name, const QByteArray& Content) {
+    KestrelCreateFolderOf(Name, TKestrelNewFileAccess::nfaUserDefault);
+    TKestrelFileReplacement Replacement(Name, TKestrelNewFileAccess::nfaUserDefault);
+    Replacement.SetKeepBackup(KeepBackup());
+    Replacement.Write(Content);
+    if (QFileInfo::exists(Replacement.TargetName())) {
+        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
+                                       TKestrelFileAccessMode::famShareExclusive);
+    }
+    Replacement.Commit();
+    SetBackupResult(Replacement);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,6 +154,8 @@ private:
     void LoadEncryptedFile(const QString& Name);
     void StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void SaveEncryptedFile(const QString& Name);
+    // Writes beside the file and replaces it in one step, after checking that no other process holds it.
+    void ReplaceEncryptedFile(const QString& Name, const QByteArray& Content);
     // Locks FileName for this project alone when it is an encrypted file.
     void TakeExclusiveLock();
     void FireLoadFile(TFileLoadTimeType FiredOn);

@@ -636,6 +636,9 @@ public:
     bool KeepBackup() const { return FKeepBackup; }
     void SetKeepBackup(bool Value) { FKeepBackup = Value; }
     bool BackupFailed() const { return FBackupFailed; }
+    // Where the last save kept the replaced content: beside the file, or in the fallback backup folder
+    // when the file had to be written in place; empty when it kept none.
+    const QString& BackupName() const { return FBackupName; }
     // Who may read a file the storage creates, and the folders it creates for it: the user's
     // documents by default (the umask decides), the program's own files for the user alone.
     TKestrelNewFileAccess NewFileAccess() const { return FNewFileAccess; }
@@ -660,7 +663,10 @@ protected:
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void CheckComplete() const;
     // For storages that replace their file themselves.
-    void SetBackupFailed(bool Value) { FBackupFailed = Value; }
+    void SetBackupResult(const TKestrelFileReplacement& AReplacement) {
+        FBackupFailed = AReplacement.BackupFailed();
+        FBackupName = AReplacement.BackupName();
+    }
     TKestrelDataStorage* AsDataStorage() override { return this; }
 
 private:
@@ -697,6 +703,7 @@ private:
     bool FModified = false;
     bool FKeepBackup = false;
     bool FBackupFailed = false;
+    QString FBackupName;
     TKestrelNewFileAccess FNewFileAccess = TKestrelNewFileAccess::nfaUserDefault;
     std::unique_ptr<TKestrelDataObjectRegistry> FObjectRegistry;
     std::unique_ptr<TKestrelDataObserver> FObserver;

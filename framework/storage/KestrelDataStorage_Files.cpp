@@ -370,7 +370,7 @@ void TKestrelDataStorage::ReplaceFile(const QString& AFileName, const QByteArray
     Replacement.Write(AContent);
     CheckWritable(Replacement.TargetName(), AAccessMode);
     Replacement.Commit();
-    FBackupFailed = Replacement.BackupFailed();
+    SetBackupResult(Replacement);
 }
 
 void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
@@ -392,7 +392,7 @@ void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFi
         }
         throw;
     }
-    FBackupFailed = Replacement.BackupFailed();
+    SetBackupResult(Replacement);
     FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, AAccessMode);
 }
 

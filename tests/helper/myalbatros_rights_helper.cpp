@@ -62,11 +62,9 @@ int Save(const QString& FileName, int Count) {
             ReadOnly = Project->IsReadOnly();
             Project->SetDescription(QStringLiteral("Prozess %1, Runde %2").arg(::getpid()).arg(Round));
             Project->SaveFile(QString());
-        }
-        if (QFileInfo::exists(BackupFileName(FileName))) {
-            Backup = BackupFileName(FileName);
-        } else if (QFileInfo::exists(FallbackBackupFileName(FileName))) {
-            Backup = FallbackBackupFileName(FileName);
+            if (!Project->BackupName().isEmpty()) {
+                Backup = Project->BackupName();
+            }
         }
     } catch (const std::exception& E) {
         const TKestrelOwned<TKestrelDataStorage> Named = KestrelMakeOwned<TKestrelDataStorage>();
