@@ -1,6 +1,7 @@
 #include "CliConsole.h"
 
 #include <cstdio>
+#include <cwchar>
 
 #include <windows.h>
 
