@@ -115,15 +115,13 @@ void KestrelCreateFolderOf(const QString& AFileName, TKestrelNewFileAccess AAcce
 
 TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName,
                                                  TKestrelNewFileAccess ANewFileAccess)
-    : FNewFileAccess(ANewFileAccess) {
-    FTargetName = AFileName;
+    : FTargetName(AFileName), FNewFileAccess(ANewFileAccess) {
     Open();
 }
 
 TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName,
                                                  TKestrelNewFileAccess ANewFileAccess, TBackupCopy)
-    : FNewFileAccess(ANewFileAccess), FMayWriteInPlace(false) {
-    FTargetName = AFileName;
+    : FTargetName(AFileName), FNewFileAccess(ANewFileAccess), FMayWriteInPlace(false) {
     Open();
 }
 

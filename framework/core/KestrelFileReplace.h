@@ -76,10 +76,12 @@ private:
     TKestrelFileReplacement(const QString& AFileName, TKestrelNewFileAccess ANewFileAccess, TBackupCopy);
 
     // Platform parts.
+    // Resolves the target, then makes the new file beside it or decides to write in place.
     void Open();
     void WriteTemp(const QByteArray& AData);
+    // Renames the new file over the target, keeping the old content as a backup when asked.
     void CommitRename();
-    // Writes FContent over the target's bytes, flushed; raises on failure.
+    // Writes AContent over the target's bytes, flushed; raises on failure.
     void WriteIntoTarget(const QByteArray& AContent);
     // Makes the new file a faithful copy of the target's owner, group, attributes and mode; false when
     // it cannot be.
@@ -127,7 +129,8 @@ QString FallbackBackupFolder();
 QString FallbackBackupFileName(const QString& AFileName);
 
 // Creates the folder of AFileName with every missing parent: for the user alone (nfaPrivate) or as the
-// umask or inherited rights give. Raises EKestrelFileHandleError when a folder cannot be made.
+// umask or inherited rights give. A folder that cannot be made is left to show when the file is
+// created (path not found, access denied).
 void KestrelCreateFolderOf(const QString& AFileName, TKestrelNewFileAccess AAccess);
 
 // Removes what replacements of AFileName that died left beside it (new files of our own naming that
