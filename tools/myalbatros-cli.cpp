@@ -248,24 +248,6 @@ TProject Open(const QString& FileName, const TArguments& Arguments) {
     return Project;
 }
 
-// Saves exactly as the program does for the output's kind.
-void Save(TMyAlbatrosProject& Project, const QString& FileName) {
-    CurrentFile() = FileName;
-    if (CheckedKind(FileName) == TFileKind::Json) {
-        // A held input file would otherwise be the one written.
-        Project.CloseFile();
-        Project.SaveToFile(FileName, TKestrelDataStorageFormat::dsfJson);
-    } else {
-        Project.SaveFile(FileName);
-    }
-    if (Project.BackupFailed()) {
-        Err() << ConsoleText(QStringLiteral("Warnung: Von der bisherigen Datei \"%1\" ließ sich keine "
-                                            "Sicherungskopie anlegen; gespeichert wurde trotzdem.")
-                                 .arg(FileName))
-              << "\n";
-    }
-}
-
 // The message names the file it is about.
 QString ErrorMessage(const std::exception& Error) {
     const TKestrelOwned<TKestrelDataStorage> Named = KestrelMakeOwned<TKestrelDataStorage>();
@@ -301,8 +283,8 @@ QString LossDescription(const QList<TKestrelJsonLoss>& Losses) {
     return Parts.join(QStringLiteral(" und "));
 }
 
-// The JSON form holds texts in the ANSI code page: a conversion that would lose some is refused,
-// unless the loss is accepted.
+// The JSON form holds texts in the ANSI code page: a save that would lose some is refused, unless
+// the loss is accepted.
 void CheckJsonLosses(TMyAlbatrosProject& Project, const QString& Output, const TArguments& Arguments) {
     const QList<TKestrelJsonLoss> Losses = KestrelJsonLosses(Project);
     if (Losses.isEmpty() || Arguments.AcceptLoss) {
@@ -313,6 +295,25 @@ void CheckJsonLosses(TMyAlbatrosProject& Project, const QString& Output, const T
                        "speichert nur Zeichen der Codepage Windows-1252. Nichts wurde geschrieben; "
                        "mit \"--accept-loss\" wird trotzdem umgewandelt.")
             .arg(Output, LossDescription(Losses)));
+}
+
+// Saves exactly as the program does for the output's kind.
+void Save(TMyAlbatrosProject& Project, const QString& FileName, const TArguments& Arguments) {
+    CurrentFile() = FileName;
+    if (CheckedKind(FileName) == TFileKind::Json) {
+        CheckJsonLosses(Project, FileName, Arguments);
+        // A held input file would otherwise be the one written.
+        Project.CloseFile();
+        Project.SaveToFile(FileName, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.SaveFile(FileName);
+    }
+    if (Project.BackupFailed()) {
+        Err() << ConsoleText(QStringLiteral("Warnung: Von der bisherigen Datei \"%1\" ließ sich keine "
+                                            "Sicherungskopie anlegen; gespeichert wurde trotzdem.")
+                                 .arg(FileName))
+              << "\n";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,12 +351,9 @@ int Info(const QString& FileName, const TArguments& Arguments) {
 
 int Convert(const QString& Input, const QString& Output, const TArguments& Arguments) {
     CurrentFile() = Output;
-    const TFileKind OutputKind = CheckedKind(Output);
+    CheckedKind(Output);
     const TProject Project = Open(Input, Arguments);
-    if (OutputKind == TFileKind::Json) {
-        CheckJsonLosses(*Project, Output, Arguments);
-    }
-    Save(*Project, Output);
+    Save(*Project, Output, Arguments);
     return ExitOk;
 }
 
@@ -364,7 +362,7 @@ int Sample(const QString& Output, const TArguments& Arguments) {
     CheckedKind(Output);
     const TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
     GenerateSampleData(*Project, Arguments.Students, Arguments.Seed);
-    Save(*Project, Output);
+    Save(*Project, Output, Arguments);
     return ExitOk;
 }
 
@@ -609,7 +607,7 @@ void PrintUsage(QTextStream& Stream) {
            << "                             (erste Zeile; \"-\": von der Standardeingabe)\n"
            << "  --password TEXT            Passwort als Text (für alle Benutzer sichtbar);\n"
            << "                             ohne beide wird am Terminal danach gefragt\n"
-           << "  --accept-loss              convert nach .json: Zeichen außerhalb der Codepage\n"
+           << "  --accept-loss              nach .json: Zeichen außerhalb der Codepage\n"
            << "                             Windows-1252 und das Passwort dürfen verloren gehen\n"
            << "  --students N               Anzahl der Schüler der Beispieldatei (30)\n"
            << "  --seed S                   Startwert der Beispieldatei (1)\n"
