@@ -20,6 +20,10 @@
 #include <memory>
 
 #ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -73,6 +77,17 @@ private:
     TKestrelOwned<TMyAlbatrosProject> FProject;
 };
 
+#ifndef _WIN32
+// A teacher data file with a second name: its saves write into the file itself, after a backup.
+class TLinkedProjectDocument : public TProjectDocument {
+public:
+    explicit TLinkedProjectDocument(const QString& AFileName) : TProjectDocument(AFileName) {
+        ::link(QFile::encodeName(AFileName).constData(),
+               QFile::encodeName(AFileName + QStringLiteral(".link")).constData());
+    }
+};
+#endif
+
 class TOptionsDocument : public TSavedDocument {
 public:
     explicit TOptionsDocument(const QString& AFolder)
@@ -121,6 +136,11 @@ std::unique_ptr<TSavedDocument> MakeDocument(const QString& Kind, const QString&
     if (Kind == u"opt") {
         return std::make_unique<TOptionsDocument>(Folder);
     }
+#ifndef _WIN32
+    if (Kind == u"linked") {
+        return std::make_unique<TLinkedProjectDocument>(Folder + QStringLiteral("/Lehrer.qvb7"));
+    }
+#endif
     if (Kind == u"pref") {
         return std::make_unique<TPreferencesDocument>(Folder + QStringLiteral("/Einstellungen.pref"));
     }
@@ -231,6 +251,11 @@ TEST_P(SaveFaults, ANewFileGetsItsKindsPermissionsAndAnExistingOneKeepsThem) {
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaults,
-                         testing::Values("qvb7", "qvb", "qvbxr", "qvbx", "opt", "pref"),
+const char* const SavedKinds[] = {"qvb7",  "qvb", "qvbxr", "qvbx", "opt", "pref",
+#ifndef _WIN32
+                                  "linked"
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaults, testing::ValuesIn(SavedKinds),
                          [](const testing::TestParamInfo<const char*>& Info) { return Info.param; });
