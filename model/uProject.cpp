@@ -396,7 +396,10 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
-    FReadOnly = false;
+    // The project's file has just been written, so it may be written again.
+    if (Name == FileName()) {
+        FReadOnly = false;
+    }
 }
 
 QByteArray TMyAlbatrosProject::FileContent(TProjectFileKind AKind) {
@@ -443,9 +446,11 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
         }
         throw;
     }
-    // A binary or XML file held so far is not this project's file any more.
+    // A binary or XML file held so far is not this project's file any more; the one just written may
+    // be written again.
     if (Name == FileName()) {
         CloseFile();
+        FReadOnly = false;
     }
     AfterSaveFile();
 }

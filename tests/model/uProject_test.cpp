@@ -440,8 +440,9 @@ TEST_F(ProjectFileTest, AFileOpenedReadOnlyStaysReadableButNotWritableForOthers)
         EXPECT_THROW(TKestrelFileStream(Path(Name), TKestrelFileOpenMode::fomOpenReadWrite,
                                         TKestrelFileAccessMode::famShareDenyNone),
                      EKestrelFileHandleError);
-        // Saved under another name, the project is the new file's, to be edited.
-        Project->SaveFile(Path(QStringLiteral("Kopie.%1").arg(QString::fromLatin1(Kind))));
+        // Saved under another name (as "Speichern unter" does), the project is the new file's, to be edited.
+        Project->SetFileName(Path(QStringLiteral("Kopie.%1").arg(QString::fromLatin1(Kind))));
+        Project->SaveFile(QString());
         EXPECT_FALSE(Project->IsReadOnly());
         EXPECT_EQ(FileBytes(Path(Name)), Bytes);
     }
