@@ -696,6 +696,14 @@ private:
     void ReplaceFile(const QString& AFileName, const QByteArray& AContent,
                      TKestrelFileAccessMode AAccessMode);
     bool HoldsFile(const QString& AFileName) const;
+    // A held file as it was held, to hold it again after a failed save elsewhere.
+    struct THeldFile {
+        QString Name;
+        TKestrelFileOpenMode OpenMode;
+        TKestrelFileAccessMode AccessMode;
+    };
+    THeldFile HeldFile() const;
+    void HoldAgain(const std::optional<THeldFile>& AFile) noexcept;
 
     QString FFileName;
     std::unique_ptr<TKestrelFileStream> FFileStream;

@@ -374,26 +374,21 @@ void TKestrelDataStorage::ReplaceFile(const QString& AFileName, const QByteArray
 }
 
 void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
-    const QString Name = FFileStream->Name();
-    const TOpenMode OpenMode = HoldAgainMode(FFileStream->OpenMode());
-    TKestrelFileReplacement Replacement(Name, FNewFileAccess);
+    const THeldFile Held = HeldFile();
+    TKestrelFileReplacement Replacement(Held.Name, FNewFileAccess);
     Replacement.SetKeepBackup(FKeepBackup);
     Replacement.Write(AContent);
     // The own handle goes first: on Windows it would keep the file from being replaced.
-    const TAccessMode OldAccess = FFileStream->AccessMode();
     CloseFile();
     try {
         Replacement.Commit();
     } catch (...) {
         // The old file is whole; hold it again if nobody took it meanwhile, and report the failure.
-        try {
-            FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, OldAccess);
-        } catch (const EKestrelFileHandleError&) {
-        }
+        HoldAgain(Held);
         throw;
     }
     SetBackupResult(Replacement);
-    FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, AAccessMode);
+    FFileStream = std::make_unique<TKestrelFileStream>(Held.Name, Held.OpenMode, AAccessMode);
 }
 
 void TKestrelDataStorage::SaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
@@ -447,6 +442,10 @@ void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorag
     CheckComplete();
     // A read-only hold is given up like any other, as opening the file anew would.
     const bool SameFile = HoldsFile(AFileName) && !FileIsReadOnly();
+    std::optional<THeldFile> Given;
+    if (!SameFile && FFileStream) {
+        Given = HeldFile();
+    }
     if (!SameFile) {
         CloseFile();
     }
@@ -465,11 +464,27 @@ void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorag
         FModified = false;
         AfterSaveFile();
     } catch (...) {
-        // The same file is still held as before; a new one is not.
+        // The same file is still held as before; a new one is not, and the one given up is held again.
         if (!SameFile) {
             CloseFile();
+            HoldAgain(Given);
         }
         throw;
+    }
+}
+
+TKestrelDataStorage::THeldFile TKestrelDataStorage::HeldFile() const {
+    return {FFileStream->Name(), HoldAgainMode(FFileStream->OpenMode()), FFileStream->AccessMode()};
+}
+
+void TKestrelDataStorage::HoldAgain(const std::optional<THeldFile>& AFile) noexcept {
+    if (!AFile) {
+        return;
+    }
+    try {
+        FFileStream = std::make_unique<TKestrelFileStream>(AFile->Name, AFile->OpenMode, AFile->AccessMode);
+    } catch (...) {
+        // Somebody took it meanwhile; the save's own failure is the one to report.
     }
 }
 

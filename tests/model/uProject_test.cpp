@@ -258,16 +258,23 @@ TEST_F(ProjectFileTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
 
 TEST_F(ProjectFileTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
     // A folder of the target's name cannot be replaced by a file.
-    for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
-        ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
-        const QByteArray Bytes = Saved("a.qvbx");
-        TProject Project = Loaded("a.qvbx");
-        Project->SetModified(true);
-        EXPECT_ANY_THROW(Project->SaveFile(Path(Target))) << Target;
-        EXPECT_TRUE(Project->Modified()) << Target;
-        EXPECT_EQ(Project->FileName(), Path("a.qvbx")) << Target;
-        EXPECT_TRUE(Project->HoldsExclusiveLock()) << Target;
-        EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes) << Target;
+    for (const char* Source : {"a.qvbx", "a.qvb7", "a.qvbxr"}) {
+        for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
+            SCOPED_TRACE(std::string(Source) + " -> " + Target);
+            ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
+            const QByteArray Bytes = Saved(Source);
+            TProject Project = Loaded(Source);
+            Project->SetModified(true);
+            EXPECT_ANY_THROW(Project->SaveFile(Path(Target)));
+            EXPECT_TRUE(Project->Modified());
+            EXPECT_EQ(Project->FileName(), Path(Source));
+            // The file is still held against other programs.
+            EXPECT_TRUE(Project->HoldsExclusiveLock() || Project->FileIsOpen());
+            EXPECT_THROW(TKestrelFileStream(Path(Source), TKestrelFileOpenMode::fomOpenRead,
+                                            TKestrelFileAccessMode::famShareDenyNone),
+                         EKestrelFileHandleError);
+            EXPECT_EQ(FileBytes(Path(Source)), Bytes);
+        }
     }
 }
 
