@@ -171,6 +171,8 @@ protected:
         }
     }
 
+    void ExpectRightsAfterSave(const TRightsCase& Case, const QString& Kind);
+
     QString HomeOf(uid_t Uid) const { return FBase.filePath(QStringLiteral("home-%1").arg(Uid)); }
 
     // A file in the binary form made by the owner.
@@ -185,6 +187,8 @@ protected:
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QStringLiteral("HOME"), HomeOf(User.Uid));
         Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), HomeOf(User.Uid) + QStringLiteral("/.config"));
+        Environment.insert(QStringLiteral("MYALBATROS_XML_PASSPHRASE"),
+                           QStringLiteral("Schlüssel der Rechte-Tests"));
         Helper.setProcessEnvironment(Environment);
         Helper.start(
             QStringLiteral(MYALBATROS_RIGHTS_HELPER),
@@ -201,55 +205,63 @@ protected:
 
 }  // namespace
 
-// One table: umask, folder, the file as it was and who saves it; then owner, group and mode after.
+// One table: umask, folder, the file as it was and who saves it; then owner, group and mode after,
+// for each kind of file.
 TEST_F(SaveRights, OwnerGroupAndModeAfterASave) {
-    for (const TRightsCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        const QString Folder = FBase.filePath(QString::fromLatin1(Case.Name));
-        ASSERT_TRUE(QDir().mkpath(Folder));
-        Apply(Folder, {Case.Folder.Uid, Case.Folder.Gid, 0777});
-        const QString Name = Folder + QStringLiteral("/Lehrer.qvb7");
-        QByteArray Old;
-        ino_t OldInode = 0;
-        if (Case.File) {
-            MakeFile(Name, *Case.File);
-            Old = Bytes(Name);
-            OldInode = StatOf(Name).st_ino;
+    for (const char* Kind : {"qvb7", "qvbxr", "qvbx"}) {
+        for (const TRightsCase& Case : Cases) {
+            ExpectRightsAfterSave(Case, QString::fromLatin1(Kind));
         }
-        Apply(Folder, Case.Folder);
-
-        const QList<QByteArray> Facts = SaveAs(Case.Saver, Case.Umask, Name);
-        const struct stat After = StatOf(Name);
-        if (Case.Saved) {
-            EXPECT_EQ(Fact(Facts, "error"), "none");
-            EXPECT_NE(Bytes(Name), Old);
-        } else {
-            EXPECT_NE(Fact(Facts, "error"), "none");
-            EXPECT_TRUE(Fact(Facts, "error").contains(QFile::encodeName(Name)))
-                << Fact(Facts, "error").constData();
-            EXPECT_EQ(Bytes(Name), Old);
-            EXPECT_EQ(Fact(Facts, "readonly"), "1");
-        }
-        EXPECT_EQ(After.st_uid, Case.Expected.Uid);
-        EXPECT_EQ(After.st_gid, Case.Expected.Gid);
-        EXPECT_EQ(After.st_mode & 07777, Case.Expected.Mode);
-        if (Case.File) {
-            EXPECT_EQ(After.st_ino == OldInode, Case.SameFile);
-        }
-        if (Case.File && Case.Saved) {
-            // The previous content is kept, and no more readable than the file was.
-            const QString Backup = QFile::decodeName(Fact(Facts, "backup"));
-            ASSERT_NE(Backup, u"-");
-            EXPECT_EQ(Bytes(Backup), Old);
-            EXPECT_EQ(StatOf(Backup).st_mode & ~Case.Expected.Mode & 0077, 0u) << Backup.toStdString();
-        }
-        // Nothing of the save is left beside the file.
-        QStringList Left = QDir(Folder).entryList(QDir::Files | QDir::Hidden);
-        Left.removeAll(QStringLiteral("Lehrer.qvb7"));
-        Left.removeAll(QStringLiteral("Lehrer.qvb7.bak"));
-        EXPECT_TRUE(Left.isEmpty()) << Left.join(u' ').toStdString();
-        ::chmod(QFile::encodeName(Folder).constData(), 0755);
     }
+}
+
+void SaveRights::ExpectRightsAfterSave(const TRightsCase& Case, const QString& Kind) {
+    SCOPED_TRACE(std::string(Case.Name) + " " + Kind.toStdString());
+    const QString Folder = FBase.filePath(QString::fromLatin1(Case.Name) + u'-' + Kind);
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    Apply(Folder, {Case.Folder.Uid, Case.Folder.Gid, 0777});
+    const QString FileName = QStringLiteral("Lehrer.") + Kind;
+    const QString Name = Folder + u'/' + FileName;
+    QByteArray Old;
+    ino_t OldInode = 0;
+    if (Case.File) {
+        MakeFile(Name, *Case.File);
+        Old = Bytes(Name);
+        OldInode = StatOf(Name).st_ino;
+    }
+    Apply(Folder, Case.Folder);
+
+    const QList<QByteArray> Facts = SaveAs(Case.Saver, Case.Umask, Name);
+    const struct stat After = StatOf(Name);
+    if (Case.Saved) {
+        EXPECT_EQ(Fact(Facts, "error"), "none");
+        EXPECT_NE(Bytes(Name), Old);
+    } else {
+        EXPECT_NE(Fact(Facts, "error"), "none");
+        EXPECT_TRUE(Fact(Facts, "error").contains(QFile::encodeName(Name)))
+            << Fact(Facts, "error").constData();
+        EXPECT_EQ(Bytes(Name), Old);
+        EXPECT_EQ(Fact(Facts, "readonly"), "1");
+    }
+    EXPECT_EQ(After.st_uid, Case.Expected.Uid);
+    EXPECT_EQ(After.st_gid, Case.Expected.Gid);
+    EXPECT_EQ(After.st_mode & 07777, Case.Expected.Mode);
+    if (Case.File) {
+        EXPECT_EQ(After.st_ino == OldInode, Case.SameFile);
+    }
+    if (Case.File && Case.Saved) {
+        // The previous content is kept, and no more readable than the file was.
+        const QString Backup = QFile::decodeName(Fact(Facts, "backup"));
+        ASSERT_NE(Backup, u"-");
+        EXPECT_EQ(Bytes(Backup), Old);
+        EXPECT_EQ(StatOf(Backup).st_mode & ~Case.Expected.Mode & 0077, 0u) << Backup.toStdString();
+    }
+    // Nothing of the save is left beside the file.
+    QStringList Left = QDir(Folder).entryList(QDir::Files | QDir::Hidden);
+    Left.removeAll(FileName);
+    Left.removeAll(FileName + QStringLiteral(".bak"));
+    EXPECT_TRUE(Left.isEmpty()) << Left.join(u' ').toStdString();
+    ::chmod(QFile::encodeName(Folder).constData(), 0755);
 }
 
 // An outsider who may not read the file watches the folder while the owner saves it again and again:
