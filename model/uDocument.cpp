@@ -8,6 +8,7 @@
 
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
+    FLookupTables.Fill(nullptr);
     FAutoSave = std::make_unique<TAutoSave>(FRecovery, [this]() -> std::optional<TAutoSaveSnapshot> {
         if (!FProject || !FProject->Modified() || FProject->FileName().isEmpty() || FReadOnly ||
             !MayTouchRecovery()) {
@@ -45,6 +46,7 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     DropRecovery();
     FProject = std::move(Project);
     FReadOnly = FProject && UserMayNotWrite(FProject->FileName());
+    FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
