@@ -611,7 +611,7 @@ void TMainForm::AutoSave() {
     FDocument->AutoSave().WriteNow();
     FDocument->AutoSave().WaitForWorker();
     // The result arrives queued; the status bar shows it before this returns.
-    QCoreApplication::sendPostedEvents(FDocument);
+    QCoreApplication::sendPostedEvents(&FDocument->AutoSave());
 }
 
 void TMainForm::ShowAutoSaveFailure(const QString& FileName, const QString& Message) {
