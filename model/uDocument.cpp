@@ -18,7 +18,11 @@ TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject*
         return TAutoSaveSnapshot{FProject->FileName(), FProject->FileContent(TProjectFileKind::pfkBinary)};
     });
     connect(FAutoSave.get(), &TAutoSave::Written, this, &TMyAlbatrosDocument::AutoSaved);
-    connect(FAutoSave.get(), &TAutoSave::Failed, this, &TMyAlbatrosDocument::AutoSaveFailed);
+    // A snapshot that could not be taken names no file itself: it was the open one's.
+    connect(
+        FAutoSave.get(), &TAutoSave::Failed, this, [this](const QString& FileName, const QString& Message) {
+            Q_EMIT AutoSaveFailed(FileName.isEmpty() && FProject ? FProject->FileName() : FileName, Message);
+        });
 }
 
 TMyAlbatrosDocument::~TMyAlbatrosDocument() {
