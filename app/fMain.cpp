@@ -116,7 +116,7 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     OpenFileDialog = new TOpenFileDialog(this);
     FDocument = new TMyAlbatrosDocument(TRecoveryStore::DefaultFolder(), this);
     SetCurrentDocument(FDocument);
-    FLookup = new TLookupModule(this);
+    FLookup = new TLookupModule(this, &FDocument->LookupTables());
     FLookup->Follow(*FDocument);
     CreateCommands();
     CreateRibbon();
@@ -157,6 +157,8 @@ TMainForm::~TMainForm() {
         SetProjectUndoStack(nullptr);
     }
     FDocument->disconnect(this);
+    // Its lists read the document's tables.
+    delete FLookup;
     if (CurrentDocument() == FDocument) {
         SetCurrentDocument(nullptr);
     }
@@ -609,7 +611,7 @@ void TMainForm::AutoSave() {
     FDocument->AutoSave().WriteNow();
     FDocument->AutoSave().WaitForWorker();
     // The result arrives queued; the status bar shows it before this returns.
-    QCoreApplication::sendPostedEvents(FDocument);
+    QCoreApplication::sendPostedEvents(&FDocument->AutoSave());
 }
 
 void TMainForm::ShowAutoSaveFailure(const QString& FileName, const QString& Message) {

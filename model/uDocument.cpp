@@ -8,6 +8,7 @@
 
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
+    FLookupTables.Fill(nullptr);
     FAutoSave = std::make_unique<TAutoSave>(FRecovery, [this]() -> std::optional<TAutoSaveSnapshot> {
         if (!FProject || !FProject->Modified() || FProject->FileName().isEmpty() || FReadOnly ||
             !MayTouchRecovery()) {
@@ -17,7 +18,11 @@ TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject*
         return TAutoSaveSnapshot{FProject->FileName(), FProject->FileContent(TProjectFileKind::pfkBinary)};
     });
     connect(FAutoSave.get(), &TAutoSave::Written, this, &TMyAlbatrosDocument::AutoSaved);
-    connect(FAutoSave.get(), &TAutoSave::Failed, this, &TMyAlbatrosDocument::AutoSaveFailed);
+    // A snapshot that could not be taken names no file itself: it was the open one's.
+    connect(
+        FAutoSave.get(), &TAutoSave::Failed, this, [this](const QString& FileName, const QString& Message) {
+            Q_EMIT AutoSaveFailed(FileName.isEmpty() && FProject ? FProject->FileName() : FileName, Message);
+        });
 }
 
 TMyAlbatrosDocument::~TMyAlbatrosDocument() {
@@ -45,6 +50,7 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     DropRecovery();
     FProject = std::move(Project);
     FReadOnly = FProject && UserMayNotWrite(FProject->FileName());
+    FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());

@@ -42,24 +42,18 @@ constexpr int SubjectsNote1Column = 14;
 
 class MainFormDocument : public MainFormTest {
 protected:
+    // Twelve students, with two comments for every one whose comments the teacher may edit.
     QString MakeFile(const QString& Name, uint32_t Seed, const QString& Password = QString()) {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 12, Seed);
-        // Two comments for every student whose comments the teacher may edit.
-        for (int Index = 0; Index < Project->Students()->Count(); ++Index) {
-            TStudent* Student = Project->Students()->Item(Index);
-            if (Student->LehrerTyp() == 0 || Student->LehrerTyp() == 2) {
-                Student->AddCertificateComment(1, QStringLiteral("Bemerkung"),
-                                               QStringLiteral("Nimmt aktiv teil."));
-                Student->AddCertificateComment(2, QString(), QStringLiteral("Hilft anderen."));
+        return SampleFile(Name, 12, Seed, Password, [](TMyAlbatrosProject& Project) {
+            for (int Index = 0; Index < Project.Students()->Count(); ++Index) {
+                TStudent* Student = Project.Students()->Item(Index);
+                if (Student->LehrerTyp() == 0 || Student->LehrerTyp() == 2) {
+                    Student->AddCertificateComment(1, QStringLiteral("Bemerkung"),
+                                                   QStringLiteral("Nimmt aktiv teil."));
+                    Student->AddCertificateComment(2, QString(), QStringLiteral("Hilft anderen."));
+                }
             }
-        }
-        if (!Password.isEmpty()) {
-            Project->SetPasswordProtected(true);
-            Project->SetPassword(ComplementString(Password));
-        }
-        Project->SaveFile(Path(Name));
-        return Path(Name);
+        });
     }
 
     // The window as the teacher has it: shown and active, so that its shortcuts work.
