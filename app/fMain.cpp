@@ -562,9 +562,14 @@ bool TMainForm::SaveFile() {
     }
     // A file the teacher may not write is kept only as a copy under another name.
     const QString& Name = FDocument->Project()->FileName();
-    if (Name.isEmpty() || TMyAlbatrosDocument::UserMayNotWrite(Name)) {
+    if (Name.isEmpty() || FDocument->Project()->IsReadOnly()) {
         return SaveFileAs();
     }
+    return WriteFile();
+}
+
+// Writes the project under its current name, which the caller has chosen or confirmed.
+bool TMainForm::WriteFile() {
     if (!ConfirmSaveOverChanges()) {
         return false;
     }
@@ -696,7 +701,7 @@ bool TMainForm::SaveFileAs() {
         return false;
     }
     FDocument->Project()->SetFileName(Name);
-    if (!SaveFile()) {
+    if (!WriteFile()) {
         FDocument->Project()->SetFileName(OldName);
         return false;
     }

@@ -4,8 +4,6 @@
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
-#include <QFileInfo>
-
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
     FLookupTables.Fill(nullptr);
@@ -40,16 +38,16 @@ TProjectPtr TMyAlbatrosDocument::NewProject() {
     return Project;
 }
 
-bool TMyAlbatrosDocument::UserMayNotWrite(const QString& FileName) {
-    const QFileInfo Info(FileName);
-    return Info.exists() && !Info.isWritable();
+// The project opened the file read-only when the system refused it write access; that decides the save.
+bool TMyAlbatrosDocument::UserMayNotWrite(const TMyAlbatrosProject* Project) {
+    return Project && Project->IsReadOnly();
 }
 
 void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     Q_EMIT AboutToReplace();
     DropRecovery();
     FProject = std::move(Project);
-    FReadOnly = FProject && UserMayNotWrite(FProject->FileName());
+    FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
@@ -59,7 +57,7 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
 void TMyAlbatrosDocument::Saved() {
     FDiskState = TFileFingerprint::Take(FProject->FileName());
     DropRecovery();
-    if (FReadOnly && !UserMayNotWrite(FProject->FileName())) {
+    if (FReadOnly && !UserMayNotWrite(FProject.get())) {
         FReadOnly = false;
         Q_EMIT ReadOnlyChanged(false);
     }

@@ -41,7 +41,7 @@ public:
     // The user may read the file but not write it: nothing is edited, "Speichern unter" saves.
     bool ReadOnly() const { return FReadOnly; }
     // Whether the user may not write the file that is there.
-    static bool UserMayNotWrite(const QString& FileName);
+    static bool UserMayNotWrite(const TMyAlbatrosProject* Project);
     // The file as it was when opened or last saved.
     const TFileFingerprint& DiskState() const { return FDiskState; }
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
