@@ -117,7 +117,7 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     OpenFileDialog = new TOpenFileDialog(this);
     FDocument = new TMyAlbatrosDocument(TRecoveryStore::DefaultFolder(), this);
     SetCurrentDocument(FDocument);
-    FLookup = new TLookupModule(this);
+    FLookup = new TLookupModule(this, &FDocument->LookupTables());
     FLookup->Follow(*FDocument);
     CreateCommands();
     CreateRibbon();
@@ -158,6 +158,8 @@ TMainForm::~TMainForm() {
         SetProjectUndoStack(nullptr);
     }
     FDocument->disconnect(this);
+    // Its lists read the document's tables.
+    delete FLookup;
     if (CurrentDocument() == FDocument) {
         SetCurrentDocument(nullptr);
     }
@@ -562,9 +564,14 @@ bool TMainForm::SaveFile() {
     }
     // A file the teacher may not write is kept only as a copy under another name.
     const QString& Name = FDocument->Project()->FileName();
-    if (Name.isEmpty() || TMyAlbatrosDocument::UserMayNotWrite(Name)) {
+    if (Name.isEmpty() || FDocument->Project()->IsReadOnly()) {
         return SaveFileAs();
     }
+    return WriteFile();
+}
+
+// Writes the project under its current name, which the caller has chosen or confirmed.
+bool TMainForm::WriteFile() {
     if (!ConfirmSaveOverChanges()) {
         return false;
     }
@@ -611,7 +618,7 @@ void TMainForm::AutoSave() {
     FDocument->AutoSave().WriteNow();
     FDocument->AutoSave().WaitForWorker();
     // The result arrives queued; the status bar shows it before this returns.
-    QCoreApplication::sendPostedEvents(FDocument);
+    QCoreApplication::sendPostedEvents(&FDocument->AutoSave());
 }
 
 void TMainForm::ShowAutoSaveFailure(const QString& FileName, const QString& Message) {
@@ -696,7 +703,7 @@ bool TMainForm::SaveFileAs() {
         return false;
     }
     FDocument->Project()->SetFileName(Name);
-    if (!SaveFile()) {
+    if (!WriteFile()) {
         FDocument->Project()->SetFileName(OldName);
         return false;
     }
