@@ -436,7 +436,12 @@ private:
 
 int Check(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    const QStringList Findings = TChecker(*Project).Run();
+    QStringList Findings = TChecker(*Project).Run();
+    if (Project->TrailingBytes() > 0) {
+        Findings << QStringLiteral(
+                        "Nach dem Ende der Daten folgen %1 weitere Bytes; sie werden nicht gelesen.")
+                        .arg(Project->TrailingBytes());
+    }
     for (const QString& Line : Findings) {
         Out() << Line << "\n";
     }

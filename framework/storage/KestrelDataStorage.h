@@ -636,6 +636,8 @@ public:
     bool FileIsOpen() const { return FFileStream != nullptr; }
     bool FileIsReadOnly() const;
     bool LoadFailed() const { return FLoadFailed; }
+    // The bytes that followed the tree in the last binary file loaded; the reader leaves them.
+    qint64 TrailingBytes() const { return FTrailingBytes; }
 
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
@@ -647,8 +649,8 @@ public:
 
 protected:
     // For storages that read and write a file of their own: a stream load that marks the tree
-    // incomplete when it fails, and the refusal to save such a tree. A binary stream must end where
-    // the tree ends.
+    // incomplete when it fails, and the refusal to save such a tree. A binary stream read from its
+    // beginning must not hold zeros alone.
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
     void CheckComplete() const;
     // For storages that replace their file themselves.
@@ -686,6 +688,7 @@ private:
     QString FFileName;
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
+    qint64 FTrailingBytes = 0;
     bool FModified = false;
     bool FKeepBackup = false;
     bool FBackupFailed = false;

@@ -133,6 +133,12 @@ TEST_F(CliTest, CheckReportsEveryKindOfFinding) {
     EXPECT_EQ(Ok.ExitCode, 0) << Ok.Out.toStdString();
     EXPECT_TRUE(Ok.Out.contains("Keine Probleme gefunden."));
 
+    const QString Padded = Make("aufgefuellt.qvb7");
+    WriteBytes(Padded, FileBytes(Padded) + QByteArray(3, '\0'));
+    const TRun Trailing = RunCli({"check", Padded});
+    EXPECT_EQ(Trailing.ExitCode, 1);
+    EXPECT_EQ(Trailing.Out, u"Nach dem Ende der Daten folgen 3 weitere Bytes; sie werden nicht gelesen.\n");
+
     const QString Broken = Make("fehler.qvb7", [](TMyAlbatrosProject& Project) {
         TCourse* Orphan = AddCourse(Project, nullptr, 3, 32, "E");
         Orphan->Note2Id().SetAsInt(99);
