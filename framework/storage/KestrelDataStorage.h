@@ -636,6 +636,8 @@ public:
     bool FileIsOpen() const { return FFileStream != nullptr; }
     bool FileIsReadOnly() const;
     bool LoadFailed() const { return FLoadFailed; }
+    // The file whose content is being loaded, for the readers' messages; empty for a stream load.
+    const QString& LoadingFileName() const { return FLoadingFileName; }
     // The bytes that followed the tree in the last binary file loaded; the reader leaves them.
     qint64 TrailingBytes() const { return FTrailingBytes; }
 
@@ -689,6 +691,7 @@ private:
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
     qint64 FTrailingBytes = 0;
+    QString FLoadingFileName;
     bool FModified = false;
     bool FKeepBackup = false;
     bool FBackupFailed = false;

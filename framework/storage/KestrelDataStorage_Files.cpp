@@ -275,6 +275,11 @@ void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStora
 }
 
 void TKestrelDataStorage::LoadFileContent(TKestrelStream& AFile, TKestrelDataStorageFormat AFormat) {
+    FLoadingFileName = FFileName;
+    const struct TClearName {
+        QString& Name;
+        ~TClearName() { Name.clear(); }
+    } ClearName{FLoadingFileName};
     if (AFormat == TKestrelDataStorageFormat::dsfBinary) {
         TReadAheadStream Content(AFile);
         LoadGuarded(Content, AFormat);

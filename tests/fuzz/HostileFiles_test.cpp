@@ -43,7 +43,7 @@ QString StreamLoadError(void (TKestrelDataStorage::*Load)(TKestrelStream&), cons
 }
 
 const QString NotBinary = LoadResString(KestrelDataStorageConsts::SNotBinaryData);
-const QString NotXml = LoadResString(KestrelDataStorageConsts::SNotXmlData);
+const QString NotJson = LoadResString(KestrelDataStorageConsts::SNotJsonData);
 
 }  // namespace
 
@@ -61,9 +61,10 @@ TEST(HostileFiles, BytesAfterABinaryTreeAreIgnoredButZerosAloneAreRefused) {
 }
 
 TEST(HostileFiles, AnotherKindFailsAsNotJsonBeforeItIsParsed) {
-    EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, QByteArray(64 * 1024, '\0')), NotXml);
+    EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, QByteArray(64 * 1024, '\0')),
+              NotJson);
     EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, Seed("BinaryProject/sample2.qvb7")),
-              NotXml);
+              NotJson);
     EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, Seed("JsonProject/sample2.json")),
               QString());
 }
