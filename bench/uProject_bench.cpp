@@ -37,8 +37,25 @@ TFileSize SizeOf(int Students) {
     throw std::invalid_argument("unknown file size");
 }
 
-const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx"};
-enum TKind { kBinary, kXml, kEncrypted };
+const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx", "json"};
+// The framework's JSON form is no teacher data file: it is read and written by the storage itself.
+enum TKind { kBinary, kXml, kEncrypted, kJson };
+
+void SaveAs(TMyAlbatrosProject& Project, const QString& Name, TKind Kind) {
+    if (Kind == kJson) {
+        Project.SaveToFile(Name, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.SaveFile(Name);
+    }
+}
+
+void LoadFrom(TMyAlbatrosProject& Project, const QString& Name) {
+    if (Name.endsWith(u".json")) {
+        Project.LoadFromFile(Name, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.LoadFile(Name);
+    }
+}
 
 // Encrypted files need a pass phrase; a machine without one installed gets one for this run only.
 const bool PassPhraseReady = qEnvironmentVariableIsSet("MYALBATROS_XML_PASSPHRASE") ||
@@ -70,7 +87,7 @@ const QString& SampleFile(int Students, TKind Kind) {
     QString& Name = Files[{Students, Kind}];
     if (Name.isEmpty()) {
         Name = FilePath(QStringLiteral("sample"), Students, Kind);
-        Generated(Students)->SaveFile(Name);
+        SaveAs(*Generated(Students), Name, Kind);
     }
     return Name;
 }
@@ -84,7 +101,7 @@ double TimedLoad(const QString& Name, int64_t& PeakBytes, int& CourseCount, doub
     const THeapWatch Heap;
     auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
     const double Start = Clock();
-    Project->LoadFile(Name);
+    LoadFrom(*Project, Name);
     const double Elapsed = Clock() - Start;
     PeakBytes = std::max(PeakBytes, Heap.PeakBytes());
     CourseCount = Project->Courses()->Count();
@@ -107,7 +124,7 @@ void Save(benchmark::State& State, TKind Kind) {
     double Peak = 0;
     for (auto _ : State) {
         const THeapWatch Heap;
-        Project->SaveFile(Name);
+        SaveAs(*Project, Name, Kind);
         Peak = std::max(Peak, Heap.PeakMB());
     }
     State.counters["FileMB"] = FileMB(Name);
@@ -115,14 +132,21 @@ void Save(benchmark::State& State, TKind Kind) {
     State.counters["Courses"] = Project->Courses()->Count();
 }
 
-// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3).
+// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3, for
+// .json at most 4); "First_ms" the first load of the run, the only one in a fresh process.
 void Load(benchmark::State& State, TKind Kind) {
     const QString& Name = SampleFile(static_cast<int>(State.range(0)), Kind);
     int64_t PeakBytes = 0;
     int CourseCount = 0;
+    double First = -1;
     for (auto _ : State) {
-        State.SetIterationTime(TimedLoad(Name, PeakBytes, CourseCount, WallSeconds));
+        const double Elapsed = TimedLoad(Name, PeakBytes, CourseCount, WallSeconds);
+        State.SetIterationTime(Elapsed);
+        if (First < 0) {
+            First = Elapsed;
+        }
     }
+    State.counters["First_ms"] = First * 1000;
     const double File = FileMB(Name);
     State.counters["FileMB"] = File;
     State.counters["PeakMB"] = static_cast<double>(PeakBytes) / MB;
@@ -147,6 +171,9 @@ void BM_LoadXml(benchmark::State& State) {
 }
 void BM_LoadEncrypted(benchmark::State& State) {
     Load(State, kEncrypted);
+}
+void BM_LoadJson(benchmark::State& State) {
+    Load(State, kJson);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,6 +254,7 @@ KESTREL_FILE_BENCHMARK(BM_SaveEncrypted, SaveTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadBinary, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadXml, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadEncrypted, LoadTiming);
+KESTREL_FILE_BENCHMARK(BM_LoadJson, LoadTiming);
 BENCHMARK(BM_EncryptedVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();

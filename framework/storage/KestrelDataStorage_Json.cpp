@@ -99,7 +99,7 @@ QString TagText(QAnyStringView TagName) {
 
 // Whether the bytes can be JSON at all: the first after white space starts a value. Checked before
 // the text is parsed, so that a large file of another kind fails at once.
-bool MayBeJson(const QByteArray& Bytes) {
+bool MayBeJson(QByteArrayView Bytes) {
     for (const char C : Bytes) {
         if (C != ' ' && C != '\t' && C != '\n' && C != '\r') {
             return QByteArrayView("{[\"-0123456789tfn").contains(C);
@@ -330,7 +330,14 @@ namespace {
 
 TKestrelJsonDocument ParseDocument(const TKestrelDataStorage& AStorage, TKestrelStream& AStream) {
     using namespace KestrelDataStorageConsts;
-    const QByteArray Content = ReadRest(AStream);
+    // A stream in memory is parsed where it is; any other is read into memory first.
+    const qint64 Rest = AStream.GetSize() - AStream.GetPosition();
+    QByteArrayView Content = AStream.ReadInPlace(std::max<qint64>(Rest, 1));
+    QByteArray Copy;
+    if (Content.size() < Rest) {
+        Copy = Content.toByteArray() + ReadRest(AStream);
+        Content = Copy;
+    }
     if (!MayBeJson(Content)) {
         RaiseNotReadable(AStorage, LoadResString(SNotJsonData), false);
     }

@@ -244,6 +244,27 @@ void Locate(const TJsonInput& Input, TKestrelJsonError& AnError) {
     AnError.Column = Read.size() - (Read.lastIndexOf('\n') + 1) + 1;
 }
 
+// A member name as the parser gives it; field names are short and plain, so mostly no allocation.
+std::string Utf8Name(QAnyStringView Name) {
+    return Name.visit([](auto View) {
+        using TView = decltype(View);
+        if constexpr (std::is_same_v<TView, QUtf8StringView>) {
+            return std::string(View.data(), static_cast<size_t>(View.size()));
+        } else {
+            std::string Plain;
+            Plain.reserve(static_cast<size_t>(View.size()));
+            for (const auto C : View) {
+                const char16_t U = QChar(C).unicode();
+                if (U >= 0x80) {
+                    return View.toString().toStdString();
+                }
+                Plain.push_back(static_cast<char>(U));
+            }
+            return Plain;
+        }
+    });
+}
+
 // QString::fromUtf8 would drop a leading U+FEFF as a byte-order mark; in JSON it is text.
 QString Utf8Text(QByteArrayView Utf8) {
     QStringDecoder Decoder(QStringConverter::Utf8,
@@ -328,7 +349,7 @@ private:
 };
 
 TKestrelJsonDocument::TIndex TKestrelJsonDocument::FindMember(TIndex AnObject, QAnyStringView AName) const {
-    const auto Number = FNameNumbers.find(AName.toString().toStdString());
+    const auto Number = FNameNumbers.find(Utf8Name(AName));
     if (Number == FNameNumbers.end()) {
         return None;
     }

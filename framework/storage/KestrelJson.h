@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -112,8 +113,29 @@ private:
         uint32_t NameAndKind;
         TIndex End;
     };
+    // Nodes in blocks of one size: the store grows without moving what it holds, so a large
+    // document is never there twice, and a node is found by a shift and a mask.
+    class TNodeStore {
+    public:
+        TNode& operator[](TIndex I) { return FBlocks[I >> BlockBits][I & BlockMask]; }
+        const TNode& operator[](TIndex I) const { return FBlocks[I >> BlockBits][I & BlockMask]; }
+        size_t size() const { return FCount; }
+        void push_back(const TNode& ANode) {
+            if ((FCount & BlockMask) == 0) {
+                FBlocks.push_back(std::make_unique<TNode[]>(BlockMask + 1));
+            }
+            (*this)[static_cast<TIndex>(FCount++)] = ANode;
+        }
+
+    private:
+        static constexpr int BlockBits = 12;
+        static constexpr TIndex BlockMask = (1u << BlockBits) - 1;
+        std::vector<std::unique_ptr<TNode[]>> FBlocks;
+        size_t FCount = 0;
+    };
+
     // One past the last value, a sentinel marks the end of the last text.
-    std::vector<TNode> FNodes;
+    TNodeStore FNodes;
     std::string FTexts;
     // Name number n is FNames[n - 1].
     std::vector<std::string> FNames;
