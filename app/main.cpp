@@ -3,6 +3,7 @@
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
+#include "uCommandLine.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uPrompts.h"
@@ -75,6 +76,9 @@ void MakeTestEdits() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> ExitCode = uCommandLine::HandleBeforeStart(argc, argv)) {
+        return *ExitCode;
+    }
     QApplication Application(argc, argv);
     QApplication::setApplicationName(LoadResString(uAppConsts::SApplicationTitle));
     QStringList Arguments = QApplication::arguments();

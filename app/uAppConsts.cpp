@@ -187,6 +187,10 @@ std::span<const TKestrelResString* const> All() {
         &SChartTitle,
         &SChartAverage,
         &SChartEmpty,
+        // The command line.
+        &SCommandLineUsage,
+        &SCommandLineUnknownOption,
+        &SCommandLineMissingValue,
     };
     // clang-format on
     return Entries;

@@ -208,6 +208,27 @@ inline constexpr TKestrelResString SChartTitle{"SChartTitle", "Verteilung: %s", 
 inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse: %s", true};
 inline constexpr TKestrelResString SChartEmpty{"SChartEmpty", "Noch keine Noten in dieser Spalte", true};
 
+// The command line, checked before any window.
+inline constexpr TKestrelResString SCommandLineUsage{
+    "SCommandLineUsage",
+    "Aufruf: myalbatros [OPTIONEN] [DATEI]\n"
+    "\n"
+    "Öffnet die Lehrerdatei DATEI (.qvb7, .qvb, .qvbx, .qvbxr) zum Bearbeiten.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help             diese Hilfe\n"
+    "  --version              Version des Programms\n"
+    "  --screenshot BILD      das Hauptfenster als Bild speichern und beenden\n"
+    "  --quit-after-show      beenden, sobald das Hauptfenster gezeigt ist\n"
+    "  -platform NAME, -style NAME und die übrigen Optionen von Qt gelten wie gewohnt.\n"
+    "\n"
+    "Rückgabewerte: 0 in Ordnung, 2 Aufruffehler.\n",
+    false};
+inline constexpr TKestrelResString SCommandLineUnknownOption{"SCommandLineUnknownOption",
+                                                             "Unbekannte Option \"%s\".", false};
+inline constexpr TKestrelResString SCommandLineMissingValue{"SCommandLineMissingValue",
+                                                            "Die Option \"%s\" braucht einen Wert.", false};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uAppConsts

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char16_t ConfigFileName[] = u"MyAlbatros.conf";
 constexpr char16_t PathsFileName[] = u"Albatros.paths";
 
 QString Combine(const QString& Folder, const QString& Name) {
@@ -120,12 +119,9 @@ const QString& InstalledProductVersion() {
 
 QString MachineSetting(const QString& Key, const QString& Name) {
     QString Value = KestrelReadMachineString(Key, Name);
-    if (Value.isEmpty()) {
-        Value = ConfigValue(ProgramFoldersDetail::MachineConfigFile(), Name);
-    }
-    if (Value.isEmpty()) {
-        Value = ConfigValue(
-            Combine(ProgramFoldersDetail::ProgramFolder(), QString::fromUtf16(ConfigFileName)), Name);
+    const QStringList Files = ProgramFoldersDetail::ConfigFiles();
+    for (auto File = Files.begin(); Value.isEmpty() && File != Files.end(); ++File) {
+        Value = ConfigValue(*File, Name);
     }
     return Value;
 }

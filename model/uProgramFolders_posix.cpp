@@ -27,8 +27,10 @@ QString SystemDictionaryFolder() {
     return QStringLiteral("/usr/share/hunspell");
 }
 
-QString MachineConfigFile() {
-    return QStringLiteral("/etc/xdg/Norvane/MyAlbatros.conf");
+// A local build keeps its settings beside its programs; the package installs none into /usr/bin.
+QStringList ConfigFiles() {
+    return {ProgramFolder() + QStringLiteral("/MyAlbatros.conf"),
+            QStringLiteral("/etc/myalbatros/MyAlbatros.conf")};
 }
 
 }  // namespace ProgramFoldersDetail

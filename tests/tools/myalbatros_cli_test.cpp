@@ -55,6 +55,7 @@ TEST_F(CliTest, UsageHelpAndVersion) {
         const TRun Run = RunCli(Wrong);
         EXPECT_EQ(Run.ExitCode, 2) << Wrong.join(' ').toStdString();
         EXPECT_TRUE(Run.Err.contains("Aufruf:")) << Run.Err.toStdString();
+        EXPECT_TRUE(Run.Out.isEmpty()) << Run.Out.toStdString();
     }
 }
 
