@@ -147,6 +147,7 @@ void Load(benchmark::State& State, TKind Kind) {
         }
     }
     State.counters["First_ms"] = First * 1000;
+    State.counters["FirstPerCourse_us"] = First * 1e6 / CourseCount;
     const double File = FileMB(Name);
     State.counters["FileMB"] = File;
     State.counters["PeakMB"] = static_cast<double>(PeakBytes) / MB;
@@ -215,6 +216,28 @@ void CourseCostGrowth(benchmark::State& State, TKind Kind) {
     }
 }
 
+// CPU seconds per course of freeing a loaded project.
+double TimedFreePerCourse(const QString& Name) {
+    auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    LoadFrom(*Project, Name);
+    const int CourseCount = Project->Courses()->Count();
+    const double Start = CpuSeconds();
+    Project.reset();
+    return (CpuSeconds() - Start) / CourseCount;
+}
+
+// Goal: Ratio (cost per course of freeing the 20,000-student project / the 2,000-student one) at
+// most 1.2: freeing grows linearly.
+void BM_FreeCostGrowthBinary(benchmark::State& State) {
+    SideBySide(
+        State, "PerCourse2000", [&] { return TimedFreePerCourse(SampleFile(2000, kBinary)); },
+        "PerCourse20000", [&] { return TimedFreePerCourse(SampleFile(20000, kBinary)); });
+    for (const char* Name : {"PerCourse2000", "PerCourse20000"}) {
+        State.counters[std::string(Name) + "_us"] = State.counters[std::string(Name) + "_ms"] * 1000;
+        State.counters.erase(std::string(Name) + "_ms");
+    }
+}
+
 void BM_CourseCostGrowthBinary(benchmark::State& State) {
     CourseCostGrowth(State, kBinary);
 }
@@ -260,5 +283,6 @@ BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManu
 BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthXml)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthEncrypted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FreeCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -387,6 +387,8 @@ public:
     int Count() const;
     // Room for Additional more objects without growing; a reader passes what the bytes left can hold.
     void Reserve(int Additional);
+    // Forgets every object at once, for a tree that is freed whole.
+    void Clear();
 
 private:
     struct TSlot {
