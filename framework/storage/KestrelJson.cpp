@@ -167,7 +167,11 @@ void TJsonInput::BuildTable() {
     FHighBytes.resize(0x80);
     for (int B = 0x80; B < 0x100; ++B) {
         const char Byte = static_cast<char>(B);
-        FHighBytes[B - 0x80] = KestrelFromAnsi(QByteArrayView(&Byte, 1)).toStdString();
+        std::string& Utf8 = FHighBytes[B - 0x80];
+        Utf8 = KestrelFromAnsi(QByteArrayView(&Byte, 1)).toStdString();
+        if (Utf8.empty()) {
+            Utf8.push_back('?');  // a byte the code page gives nothing for alone
+        }
     }
 }
 
