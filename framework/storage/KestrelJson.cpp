@@ -31,9 +31,32 @@ TKestrelJsonValue& TKestrelJsonValue::AddElement(TKestrelJsonValue AValue) {
 
 namespace {
 
+// Whether the text comes back unchanged through the ANSI code page that the text is stored in.
+bool AnsiHolds(QStringView Text) {
+    return KestrelFromAnsi(KestrelToAnsi(Text)) == Text;
+}
+
+// The characters from 80 on that the code page holds, found once per process.
+bool AnsiHolds(char16_t C) {
+    static const std::vector<bool> Holds = [] {
+        std::vector<bool> Table(0x10000);
+        for (char32_t U = 0x80; U < 0x10000; ++U) {
+            const QChar Char(static_cast<char16_t>(U));
+            Table[U] = !Char.isSurrogate() && AnsiHolds(QStringView(&Char, 1));
+        }
+        return Table;
+    }();
+    return C < 0x80 || Holds[C];
+}
+
+void AppendEscape(QString& Out, char16_t C) {
+    Out += QStringLiteral("\\u%1").arg(static_cast<uint>(C), 4, 16, QChar(u'0'));
+}
+
 void AppendString(QString& Out, const QString& Text) {
     Out += u'"';
-    for (const QChar C : Text) {
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const QChar C = Text[I];
         switch (C.unicode()) {
             case u'"':
                 Out += u"\\\"";
@@ -60,10 +83,23 @@ void AppendString(QString& Out, const QString& Text) {
                 Out += u"\\r";
                 break;
             case u'\0':
-                Out += u"\\u0000";
+                AppendEscape(Out, 0);
                 break;
             default:
-                Out += C;
+                if (C.isHighSurrogate() && I + 1 < Text.size() && Text[I + 1].isLowSurrogate()) {
+                    const QStringView Pair = QStringView(Text).sliced(I, 2);
+                    if (AnsiHolds(Pair)) {
+                        Out += Pair;
+                    } else {
+                        AppendEscape(Out, Pair[0].unicode());
+                        AppendEscape(Out, Pair[1].unicode());
+                    }
+                    ++I;
+                } else if (C.isSurrogate() || AnsiHolds(C.unicode())) {
+                    Out += C;  // a lone surrogate has no escape a reader takes: it becomes "?"
+                } else {
+                    AppendEscape(Out, C.unicode());
+                }
         }
     }
     Out += u'"';

@@ -73,9 +73,10 @@ inline TKestrelJsonValue TKestrelJsonValue::Scalar(TKind AKind, QString AText) {
     return TKestrelJsonValue(AKind, std::move(AText));
 }
 
-// The compact text of a value: no white space between tokens; in strings only the quotation mark,
-// backslash, slash, backspace, tab, line feed, form feed and carriage return are escaped, and NUL as
-// \u0000 (no JSON reader takes it raw); every other character stands as it is.
+// The compact text of a value: no white space between tokens; in strings the quotation mark,
+// backslash, slash, backspace, tab, line feed, form feed and carriage return are escaped, NUL as
+// \u0000 (no JSON reader takes it raw) and characters the ANSI code page cannot hold as \u escapes
+// (they would become "?"); every other character stands as it is.
 QString KestrelJsonText(const TKestrelJsonValue& AValue);
 
 // How deep arrays and objects may nest in a parsed text; deeper texts are rejected.

@@ -192,10 +192,19 @@ TEST_F(DataStorageJsonTest, StringsAreEscapedOnceAndKeptAsTheyAre) {
     });
 }
 
+// What the code page cannot hold is escaped, so that it comes back instead of as "?"; only a lone
+// surrogate, which no JSON reader takes, still becomes "?".
 TEST_F(DataStorageJsonTest, TextIsInTheAnsiCodePage) {
-    const QByteArray Text = Save([](TKestrelDataObjectWriter& W) { W.WriteString("S", u"ä€ł"_qs); });
-    EXPECT_EQ(Text, QByteArray("{\"Version\":\"1\",\"S\":\"\xE4\x80?\"}"));
-    LoadBytes(Text, [](TKestrelDataObjectReader& R) { EXPECT_EQ(R.ReadString("S"), u"ä€?"_qs); });
+    const QString Lone(QChar(0xD800));
+    const QByteArray Text = Save([&](TKestrelDataObjectWriter& W) {
+        W.WriteString("S", u"ä€ł\U0001D11E\uFEFF"_qs);
+        W.WriteString("L", Lone);
+    });
+    EXPECT_EQ(Text, QByteArray(R"({"Version":"1","S":")"
+                               "\xE4\x80"
+                               R"(\u0142\ud834\udd1e\ufeff","L":"?"})"));
+    LoadBytes(Text,
+              [](TKestrelDataObjectReader& R) { EXPECT_EQ(R.ReadString("S"), u"ä€ł\U0001D11E\uFEFF"_qs); });
 }
 
 TEST_F(DataStorageJsonTest, DefaultsAreLeftOutAndReadBack) {
