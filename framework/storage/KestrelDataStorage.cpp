@@ -553,45 +553,28 @@ uint64_t TKestrelDataObjectRegistry::HashOf(const TKestrelGuid& AnID) const {
     return Hash ^ (Hash >> 29);
 }
 
-namespace {
-
-// Seven bits of the hash that the slot's index does not use, with the top bit set: never 0.
-uint8_t TagOf(uint64_t Hash) {
-    return static_cast<uint8_t>(0x80 | (Hash >> 57));
-}
-
-}  // namespace
-
 size_t TKestrelDataObjectRegistry::Probe(const TKestrelGuid& AnID, uint64_t Hash) const {
     const size_t Mask = FSlots.size() - 1;
-    const uint8_t Tag = TagOf(Hash);
     size_t Index = static_cast<size_t>(Hash) & Mask;
-    // The slot is looked at only when the tag matches, the object only when the whole hash does.
-    while (FTags[Index] != 0 && (FTags[Index] != Tag || FSlots[Index].Hash != Hash ||
-                                 !SameGuid(FSlots[Index].Object->ID(), AnID))) {
+    // The object is looked at only when the whole hash matches.
+    while (FSlots[Index].Object &&
+           (FSlots[Index].Hash != Hash || !SameGuid(FSlots[Index].Object->ID(), AnID))) {
         Index = (Index + 1) & Mask;
     }
     return Index;
 }
 
-void TKestrelDataObjectRegistry::Place(size_t Index, const TSlot& ASlot) {
-    FTags[Index] = TagOf(ASlot.Hash);
-    FSlots[Index] = ASlot;
-}
-
 void TKestrelDataObjectRegistry::Rehash(size_t Capacity) {
     std::vector<TSlot> Old(Capacity);
     FSlots.swap(Old);
-    std::vector<uint8_t> OldTags(Capacity);
-    FTags.swap(OldTags);
     const size_t Mask = Capacity - 1;
-    for (size_t I = 0; I < Old.size(); ++I) {
-        if (OldTags[I] != 0) {
-            size_t Index = static_cast<size_t>(Old[I].Hash) & Mask;
-            while (FTags[Index] != 0) {
+    for (const TSlot& Slot : Old) {
+        if (Slot.Object) {
+            size_t Index = static_cast<size_t>(Slot.Hash) & Mask;
+            while (FSlots[Index].Object) {
                 Index = (Index + 1) & Mask;
             }
-            Place(Index, Old[I]);
+            FSlots[Index] = Slot;
         }
     }
 }
@@ -609,9 +592,9 @@ void TKestrelDataObjectRegistry::AddObject(TKestrelDataObject* ADataObject) {
         Rehash(std::max(MinCapacity, FSlots.size() * 2));
     }
     const uint64_t Hash = HashOf(ADataObject->ID());
-    const size_t Index = Probe(ADataObject->ID(), Hash);
-    if (FTags[Index] == 0) {
-        Place(Index, {Hash, ADataObject});
+    TSlot& Slot = FSlots[Probe(ADataObject->ID(), Hash)];
+    if (!Slot.Object) {
+        Slot = {Hash, ADataObject};
         ++FCount;
     }
 }
@@ -622,24 +605,22 @@ void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObj
     }
     const size_t Mask = FSlots.size() - 1;
     size_t Hole = Probe(ADataObject->ID(), HashOf(ADataObject->ID()));
-    if (FTags[Hole] == 0) {
+    if (!FSlots[Hole].Object) {
         return;
     }
     // Moves back every later slot of the run whose home is not between the hole and itself.
-    for (size_t Next = (Hole + 1) & Mask; FTags[Next] != 0; Next = (Next + 1) & Mask) {
+    for (size_t Next = (Hole + 1) & Mask; FSlots[Next].Object; Next = (Next + 1) & Mask) {
         const size_t Home = static_cast<size_t>(FSlots[Next].Hash) & Mask;
         if (((Next - Home) & Mask) >= ((Next - Hole) & Mask)) {
-            Place(Hole, FSlots[Next]);
+            FSlots[Hole] = FSlots[Next];
             Hole = Next;
         }
     }
-    FTags[Hole] = 0;
     FSlots[Hole] = TSlot();
     --FCount;
 }
 
 void TKestrelDataObjectRegistry::Clear() {
-    FTags = {};
     FSlots = {};
     FCount = 0;
 }
@@ -649,11 +630,7 @@ bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataO
 }
 
 TKestrelDataObject* TKestrelDataObjectRegistry::GetObject(const TKestrelGuid& AnID) const {
-    if (FCount == 0) {
-        return nullptr;
-    }
-    const size_t Index = Probe(AnID, HashOf(AnID));
-    return FTags[Index] != 0 ? FSlots[Index].Object : nullptr;
+    return FCount == 0 ? nullptr : FSlots[Probe(AnID, HashOf(AnID))].Object;
 }
 
 int TKestrelDataObjectRegistry::Count() const {

@@ -393,23 +393,19 @@ public:
 private:
     struct TSlot {
         uint64_t Hash = 0;
-        TKestrelDataObject* Object = nullptr;
+        TKestrelDataObject* Object = nullptr;  // none: the slot is free
     };
 
     uint64_t HashOf(const TKestrelGuid& AnID) const;
     // The slot holding AnID, or the free slot where it would go.
     size_t Probe(const TKestrelGuid& AnID, uint64_t Hash) const;
     void Rehash(size_t Capacity);
-    void Place(size_t Index, const TSlot& ASlot);
 
-    // Every object of a tree passes through here on a load: open addressing with linear probing.
-    // A probe reads one byte per slot, a tag of seven bits of the hash (0: free), and looks at the
-    // 16-byte (hash, object) slot only when the tag matches: the tags of a large tree stay in the
-    // cache where the slots would not, and a new ID is mostly found absent from the tags alone.
-    // Removal shifts the following run back, so no deleted markers pile up. A registered object's
-    // ID must not change.
-    std::vector<uint8_t> FTags;  // empty or a power of two, as many as slots
-    std::vector<TSlot> FSlots;
+    // Every object of a tree passes through here on a load: open addressing with linear probing
+    // over one array of 16-byte (hash, object) slots, so a lookup reads consecutive memory and
+    // inserting allocates nothing until the table grows. Removal shifts the following run back, so
+    // no deleted markers pile up. A registered object's ID must not change.
+    std::vector<TSlot> FSlots;  // empty or a power of two
     int FCount = 0;
     size_t FSeed;
 };
