@@ -319,7 +319,7 @@ namespace {
 // A refusal of the whole text, naming the file when one is read.
 [[noreturn]] void RaiseNotReadable(const TKestrelDataStorage& AStorage, const QString& AReason,
                                    bool AnInvalidCast) {
-    const QString& File = AStorage.LoadingFileName();
+    const QString& File = AStorage.LoadSourceName();
     const QString Message =
         File.isEmpty() ? AReason : FormatResString(KestrelDataStorageConsts::SJsonFileError, {File, AReason});
     if (AnInvalidCast) {
@@ -654,4 +654,48 @@ void TKestrelDataStorage::SaveToJsonStream(TKestrelStream& AStream) {
     TKestrelDataObjectJsonWriter Writer(this, AStream);
     SaveToWriter(Writer);
     Writer.Finish();
+}
+
+namespace {
+
+// The characters of AText that the JSON text cannot hold, each once: the writer escapes whatever
+// the ANSI code page lacks, but a lone surrogate has no escape a reader takes and becomes "?".
+QString LackingCharacters(const QString& AText) {
+    QString Lacking;
+    for (qsizetype I = 0; I < AText.size(); ++I) {
+        const QChar C = AText[I];
+        if (C.isHighSurrogate() && I + 1 < AText.size() && AText[I + 1].isLowSurrogate()) {
+            ++I;
+        } else if (C.isSurrogate() && !Lacking.contains(C)) {
+            Lacking += C;
+        }
+    }
+    return Lacking;
+}
+
+void CollectLosses(const TKestrelJsonValue& AValue, const QString& APath, QList<TKestrelJsonLoss>& ALosses) {
+    if (AValue.IsString()) {
+        if (const QString Lacking = LackingCharacters(AValue.Text()); !Lacking.isEmpty()) {
+            ALosses.append({APath, Lacking});
+        }
+        return;
+    }
+    const QString Prefix = APath.isEmpty() ? QString() : APath + u'/';
+    for (const TKestrelJsonMember& Member : AValue.Members()) {
+        CollectLosses(Member.Value, Prefix + Member.Name, ALosses);
+    }
+    for (size_t I = 0; I < AValue.Elements().size(); ++I) {
+        CollectLosses(AValue.Elements()[I], Prefix + QString::number(I), ALosses);
+    }
+}
+
+}  // namespace
+
+QList<TKestrelJsonLoss> KestrelJsonLosses(TKestrelDataStorage& AStorage) {
+    TKestrelMemoryStream Unused;
+    TKestrelDataObjectJsonWriter Writer(&AStorage, Unused);
+    AStorage.SaveToWriter(Writer);
+    QList<TKestrelJsonLoss> Losses;
+    CollectLosses(Writer.Document(), QString(), Losses);
+    return Losses;
 }
