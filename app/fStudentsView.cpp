@@ -1,5 +1,6 @@
 #include "fStudentsView.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
 #include "KestrelGuid.h"
@@ -38,6 +39,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -150,6 +152,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     auto* Caption = new QLabel(LoadResString(SStudentsListLabel), Panel);
     FStudentsGridView = new QTableView(Panel);
     FStudentsGridView->setObjectName(QStringLiteral("StudentsGridView"));
+    KestrelSetAccessible(FStudentsGridView, LoadResString(SAccStudentsList));
     FStudentsModel = new TKestrelMemTableModel(&FStudents, this);
     FStudentsModel->SetColumns({QStringLiteral("ID"), QStringLiteral("Klasse"), QStringLiteral("Vorname"),
                                 QStringLiteral("Nachname"), QStringLiteral("Geburtsdatum")});
@@ -157,6 +160,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         const TMyAlbatrosProject* Project = CurrentProject();
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
+    FStudentsModel->SetRowNameFields({QStringLiteral("Vorname"), QStringLiteral("Nachname")});
     FStudentsSort = new QSortFilterProxyModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
     FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -196,7 +200,11 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     auto* Sheet = new QWidget(this);
     FAchievementsGridView = new TKestrelGridView(Sheet);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
+    KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccStudentCourses));
     FCoursesModel = new TCoursesGridModel(this);
+    FCoursesModel->SetRowNameColumns({SubjectColumn});
+    FCoursesModel->SetCellEditable(
+        [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     FAchievementsGridView->setModel(FCoursesModel);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
@@ -298,6 +306,7 @@ QGroupBox* TStudentsView::CreateCertificateGroup(int Group, int Width) {
         }
         Item.Widget = KestrelCreateEditor(Properties, Box);
         Item.Widget->setObjectName(Item.LayoutName);
+        KestrelSetAccessible(Item.Widget, LoadResString(*Item.Caption));
         Item.Field = FindCertificateField(Item.LayoutName);
         Item.Form = Form;
         Form->addRow(LoadResString(*Item.Caption), Item.Widget);
@@ -318,6 +327,10 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
     auto* Sheet = new QWidget(this);
     auto* Toolbar = new QToolBar(Sheet);
     Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    KestrelSetAccessible(Toolbar, LoadResString(SAccCommentCommands));
+    if (auto* More = Toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        KestrelSetAccessible(More, LoadResString(SAccMoreCommands));
+    }
     FAddCommentCommand =
         Toolbar->addAction(TStylesModule::Icon(QStringLiteral("add")), LoadResString(SAddCertificateComment),
                            this, [this] { AddCertificateComment(); });
@@ -333,6 +346,7 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
 
     FCertificateCommentsGridView = new QTableView(Sheet);
     FCertificateCommentsGridView->setObjectName(QStringLiteral("CertificateCommentsGridView"));
+    KestrelSetAccessible(FCertificateCommentsGridView, LoadResString(SAccStudentComments));
     FCommentsModel = new TKestrelMemTableModel(&FCertificateComments, this);
     FCommentsModel->SetColumns(
         {QStringLiteral("Position"), QStringLiteral("Attribute"), QStringLiteral("Description")});

@@ -1,5 +1,6 @@
 #include "fSubjectsView.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelGridView.h"
 #include "KestrelMemTableModel.h"
 #include "KestrelStorage.h"
@@ -42,6 +43,7 @@ constexpr int Border = 6;
 // focus starts on, and the assessment edited only in its dialog.
 constexpr int GradeTypeColumn = 1;
 constexpr int LastnameColumn = 2;
+constexpr int FirstnameColumn = 3;
 constexpr int AssessmentColumn = 21;
 
 const TKestrelResString& FilterCaption(int GradeType) {
@@ -92,6 +94,7 @@ QWidget* TSubjectsView::CreateSubjectsPanel() {
     auto* Caption = new QLabel(LoadResString(SSubjectsListLabel), Panel);
     FSubjectsGridView = new QTableView(Panel);
     FSubjectsGridView->setObjectName(QStringLiteral("SubjectsGridView"));
+    KestrelSetAccessible(FSubjectsGridView, LoadResString(SAccSubjectsList));
     FSubjectsModel = new TKestrelMemTableModel(&FSubjects, this);
     FSubjectsModel->SetColumns({QStringLiteral("Token")});
     // The list starts in the order the subjects first occur; a header click sorts it.
@@ -127,7 +130,11 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     auto* Panel = new QWidget(this);
     FAchievementsGridView = new TKestrelGridView(Panel);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
+    KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccSubjectCourses));
     FCoursesModel = new TCoursesGridModel(this);
+    FCoursesModel->SetRowNameColumns({FirstnameColumn, LastnameColumn});
+    FCoursesModel->SetCellEditable(
+        [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     // Rows pass when the class's grade type matches the filter; no filter passes every row.
     FCoursesFilter = new QSortFilterProxyModel(this);
     FCoursesFilter->setSourceModel(FCoursesModel);

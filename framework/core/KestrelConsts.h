@@ -153,6 +153,11 @@ inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl:
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
                                                        "Alle Spalten an ihren Inhalt anpassen", true};
+// What a screen reader says of a grid cell
+inline constexpr TKestrelResString SCellAnnouncement{"SCellAnnouncement", "%s – %s: %s", true};
+inline constexpr TKestrelResString SCellAnnouncementNoRow{"SCellAnnouncementNoRow", "%s: %s", true};
+inline constexpr TKestrelResString SCellEmpty{"SCellEmpty", "leer", true};
+inline constexpr TKestrelResString SCellReadOnly{"SCellReadOnly", "schreibgeschützt", true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();

@@ -1,5 +1,7 @@
 #include "KestrelRibbon.h"
 
+#include "KestrelAccessibility.h"
+
 #include <QAction>
 #include <QActionEvent>
 #include <QComboBox>
@@ -52,6 +54,10 @@ private:
     void UpdateCaption() {
         const QString Text = defaultAction()->text();
         setText(toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? TwoLineCaption(Text) : Text);
+        // Spoken on one line, without the mnemonic; a hint that says more becomes the description.
+        const QString Name = QString(Text).remove(u'&');
+        const QString Hint = defaultAction()->toolTip();
+        KestrelSetAccessible(this, Name, Name.startsWith(Hint) ? QString() : Hint);
     }
 };
 
@@ -83,6 +89,7 @@ TKestrelRibbonGroup::TKestrelRibbonGroup(const QString& Caption, QWidget* AParen
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FCaption->setAlignment(Qt::AlignHCenter);
     FCaption->setForegroundRole(QPalette::PlaceholderText);
+    setAccessibleName(Caption);
     FItems->setSpacing(2);
     FItems->setContentsMargins(0, 0, 0, 0);
     auto* Layout = new QVBoxLayout(this);
@@ -138,6 +145,7 @@ TKestrelRibbonCombo::TKestrelRibbonCombo(const QString& Caption, QWidget* AParen
     FComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* Label = new QLabel(Caption, this);
     Label->setBuddy(FComboBox);
+    FComboBox->setAccessibleName(Caption);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(2, 2, 2, 2);
     Layout->addWidget(Label);
@@ -170,6 +178,7 @@ TKestrelApplicationMenu::TKestrelApplicationMenu(const QString& RecentCaption, Q
     Caption->setFont(BoldFont(Caption->font()));
     FRecentDocuments->setFrameShape(QFrame::NoFrame);
     FRecentDocuments->setMinimumWidth(RecentPaneWidth);
+    FRecentDocuments->setAccessibleName(RecentCaption);
     auto* Recent = new QVBoxLayout;
     Recent->addWidget(Caption);
     Recent->addWidget(CreateLine(QFrame::HLine, this));
@@ -239,6 +248,7 @@ TKestrelRibbon::TKestrelRibbon(const QString& ApplicationButtonCaption, const QS
       FTabBar(new QTabBar(this)),
       FPages(new QStackedWidget(this)) {
     FApplicationButton->setText(ApplicationButtonCaption);
+    FApplicationMenu->setAccessibleName(ApplicationButtonCaption);
     FApplicationButton->setFont(BoldFont(FApplicationButton->font()));
     FApplicationButton->setMinimumWidth(60);
     FTabBar->setDrawBase(false);
