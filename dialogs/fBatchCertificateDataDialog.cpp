@@ -1,5 +1,6 @@
 #include "fBatchCertificateDataDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelMemTableModel.h"
 #include "mLookup.h"
@@ -161,6 +162,7 @@ void TBatchCertificateDataDialog::CreateStudentsPage() {
     Sorted->setSortRole(Qt::EditRole);  // numbers and dates by value, not by their text
 
     FStudentsGrid = new QTableView(FSelectStudentsPage);
+    KestrelSetAccessible(FStudentsGrid, LoadResString(SSelectStudentsTitle));
     FStudentsGrid->setModel(Sorted);
     FStudentsGrid->setSortingEnabled(true);
     FStudentsGrid->sortByColumn(-1, Qt::AscendingOrder);
