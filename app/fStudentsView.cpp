@@ -21,6 +21,7 @@
 #include "uCourseGridEditing.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
+#include "uDocument.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
 #include "uMissingGrades.h"
@@ -401,6 +402,16 @@ void TStudentsView::CreateData() {
 
 void TStudentsView::SetupForm() {
     TBaseView::SetupForm();
+    // A change of the shown student made elsewhere (an undo, also from another view's step) shows
+    // at once; the courses grid follows its courses itself.
+    if (const TMyAlbatrosDocument* Document = CurrentDocument()) {
+        connect(Document, &TMyAlbatrosDocument::Changed, this,
+                [this](const QList<const TKestrelAbstractDataObject*>& Objects) {
+                    if (FCurrentStudent != nullptr && Objects.contains(FCurrentStudent)) {
+                        UpdateContent();
+                    }
+                });
+    }
     SetLiveView(TMyAlbatrosViews::viewStudents, this);
     SetStorageKey(StorageFormdir + QLatin1Char('\\') + objectName());
     SetOnLoadProperties([this](QObject*) { FormLoadProperties(); });
@@ -485,7 +496,6 @@ void TStudentsView::Handle_StudentsChange() {
         return;
     }
     UpdateContent();
-    ReapplyGradesFilter();
     FocusFirstCourse();
     FitGridView();
 }
@@ -519,6 +529,8 @@ void TStudentsView::UpdateContent() {
     }
     FCurrentStudent = Student;
     FCurrentClass = Project->Classes()->Find(Student->ClassId().Value());
+    // The grade lists follow the class: also for the first student, shown before any change of row.
+    ReapplyGradesFilter();
     RebuildCourses(*Student);
     FillCertificateData(*Student);
     FillCertificateComments();
@@ -583,7 +595,7 @@ void TStudentsView::ApplyCertificateDataLayout() {
             for (TCertificateItem& Item : FCertificateItems) {
                 if (Item.LayoutName == Row.Fieldname()) {
                     Item.Form->setRowVisible(Item.Widget, Row.Visible());
-                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable());
+                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable() || DocumentReadOnly());
                 }
             }
         }
@@ -672,7 +684,7 @@ void TStudentsView::UpdateCommands() {
 }
 
 bool TStudentsView::CommentsEditable() const {
-    return FCurrentStudent != nullptr &&
+    return FCurrentStudent != nullptr && !DocumentReadOnly() &&
            (FCurrentStudent->LehrerTyp() == 0 || FCurrentStudent->LehrerTyp() == 2);
 }
 
@@ -716,7 +728,7 @@ bool TStudentsView::Handle_AchievementsEditing(const QModelIndex& Index) const {
     const TMyAlbatrosProject* Project = CurrentProject();
     const TKestrelGridColumn* Column = KestrelGridColumnOf(FCoursesModel, Index.column());
     return Project != nullptr && Column != nullptr && Column->Editable &&
-           Project->EditableColumn(Column->Name);
+           TeacherMayEdit(*Project, Column->Name);
 }
 
 void TStudentsView::Handle_EditByGrid(const QModelIndex& Index) {
@@ -785,7 +797,7 @@ void TStudentsView::AddCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     if (const TCertificateComment* Comment =
             FCurrentStudent->AddCertificateComment(Position, Attribute, Description)) {
         FCertificateComments.Append({{u"ID", Comment->ID().ToString()},
@@ -793,6 +805,7 @@ void TStudentsView::AddCertificateComment() {
                                      {u"Attribute", Attribute},
                                      {u"Description", Description}});
     }
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::Handle_CommentDoubleClick() {
@@ -812,12 +825,13 @@ void TStudentsView::EditCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCertificateComments.SetValue(RecNo, u"Position", Position);
     FCertificateComments.SetValue(RecNo, u"Attribute", Attribute);
     FCertificateComments.SetValue(RecNo, u"Description", Description);
     FCurrentStudent->EditCertificateComment(TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()),
                                             Position, Attribute, Description);
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteCertificateComment() {
@@ -829,12 +843,13 @@ void TStudentsView::DeleteCertificateComment() {
     if (!Prompts().AskYesNo(this, LoadResString(SConfirmCaption), LoadResString(SDeleteCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     for (const int RecNo : Records) {
         FCurrentStudent->DeleteCertificateComment(
             TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()));
     }
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteAllCertificateComments() {
@@ -849,9 +864,18 @@ void TStudentsView::DeleteAllCertificateComments() {
                             LoadResString(SDeleteAllCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCurrentStudent->DeleteAllCertificateComments();
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
+}
+
+void TStudentsView::PushCommentsStep(TStudent::TCommentState Before) {
+    if (QUndoStack* Steps = ProjectUndoStack()) {
+        Steps->push(new TCertificateCommentsStep(
+            FormatResString(SUndoStepOf, {LoadResString(SCommentsStep), UndoStudentName(*FCurrentStudent)}),
+            *FCurrentStudent, std::move(Before)));
+    }
 }
 
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {

@@ -3,6 +3,7 @@
 #include "KestrelMemTable.h"
 #include "fBaseView.h"
 #include "uCommonTypes.h"
+#include "uStudents.h"
 
 #include <QList>
 #include <QString>
@@ -106,6 +107,8 @@ private:
     void Handle_EditByGrid(const QModelIndex& Index);
     void Handle_CommentDoubleClick();
     void SaveCertificateData(const TCertificateItem& Item, const QVariant& Value);
+    // The comment change just made to the current student, as one undo step.
+    void PushCommentsStep(TStudent::TCommentState Before);
 
     QVariant CurrentStudentId() const;
     QVariant StudentIdOfRow(int Row) const;

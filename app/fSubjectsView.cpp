@@ -392,7 +392,7 @@ void TSubjectsView::Handle_EditByGrid(const QModelIndex& Index) {
 void TSubjectsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
     if (Course != nullptr && EditCourseAssessment(*Course, QStringLiteral("col_subject_course_beurteilung"),
-                                                  FLastFilter.isNull(), FCoursesModel)) {
+                                                  FLastFilter.isNull())) {
         FCoursesModel->CourseChanged(
             FCoursesFilter->mapToSource(FAchievementsGridView->currentIndex()).row());
     }

@@ -169,12 +169,18 @@ std::span<const TKestrelResString* const> All() {
         &SRecoveryRestore,
         &SRecoveryDiscard,
         &SRecoveryFailed,
+        &SAutoSaveFailed,
+        &SReadOnlyCaption,
+        &SReadOnlyStatus,
+        &SRecoveryRestored,
+        &SAboutFile,
         // Undo and redo.
         &SUndoStepOf,
         &SUndoCommand,
         &SRedoCommand,
         &SBatchStep,
         &SAssessmentStep,
+        &SCommentsStep,
         // Grade insight
         &SColSchnitt,
         &SSuggestionHint,

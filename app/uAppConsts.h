@@ -161,6 +161,11 @@ inline constexpr TKestrelResString SRecoveryCaption{"SRecoveryCaption", "Wiederh
 inline constexpr TKestrelResString SRecoveryQuestion{"SRecoveryQuestion", "MyAlbatros wurde nicht ordnungsgemäß beendet. Von der Datei \"%s\" gibt es eine automatische Sicherung vom %s mit nicht gespeicherten Änderungen.\r\n\r\nMöchten Sie sie wiederherstellen?", false};
 inline constexpr TKestrelResString SRecoveryRestore{"SRecoveryRestore", "Wiederherstellen", false};
 inline constexpr TKestrelResString SRecoveryDiscard{"SRecoveryDiscard", "Verwerfen", false};
+inline constexpr TKestrelResString SAutoSaveFailed{"SAutoSaveFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geschrieben werden, neuer Versuch in %d Sekunden: %s", false};
+inline constexpr TKestrelResString SReadOnlyCaption{"SReadOnlyCaption", "%s - %s (schreibgeschützt)", false};
+inline constexpr TKestrelResString SReadOnlyStatus{"SReadOnlyStatus", "%s ist schreibgeschützt: Sie können die Datei ansehen, aber nicht ändern. Mit \"Speichern unter\" legen Sie eine Kopie an, die Sie bearbeiten können.", false};
+inline constexpr TKestrelResString SRecoveryRestored{"SRecoveryRestored", "Die Änderungen an der Datei \"%s\" wurden wiederhergestellt und sind noch nicht gespeichert.", false};
+inline constexpr TKestrelResString SAboutFile{"SAboutFile", "%s\r\nDatei: \"%s\"", false};
 inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
 // clang-format on
 
@@ -188,6 +193,7 @@ inline constexpr TKestrelResString SUndoCommand{"SUndoCommand", "Rückgängig", 
 inline constexpr TKestrelResString SRedoCommand{"SRedoCommand", "Wiederholen", false};
 inline constexpr TKestrelResString SBatchStep{"SBatchStep", "Sammelzuweisung", false};
 inline constexpr TKestrelResString SAssessmentStep{"SAssessmentStep", "Beurteilung", false};
+inline constexpr TKestrelResString SCommentsStep{"SCommentsStep", "Zeugnisbemerkungen", false};
 // clang-format on
 // Grade insight: means, suggestions, missing grades, printing and the distribution chart.
 inline constexpr TKestrelResString SColSchnitt{"SColSchnitt", "Schnitt", true};

@@ -1,5 +1,7 @@
 #include "uCourseGridColumns.h"
 
+#include "uCourseGridEditing.h"
+
 #include "mLookup.h"
 #include "uAppConsts.h"
 #include "uGradeInsight.h"
@@ -176,7 +178,7 @@ void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosPr
         }
         SetEditor(Column, Field, ALookup);
         Column.Editable =
-            Column.Editor.Kind != TKestrelEditorKind::ekNone && AProject.EditableColumn(Column.Name);
+            Column.Editor.Kind != TKestrelEditorKind::ekNone && TeacherMayEdit(AProject, Column.Name);
         AColumns.append(std::move(Column));
     }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class TMyAlbatrosProject;
 class TBaseForm;
 class TCourse;
 class TKestrelGridView;
@@ -13,13 +14,15 @@ class TCoursesGridModel;
 // Whether a cell of a course grid opens an editor: its column has one and the open file's layout
 // lets the teacher edit that column.
 bool CourseCellEditable(const QModelIndex& Index);
+// Whether the teacher may change the layout's column (or certificate field) in the open file: the
+// layout allows it and the file is not open read-only.
+bool TeacherMayEdit(const TMyAlbatrosProject& Project, const QString& Column);
 
 // Opens the assessment dialog on the course's current text, read-only when Locked or when the layout
 // does not let the teacher edit AssessmentColumn. A confirmed text replaces the course's assessment
 // and marks the project modified; the result says whether that happened.
-// The change is one step of the project's undo stack; Model (when given) shows it again on undo.
-bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false,
-                          TCoursesGridModel* Model = nullptr);
+// The change is one step of the project's undo stack.
+bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked = false);
 
 // The course grid's layout kept in the preferences store under the view's storage path; nothing
 // without a store.

@@ -4,6 +4,8 @@
 #include "KestrelExceptions.h"
 #include "uAppConsts.h"
 #include "uCourses.h"
+#include "uDocument.h"
+#include "uGlobals.h"
 #include "uStudents.h"
 #include "uUndo.h"
 
@@ -21,7 +23,19 @@ TGradeInsight InsightOf(const TCourse& ACourse) {
 
 }  // namespace
 
-TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {}
+TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {
+    // A course changed through the document (an undo) shows at once in every grid that lists it.
+    if (const TMyAlbatrosDocument* Document = CurrentDocument()) {
+        connect(Document, &TMyAlbatrosDocument::Changed, this,
+                [this](const QList<const TKestrelAbstractDataObject*>& Objects) {
+                    for (const TKestrelAbstractDataObject* Object : Objects) {
+                        if (const auto* Course = dynamic_cast<const TCourse*>(Object)) {
+                            CourseChanged(Course);
+                        }
+                    }
+                });
+    }
+}
 
 TCoursesGridModel::~TCoursesGridModel() = default;
 
@@ -173,8 +187,8 @@ bool TCoursesGridModel::setData(const QModelIndex& AIndex, const QVariant& AValu
     }
     const QVariant New = FSource->GetValue(Row, AIndex.column());
     if (QUndoStack* Steps = ProjectUndoStack(); Steps != nullptr && Old != New) {
-        Steps->push(new TCourseCellStep(StepText(*Row, AIndex.column()), *FSource, *Row, AIndex.column(), Old,
-                                        New, this));
+        Steps->push(
+            new TCourseCellStep(StepText(*Row, AIndex.column()), *FSource, *Row, AIndex.column(), Old, New));
     }
     // The course name follows the kind of instruction: the whole row may show something new.
     CourseChanged(AIndex.row());

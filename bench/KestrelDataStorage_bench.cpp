@@ -7,11 +7,11 @@
 
 #include "KestrelBenchAlloc.h"
 #include "KestrelBenchClock.h"
+#include "KestrelBenchPugixml.h"
 #include "KestrelDataStorage.h"
 #include "KestrelDateTime.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 
@@ -268,34 +268,6 @@ void BM_LoadZip(benchmark::State& State) {
 
 // ---------------------------------------------------------------------------------------------
 // Side by side in one run: each iteration times both contenders on the same bytes.
-
-// CPU seconds of pugixml's parse alone, with the options our XML document parses with.
-double TimedPugixmlParse(const QByteArray& Bytes) {
-    pugi::xml_document Document;
-    const double Start = CpuSeconds();
-    const pugi::xml_parse_result Result =
-        Document.load_buffer(Bytes.constData(), Bytes.size(), pugi::parse_default | pugi::parse_doctype);
-    const double Elapsed = CpuSeconds() - Start;
-    if (!Result) {
-        throw std::runtime_error(Result.description());
-    }
-    return Elapsed;
-}
-
-// CPU seconds of pugixml's parse in place over a copy of Bytes made beforehand, with the options
-// our XML reader's document parses with.
-double TimedPugixmlParseInPlace(const QByteArray& Bytes) {
-    QByteArray Copy(Bytes.constData(), Bytes.size());
-    pugi::xml_document Document;
-    const double Start = CpuSeconds();
-    const pugi::xml_parse_result Result = Document.load_buffer_inplace(
-        Copy.data(), Copy.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata);
-    const double Elapsed = CpuSeconds() - Start;
-    if (!Result) {
-        throw std::runtime_error(Result.description());
-    }
-    return Elapsed;
-}
 
 // Goal: Ratio (our whole XML load / pugixml's parse) at most 2.
 void BM_XmlLoadVsPugixmlParse(benchmark::State& State) {

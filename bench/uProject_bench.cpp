@@ -8,11 +8,13 @@
 
 #include "KestrelBenchAlloc.h"
 #include "KestrelBenchClock.h"
+#include "KestrelBenchPugixml.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -160,6 +162,22 @@ void BM_EncryptedVsXmlLoad(benchmark::State& State) {
         [&] { return TimedLoad(SampleFile(Students, kEncrypted)); });
 }
 
+// Goal: Ratio (loading a real .qvbxr / pugixml's parse of its bytes) at most 2, for the parse in
+// place (argument 1) and the copying one (0).
+void BM_XmlFileLoadVsPugixml(benchmark::State& State) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), kXml);
+    QFile File(Name);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("no sample file");
+    }
+    const QByteArray Bytes = File.readAll();
+    const bool InPlace = State.range(1) != 0;
+    SideBySide(
+        State, InPlace ? "PugixmlInPlace" : "Pugixml",
+        [&] { return InPlace ? TimedPugixmlParseInPlace(Bytes) : TimedPugixmlParse(Bytes); }, "XmlLoad",
+        [&] { return TimedLoad(Name); });
+}
+
 // Goal: Ratio (binary load / XML load) at most 0.3.
 void BM_BinaryVsXmlLoad(benchmark::State& State) {
     const auto Students = static_cast<int>(State.range(0));
@@ -228,6 +246,13 @@ KESTREL_FILE_BENCHMARK(BM_LoadBinary, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadXml, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadEncrypted, LoadTiming);
 BENCHMARK(BM_EncryptedVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(BM_XmlFileLoadVsPugixml)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthXml)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,6 +1,7 @@
 #include "mLookup.h"
 
 #include "KestrelConsts.h"
+#include "uDocument.h"
 #include "uProject.h"
 
 #include <memory>
@@ -93,6 +94,15 @@ void TLookupModule::Initialize() {
     Project->Versetzungsarten()->Populate(Versetzungsarten());
     Project->Zeugnisbeurteilungen()->Populate(Zeugnisbeurteilungen());
     Project->CertificateComments()->Populate(CertificateComments());
+}
+
+void TLookupModule::Follow(const TMyAlbatrosDocument& Document) {
+    const auto Refill = [this, &Document] {
+        SetProjectObj(Document.Project());
+        Initialize();
+    };
+    connect(&Document, &TMyAlbatrosDocument::Replaced, this, Refill);
+    Refill();
 }
 
 QString TLookupModule::TableName(TTable Table) {

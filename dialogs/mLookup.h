@@ -9,6 +9,7 @@
 
 #include <array>
 
+class TMyAlbatrosDocument;
 class TMyAlbatrosProject;
 
 // The catalogs of one project as memory tables, and a read-only list model over each, which every
@@ -45,6 +46,10 @@ public:
     void SetProjectObj(TMyAlbatrosProject* Value) { FProjectObj = Value; }
     // Fills every table from ProjectObj; without a project the tables are open and empty.
     void Initialize();
+    // Describes the document's project from now on: the tables are filled again, in place, whenever
+    // another project becomes the document's, and only then. The module itself stays, so the lists
+    // of open editors and the views' grade filter stay valid through a failed open.
+    void Follow(const TMyAlbatrosDocument& Document);
 
     // "Abschluesse", "Grades", ...
     static QString TableName(TTable Table);

@@ -40,17 +40,18 @@ void FreeAndNil(T*& AnObject) {
     AnObject = nullptr;
 }
 
-QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
+// In place: a whole file's content is never held twice.
+QByteArray Crypt(QByteArray Data, bool Encrypting) {
     TKestrelAesCipher Cipher;
     Cipher.Init(EncryptedXmlPassPhrase());
-    QByteArray Output(Input.size(), Qt::Uninitialized);
+    char* Bytes = Data.data();
     if (Encrypting) {
-        Cipher.Encrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+        Cipher.Encrypt(Bytes, Bytes, static_cast<size_t>(Data.size()));
     } else {
-        Cipher.Decrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+        Cipher.Decrypt(Bytes, Bytes, static_cast<size_t>(Data.size()));
     }
     Cipher.Burn();
-    return Output;
+    return Data;
 }
 
 // The first bytes of an encrypted file that are decrypted on their own, a whole number of cipher
@@ -66,6 +67,7 @@ QByteArray ReadEncryptedFile(const QString& Name) {
     if (Size > Content.size()) {
         DecryptProjectXml(Content, Name);
         const qsizetype Prefix = Content.size();
+        Content.reserve(static_cast<qsizetype>(Size));  // a growing resize would leave half as much again
         Content.resize(static_cast<qsizetype>(Size));
         File.ReadBuffer(Content.data() + Prefix, Content.size() - Prefix);
     }
@@ -97,12 +99,12 @@ TKestrelDataStorageFormat StorageFormat(TProjectFileKind Kind) {
 
 }  // namespace
 
-QByteArray EncryptProjectXml(const QByteArray& Xml) {
-    return Crypt(Xml, true);
+QByteArray EncryptProjectXml(QByteArray Xml) {
+    return Crypt(std::move(Xml), true);
 }
 
-QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName) {
-    QByteArray Xml = Crypt(Encrypted, false);
+QByteArray DecryptProjectXml(QByteArray Encrypted, const QString& AFileName) {
+    QByteArray Xml = Crypt(std::move(Encrypted), false);
     // The cipher has no integrity check: a wrong key yields noise, which is told apart from XML.
     if (!KestrelXml::LooksLikeXml(Xml)) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {AFileName}));
@@ -352,7 +354,7 @@ void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
     try {
         // Nothing of the project changes before the content has been decrypted.
         TKestrelMemoryStream Xml(DecryptProjectXml(ReadEncryptedFile(Name), Name));
-        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml);
+        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml, Name);
         // The project now stands for this file alone.
         CloseFile();
         SetFileName(Name);

@@ -189,6 +189,6 @@ void MarkProjectModified(const TKestrelAbstractDataObject& AnObject);
 QString MissingGradesSummary(const TMyAlbatrosProject::TMissingGrades& Counts);
 
 // The encrypted kind's content: the XML form through AES under the configured pass phrase.
-QByteArray EncryptProjectXml(const QByteArray& Xml);
+QByteArray EncryptProjectXml(QByteArray Xml);
 // Raises EMyAlbatrosError naming AFileName when the result is plainly not XML (a wrong key).
-QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName);
+QByteArray DecryptProjectXml(QByteArray Encrypted, const QString& AFileName);

@@ -648,8 +648,9 @@ public:
 protected:
     // For storages that read and write a file of their own: a stream load that marks the tree
     // incomplete when it fails, and the refusal to save such a tree. A binary stream must end where
-    // the tree ends.
-    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
+    // the tree ends. A fault of the XML form names ASourceName as the file, else FileName.
+    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
+                     const QString& ASourceName = {});
     void CheckComplete() const;
     // For storages that replace their file themselves.
     void SetBackupFailed(bool Value) { FBackupFailed = Value; }
@@ -686,6 +687,7 @@ private:
     QString FFileName;
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
+    QString FLoadSourceName;  // the file a guarded load reads, when it is not FileName
     bool FModified = false;
     bool FKeepBackup = false;
     bool FBackupFailed = false;

@@ -236,7 +236,9 @@ void TKestrelDataStorage::SaveToZipStream(TKestrelStream& AStream) {
     Packed.Finish();
 }
 
-void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat) {
+void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
+                                      const QString& ASourceName) {
+    FLoadSourceName = ASourceName;
     try {
         LoadFromStream(AStream, AFormat);
         // The binary form has no mark of its own: a file of another kind, zeros say, can read as an
@@ -245,9 +247,11 @@ void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStora
             throw EKestrelDataObjectReaderError(LoadResString(SNotBinaryData));
         }
     } catch (...) {
+        FLoadSourceName.clear();
         FLoadFailed = true;
         throw;
     }
+    FLoadSourceName.clear();
     FLoadFailed = false;
 }
 

@@ -51,6 +51,8 @@ public:
     std::deque<bool> Answers;
     // For the recovery offer: true restores; empty discards.
     std::deque<bool> RestoreAnswers;
+    // The password is asked through the real dialog, which the test answers through its widgets.
+    bool RealPasswordDialog = false;
     // Shared with the test, which outlives the window that owns the prompts.
     std::shared_ptr<TShown> Shown = std::make_shared<TShown>();
 
@@ -74,6 +76,9 @@ public:
     }
     QString AskPassword() override {
         ++Shown->PasswordQuestions;
+        if (RealPasswordDialog) {
+            return TPrompts::AskPassword();
+        }
         return Take(Passwords, QString());
     }
 
