@@ -7,6 +7,7 @@ and a few announced grade cells; the exit code is 1 when anything is unnamed.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -154,6 +155,64 @@ def cell_samples(main, grid_name):
     return len(seen)
 
 
+class Walk:
+    """The running program's windows, counted one after another."""
+
+    def __init__(self, app, main):
+        self.app, self.main, self.report = app, main, Report()
+
+    def view(self, what):
+        self.report.count(f"Hauptfenster, {what}", self.main)
+
+    def dialog(self, opener, caption, closer, pages=None):
+        """Opens a dialog with the main window's button opener, counts it (each of its pages, which
+        pages turns to) and closes it with its button closer."""
+        press(self.main, R.PUSH_BUTTON, opener)
+        dialog = window(self.app, caption)
+        for page in pages(dialog) if pages else [caption]:
+            self.report.count(f"Dialog {page}", dialog)
+        press(dialog, R.PUSH_BUTTON, closer)
+        gone(self.app, caption)
+
+
+def batch_pages(dialog):
+    yield "Sammelzuweisung, Schüler auswählen"
+    Atspi.Table.add_row_selection(find(dialog, R.TABLE, "Schüler auswählen"), 0)
+    press(dialog, R.PUSH_BUTTON, "Weiter")
+    wait_for("the data page", lambda: find(dialog, R.CHECK_BOX, "Abschluss 1"))
+    yield "Sammelzuweisung, Daten auswählen"
+
+
+def visit_everything(walk):
+    main = walk.main
+    walk.view("Willkommen")
+    press(main, R.PUSH_BUTTON, "Schüler anzeigen")
+    wait_for("the students view", lambda: find(main, R.TABLE, "Schülerliste"))
+    for page in ("Leistungen", "Zeugnisdaten", "Zeugnisbemerkungen"):
+        press(main, R.PAGE_TAB, page)
+        time.sleep(0.2)
+        walk.view(f"Schüler, {page}")
+    # Comments are the class teacher's: on to the first student whose comments can be added to.
+    for _ in range(12):
+        if enabled(find(main, R.PUSH_BUTTON, "Hinzufügen")):
+            break
+        press(main, R.PUSH_BUTTON, "Nächster Datensatz")
+        time.sleep(0.1)
+    walk.dialog("Hinzufügen", "Zeugnisbemerkung", "Abbrechen")
+    press(main, R.PAGE_TAB, "Leistungen")
+    cell_samples(main, "Leistungen des Schülers")
+    walk.dialog("Zeugnisbeurteilungen bearbeiten", "Zeugnisbeurteilung editieren", "Schließen")
+
+    press(main, R.PUSH_BUTTON, "Fächer anzeigen")
+    wait_for("the subjects view", lambda: find(main, R.TABLE, "Fächerliste"))
+    walk.view("Fächer")
+    cell_samples(main, "Schüler des Fachs")
+    walk.dialog("Sammelzuweisung...", "Sammelzuweisung \"Zeugnisdaten\"", "Schließen", batch_pages)
+    walk.dialog("Rechtschreibung...", "Rechtschreibung", "Abbrechen")
+    press(main, R.PAGE_TAB, "Hilfe")
+    walk.dialog("Version", "Über MyAlbatros", "Schließen")
+
+
 def run(program, cli):
     folder = tempfile.mkdtemp(prefix="atspi-walk-")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
@@ -162,74 +221,20 @@ def run(program, cli):
     data = os.path.join(folder, "Klasse.qvb7")
     subprocess.run([cli, "sample", data, "--students", "12"], check=True, env=env, stdout=subprocess.DEVNULL)
     process = subprocess.Popen([program, data], env=env)
-    report = Report()
     try:
         desktop = Atspi.get_desktop(0)
         app = wait_for("the program",
                        lambda: next((a for a in children(desktop) if a.get_process_id() == process.pid), None))
         main = window(app, "MyAlbatros 7")
         time.sleep(1.2)  # the splash window closes after a second
-        report.count("Hauptfenster, Willkommen", main)
-
-        press(main, R.PUSH_BUTTON, "Schüler anzeigen")
-        wait_for("the students view", lambda: find(main, R.TABLE, "Schülerliste"))
-        for page in ("Leistungen", "Zeugnisdaten", "Zeugnisbemerkungen"):
-            press(main, R.PAGE_TAB, page)
-            time.sleep(0.2)
-            report.count(f"Hauptfenster, Schüler, {page}", main)
-        # Comments are the class teacher's: on to the first student whose comments can be added to.
-        for _ in range(12):
-            if enabled(find(main, R.PUSH_BUTTON, "Hinzufügen")):
-                break
-            press(main, R.PUSH_BUTTON, "Nächster Datensatz")
-            time.sleep(0.1)
-        press(main, R.PUSH_BUTTON, "Hinzufügen")
-        dialog = window(app, "Zeugnisbemerkung")
-        report.count("Dialog Zeugnisbemerkung", dialog)
-        press(dialog, R.PUSH_BUTTON, "Abbrechen")
-        gone(app, "Zeugnisbemerkung")
-        press(main, R.PAGE_TAB, "Leistungen")
-        cell_samples(main, "Leistungen des Schülers")
-
-        press(main, R.PUSH_BUTTON, "Zeugnisbeurteilungen bearbeiten")
-        dialog = window(app, "Zeugnisbeurteilung editieren")
-        report.count("Dialog Zeugnisbeurteilung editieren", dialog)
-        press(dialog, R.PUSH_BUTTON, "Schließen")
-        gone(app, "Zeugnisbeurteilung editieren")
-
-        press(main, R.PUSH_BUTTON, "Fächer anzeigen")
-        wait_for("the subjects view", lambda: find(main, R.TABLE, "Fächerliste"))
-        report.count("Hauptfenster, Fächer", main)
-        cell_samples(main, "Schüler des Fachs")
-
-        press(main, R.PUSH_BUTTON, "Sammelzuweisung...")
-        caption = "Sammelzuweisung \"Zeugnisdaten\""
-        dialog = window(app, caption)
-        report.count("Dialog Sammelzuweisung, Schüler auswählen", dialog)
-        Atspi.Table.add_row_selection(find(dialog, R.TABLE, "Schüler auswählen"), 0)
-        press(dialog, R.PUSH_BUTTON, "Weiter")
-        wait_for("the data page", lambda: find(dialog, R.CHECK_BOX, "Abschluss 1"))
-        report.count("Dialog Sammelzuweisung, Daten auswählen", dialog)
-        press(dialog, R.PUSH_BUTTON, "Schließen")
-        gone(app, caption)
-
-        press(main, R.PUSH_BUTTON, "Rechtschreibung...")
-        dialog = window(app, "Rechtschreibung")
-        report.count("Dialog Rechtschreibung", dialog)
-        press(dialog, R.PUSH_BUTTON, "Abbrechen")
-        gone(app, "Rechtschreibung")
-
-        press(main, R.PAGE_TAB, "Hilfe")
-        press(main, R.PUSH_BUTTON, "Version")
-        dialog = wait_for("the version dialog",
-                          lambda: next((w for w in children(app) if w.get_role() == R.DIALOG and showing(w)), None))
-        report.count(f"Dialog {dialog.get_name()}", dialog)
-        press(dialog, R.PUSH_BUTTON, "Schließen")
+        walk = Walk(app, main)
+        visit_everything(walk)
     finally:
         process.terminate()
         process.wait(5)
-    print(f"Zusammen: {report.total} unbenannte Bedienelemente")
-    return 1 if report.total else 0
+        shutil.rmtree(folder, ignore_errors=True)
+    print(f"Zusammen: {walk.report.total} unbenannte Bedienelemente")
+    return 1 if walk.report.total else 0
 
 
 if __name__ == "__main__":
