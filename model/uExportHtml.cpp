@@ -106,7 +106,7 @@ QByteArray HtmlDocument(const QList<TExportTable>& Tables) {
 
 void WriteHtmlFile(const QList<TExportTable>& Tables, const QString& FileName) {
     try {
-        TKestrelFileReplacement File(FileName);
+        TKestrelFileReplacement File(FileName, TKestrelNewFileAccess::nfaUserDefault);
         File.Write(HtmlDocument(Tables));
         File.Commit();
     } catch (const EPlatformException& E) {

@@ -238,7 +238,7 @@ void WriteXlsxFile(const QList<TExportTable>& Tables, const QString& FileName) {
     }
     const QByteArray Workbook = ReadAll(Made, FileName);
     try {
-        TKestrelFileReplacement File(FileName);
+        TKestrelFileReplacement File(FileName, TKestrelNewFileAccess::nfaUserDefault);
         File.Write(Workbook);
         File.Commit();
     } catch (const EKestrelException& E) {

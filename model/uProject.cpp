@@ -24,6 +24,10 @@ constexpr char16_t SubjectColumnPrefix[] = u"col_subject_course_";
 void RegisterProjectClasses() {
     static const bool Registered = [] {
         RegisterMyAlbatrosClasses(TMyAlbatrosProject::StaticClassInfo(), &TDataOptions::StaticDataClass());
+        // Where a file can only be written in place and no backup fits beside it.
+        if (FallbackBackupFolder().isEmpty()) {
+            SetFallbackBackupFolder(PrivateBackupFolder());
+        }
         return true;
     }();
     (void)Registered;
@@ -58,6 +62,11 @@ QByteArray Crypt(QByteArray Data, bool Encrypting) {
 // blocks: a foreign file is refused before the rest is read, however large it is.
 constexpr qsizetype EncryptedPrefixSize = 64 * 1024;
 
+// Whether a file opened with AAccess is held for reading only.
+bool OpensReadOnly(const QString& Name, TProjectOpenAccess AAccess) {
+    return AAccess == TProjectOpenAccess::poaReadOnly || !KestrelCanWriteFile(Name);
+}
+
 QByteArray ReadEncryptedFile(const QString& Name) {
     TKestrelFileStream File(Name, TKestrelFileOpenMode::fomOpenRead,
                             TKestrelFileAccessMode::famShareDenyWrite);
@@ -72,20 +81,6 @@ QByteArray ReadEncryptedFile(const QString& Name) {
         File.ReadBuffer(Content.data() + Prefix, Content.size() - Prefix);
     }
     return Content;
-}
-
-// Writes beside the file and replaces it in one step, after checking that no other process holds it.
-// True when the backup that was asked for could not be written.
-bool ReplaceFileContent(const QString& Name, const QByteArray& Content, bool KeepBackup) {
-    TKestrelFileReplacement Replacement(Name);
-    Replacement.SetKeepBackup(KeepBackup);
-    Replacement.Write(Content);
-    if (QFileInfo::exists(Replacement.TargetName())) {
-        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
-                                       TKestrelFileAccessMode::famShareExclusive);
-    }
-    Replacement.Commit();
-    return Replacement.BackupFailed();
 }
 
 bool IsHeldByStorage(TProjectFileKind Kind) {
@@ -306,8 +301,11 @@ void TMyAlbatrosProject::BeforeSaveFile() {
 void TMyAlbatrosProject::TakeExclusiveLock() {
     FExclusiveFileStream.reset();
     if (ProjectFileKind(FileName()) == TProjectFileKind::pfkEncryptedXml && QFileInfo::exists(FileName())) {
-        FExclusiveFileStream = std::make_unique<TKestrelFileStream>(
-            FileName(), TKestrelFileOpenMode::fomOpenRead, TKestrelFileAccessMode::famShareExclusive);
+        // A file only looked at stays readable by others.
+        FExclusiveFileStream =
+            std::make_unique<TKestrelFileStream>(FileName(), TKestrelFileOpenMode::fomOpenRead,
+                                                 FReadOnly ? TKestrelFileAccessMode::famShareDenyWrite
+                                                           : TKestrelFileAccessMode::famShareExclusive);
     }
 }
 
@@ -317,28 +315,45 @@ void TMyAlbatrosProject::FireLoadFile(TFileLoadTimeType FiredOn) {
     }
 }
 
-void TMyAlbatrosProject::LoadFile(const QString& AFilename) {
+void TMyAlbatrosProject::LoadFile(const QString& AFilename, TProjectOpenAccess AAccess) {
     const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
     const TProjectFileKind Kind = ProjectFileKind(Name);
     if (Kind != TProjectFileKind::pfkNone && !QFileInfo::exists(Name)) {
         throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
     }
-    if (IsHeldByStorage(Kind)) {
-        LoadBinaryOrXmlFile(Name, Kind);
-    } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
-        LoadEncryptedFile(Name);
+    const bool OldReadOnly = FReadOnly;
+    if (Kind != TProjectFileKind::pfkNone) {
+        FReadOnly = OpensReadOnly(Name, AAccess);
+    }
+    try {
+        if (IsHeldByStorage(Kind)) {
+            LoadBinaryOrXmlFile(Name, Kind);
+        } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
+            LoadEncryptedFile(Name);
+        }
+    } catch (...) {
+        if (!LoadFailed()) {
+            FReadOnly = OldReadOnly;
+        }
+        throw;
     }
     SetModified(false);
 }
 
 void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
     const QString OldName = FileName();
+    const bool OldReadOnly = FReadOnly;
     try {
-        OpenFileExclusive(Name, StorageFormat(Kind));
+        if (FReadOnly) {
+            OpenFileReadShared(Name, StorageFormat(Kind));
+        } else {
+            OpenFileExclusive(Name, StorageFormat(Kind));
+        }
     } catch (...) {
         if (!LoadFailed()) {
             // The file could not be opened, so nothing was read: the project still is the old file's.
             SetFileName(OldName);
+            FReadOnly = OldReadOnly;
             try {
                 TakeExclusiveLock();
             } catch (...) {
@@ -350,6 +365,7 @@ void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKi
 }
 
 void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
+    KestrelRemoveStaleReplacements(Name);
     BeforeOpenFile();
     try {
         // Nothing of the project changes before the content has been decrypted.
@@ -382,6 +398,10 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
+    // The project's file has just been written, so it may be written again.
+    if (Name == FileName()) {
+        FReadOnly = false;
+    }
 }
 
 QByteArray TMyAlbatrosProject::FileContent(TProjectFileKind AKind) {
@@ -419,7 +439,7 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
     const QByteArray Content = EncryptProjectXml(Xml.Extract());
     BeforeSaveFile();
     try {
-        SetBackupFailed(ReplaceFileContent(Name, Content, KeepBackup()));
+        ReplaceEncryptedFile(Name, Content);
     } catch (...) {
         try {
             AfterSaveFile();
@@ -428,11 +448,26 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
         }
         throw;
     }
-    // A binary or XML file held so far is not this project's file any more.
+    // A binary or XML file held so far is not this project's file any more; the one just written may
+    // be written again.
     if (Name == FileName()) {
         CloseFile();
+        FReadOnly = false;
     }
     AfterSaveFile();
+}
+
+void TMyAlbatrosProject::ReplaceEncryptedFile(const QString& Name, const QByteArray& Content) {
+    KestrelCreateFolderOf(Name, TKestrelNewFileAccess::nfaUserDefault);
+    TKestrelFileReplacement Replacement(Name, TKestrelNewFileAccess::nfaUserDefault);
+    Replacement.SetKeepBackup(KeepBackup());
+    Replacement.Write(Content);
+    if (QFileInfo::exists(Replacement.TargetName())) {
+        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
+                                       TKestrelFileAccessMode::famShareExclusive);
+    }
+    Replacement.Commit();
+    SetBackupResult(Replacement);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,6 +158,12 @@ inline constexpr TKestrelResString SCellAnnouncement{"SCellAnnouncement", "%s �
 inline constexpr TKestrelResString SCellAnnouncementNoRow{"SCellAnnouncementNoRow", "%s: %s", true};
 inline constexpr TKestrelResString SCellEmpty{"SCellEmpty", "leer", true};
 inline constexpr TKestrelResString SCellReadOnly{"SCellReadOnly", "schreibgeschützt", true};
+// Saving
+inline constexpr TKestrelResString SBackupImpossible{
+    "SBackupImpossible",
+    "Die Datei \"%s\" kann nur an ihrem Platz überschrieben werden, aber von ihrem bisherigen Inhalt "
+    "ließ sich keine Sicherungskopie anlegen. Die Datei ist unverändert.",
+    true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();

@@ -109,6 +109,7 @@ std::span<const TKestrelResString* const> All() {
         &SNestingTooDeep,
         &SErrorCaption,
         &SLoadIncomplete,
+        &SFileError,
         &SXmlMalformed,
         &SXmlFileMalformed,
         &SXmlTooDeep,

@@ -40,6 +40,8 @@ inline constexpr TKestrelResString SErrorCaption{"SErrorCaption", "Fehler", true
 inline constexpr TKestrelResString SLoadIncomplete{
     "SLoadIncomplete",
     "Die Datei \"%s\" wurde nicht vollständig gelesen; die Daten werden nicht gespeichert.", true};
+// A failure whose own message does not say which file it is about.
+inline constexpr TKestrelResString SFileError{"SFileError", "Fehler bei der Datei \"%s\":\r\n%s", true};
 
 // Faults of XML documents. libxml2's own texts never reach the user: its fault codes map to these.
 inline constexpr TKestrelResString SXmlMalformed{

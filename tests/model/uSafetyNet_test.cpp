@@ -66,14 +66,16 @@ protected:
 
 }  // namespace
 
-// Each save keeps what the one before wrote, readable by the user alone; a new file is the user's
-// alone too, an existing one keeps its permissions.
-TEST_P(SafetyNet, ABackupHoldsThePreviousSaveAndFilesStayPrivate) {
+// Each save keeps what the one before wrote, readable by whoever may read the file; a new file gets
+// the user's umask, an existing one keeps its permissions.
+TEST_P(SafetyNet, ABackupHoldsThePreviousSaveWithTheFilesPermissions) {
+    const mode_t Umask = ::umask(027);
     TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
     SaveAs(*Project, FName);
+    ::umask(Umask);
     EXPECT_FALSE(QFileInfo::exists(BackupFileName(FName)));
-    EXPECT_EQ(Mode(FName), 0600u);
-    ::chmod(QFile::encodeName(FName).constData(), 0640);
+    EXPECT_EQ(Mode(FName), 0640u);
+    ::chmod(QFile::encodeName(FName).constData(), 0604);
 
     QByteArray Previous = Bytes(FName);
     for (const char* Description : {"erste Änderung", "zweite Änderung"}) {
@@ -82,8 +84,8 @@ TEST_P(SafetyNet, ABackupHoldsThePreviousSaveAndFilesStayPrivate) {
         EXPECT_FALSE(Project->BackupFailed());
         EXPECT_EQ(Bytes(BackupFileName(FName)), Previous) << Description;
         EXPECT_NE(Bytes(FName), Previous);
-        EXPECT_EQ(Mode(BackupFileName(FName)), 0600u);
-        EXPECT_EQ(Mode(FName), 0640u);
+        EXPECT_EQ(Mode(BackupFileName(FName)), 0604u);
+        EXPECT_EQ(Mode(FName), 0604u);
         Previous = Bytes(FName);
     }
     // Only the file and its backup: nothing of the saves is left beside them.
