@@ -9,6 +9,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 
 QPalette CalmLightPalette() {
@@ -35,7 +37,25 @@ QPalette CalmLightPalette() {
     return Palette;
 }
 
+// WCAG's relative luminance of a colour, 0 (black) to 1 (white).
+double Luminance(const QColor& Color) {
+    const auto Linear = [](double Channel) {
+        return Channel <= 0.03928 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Linear(Color.redF()) + 0.7152 * Linear(Color.greenF()) + 0.0722 * Linear(Color.blueF());
+}
+
+// Pure black on white has 21:1; the usual light palettes stay below this.
+constexpr double HighContrastRatio = 19.5;
+
 }  // namespace
+
+bool TStylesModule::KeepsPalette(const QPalette& Palette) {
+    const double Window = Luminance(Palette.color(QPalette::Window));
+    const double Text = Luminance(Palette.color(QPalette::WindowText));
+    const bool Dark = Window < Text;
+    return Dark || (Window + 0.05) / (Text + 0.05) >= HighContrastRatio;
+}
 
 void TApplicationUi::SetWaitCursor(bool Waiting) {
     if (Waiting) {
@@ -54,12 +74,18 @@ TStylesModule::TStylesModule(QObject* AOwner) : QObject(AOwner) {
     }
     if (auto* Application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         Application->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        Application->setPalette(CalmLightPalette());
+        FPlatformPalette = QApplication::palette();
+        if (!KeepsPalette(FPlatformPalette)) {
+            Application->setPalette(CalmLightPalette());
+        }
     }
 }
 
 TStylesModule::~TStylesModule() {
     SetKestrelUi(nullptr);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setPalette(FPlatformPalette);
+    }
     if (FTranslatorInstalled) {
         QCoreApplication::removeTranslator(&FQtTranslator);
     }
@@ -72,7 +98,8 @@ QIcon TStylesModule::Icon(const QString& Name) {
 
 void TStylesModule::ApplyViewTitleStyle(QWidget& Title) {
     QFont Font(QStringLiteral("Tahoma"));
-    Font.setPixelSize(13);
+    // 13 pixels beside the usual 12-pixel text, and larger with the platform's larger fonts.
+    Font.setPointSizeF(QApplication::font().pointSizeF() * 13 / 12);
     Font.setBold(true);
     Title.setFont(Font);
 }

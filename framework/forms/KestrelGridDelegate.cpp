@@ -117,9 +117,9 @@ void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
         if (AOption->text.isEmpty() && !KestrelVarIsNull(Suggestion)) {
             AOption->text = KestrelGridDisplayText(*Column, Suggestion);
             AOption->font.setItalic(true);
+            // On the selection the highlighted text colour stays: grey on the highlight cannot be read.
             const QColor Grey = AOption->palette.color(QPalette::Disabled, QPalette::Text);
             AOption->palette.setColor(QPalette::Text, Grey);
-            AOption->palette.setColor(QPalette::HighlightedText, Grey);
         }
     }
 }
