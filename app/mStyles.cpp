@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,11 +51,17 @@ constexpr double HighContrastRatio = 19.5;
 
 }  // namespace
 
+double TStylesModule::ContrastRatio(const QColor& A, const QColor& B) {
+    const double First = Luminance(A);
+    const double Second = Luminance(B);
+    return (std::max(First, Second) + 0.05) / (std::min(First, Second) + 0.05);
+}
+
 bool TStylesModule::KeepsPalette(const QPalette& Palette) {
-    const double Window = Luminance(Palette.color(QPalette::Window));
-    const double Text = Luminance(Palette.color(QPalette::WindowText));
-    const bool Dark = Window < Text;
-    return Dark || (Window + 0.05) / (Text + 0.05) >= HighContrastRatio;
+    const QColor Window = Palette.color(QPalette::Window);
+    const QColor Text = Palette.color(QPalette::WindowText);
+    const bool Dark = Luminance(Window) < Luminance(Text);
+    return Dark || ContrastRatio(Window, Text) >= HighContrastRatio;
 }
 
 void TApplicationUi::SetWaitCursor(bool Waiting) {

@@ -31,6 +31,8 @@ public:
     // Whether the platform's palette is kept rather than given the program's calm light one: a dark or
     // high-contrast palette is the teacher's choice.
     static bool KeepsPalette(const QPalette& Palette);
+    // WCAG's contrast ratio of two colours, 1 (none) to 21 (black on white).
+    static double ContrastRatio(const QColor& A, const QColor& B);
 
 private:
     TApplicationUi FUi;

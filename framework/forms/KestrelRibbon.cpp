@@ -88,7 +88,8 @@ TKestrelRibbonGroup::TKestrelRibbonGroup(const QString& Caption, QWidget* AParen
     // Groups are never squeezed, so no caption is cut; the window's minimum width follows them.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FCaption->setAlignment(Qt::AlignHCenter);
-    FCaption->setForegroundRole(QPalette::PlaceholderText);
+    // The window's own text colour: placeholder grey vanishes in high-contrast palettes.
+    FCaption->setForegroundRole(QPalette::WindowText);
     setAccessibleName(Caption);
     FItems->setSpacing(2);
     FItems->setContentsMargins(0, 0, 0, 0);

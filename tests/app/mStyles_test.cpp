@@ -65,4 +65,48 @@ TEST(StylesModule, ViewTitlesGrowWithTheApplicationsFont) {
     QApplication::setFont(Before);
 }
 
+// The colour a widget's text is drawn on: the nearest widget that fills its background.
+QColor BackgroundOf(const QWidget* Widget) {
+    while (!Widget->autoFillBackground() && !Widget->isWindow() && Widget->parentWidget() != nullptr) {
+        Widget = Widget->parentWidget();
+    }
+    return Widget->palette().color(Widget->backgroundRole());
+}
+
+// Under a high-contrast palette every shown label of the main window, in every view, keeps the
+// contrast WCAG asks of text (4.5:1): no fixed colour and no faint role that vanishes on black.
+TEST_F(MainFormTest, EveryLabelStaysReadableInAHighContrastPalette) {
+    const QPalette Before = QApplication::palette();
+    QPalette Contrast = PaletteOf(Qt::black, Qt::yellow);
+    Contrast.setColor(QPalette::Text, Qt::white);
+    Contrast.setColor(QPalette::ButtonText, Qt::white);
+    Contrast.setColor(QPalette::Button, Qt::black);
+    Contrast.setColor(QPalette::Link, Qt::cyan);
+    // A faint grey meant for placeholders on a white editor.
+    Contrast.setColor(QPalette::PlaceholderText, QColor(0x30, 0x30, 0x30));
+    QApplication::setPalette(Contrast);
+    const QString Name = Path(QStringLiteral("Klasse.qvb7"));
+    {
+        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        GenerateSampleData(*Project, 5, 3);
+        Project->SaveFile(Name);
+    }
+    Start({Name});
+    for (const auto& Show :
+         {std::function<void()>([] {}), std::function<void()>([this] { Form->ShowStudents(); }),
+          std::function<void()>([this] { Form->ShowSubjects(); })}) {
+        Show();
+        for (const QLabel* Label : Form->findChildren<QLabel*>()) {
+            if (Label->isVisible() && !Label->text().isEmpty()) {
+                const QColor Text = Label->palette().color(
+                    Label->text().contains(u"<a ") ? QPalette::Link : Label->foregroundRole());
+                EXPECT_GE(TStylesModule::ContrastRatio(Text, BackgroundOf(Label)), 4.5)
+                    << Label->text().toStdString();
+            }
+        }
+    }
+    Stop();
+    QApplication::setPalette(Before);
+}
+
 }  // namespace
