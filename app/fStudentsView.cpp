@@ -646,6 +646,12 @@ void TStudentsView::UpdateTitle() {
         }
     }
     FTitle->setText(Text);
+    // A screen reader is told of another student wherever the focus is in the view.
+    const QString Student = FCurrentStudent != nullptr ? FCurrentStudent->ViewDisplayName() : QString();
+    for (QWidget* Grid : std::initializer_list<QWidget*>{FStudentsGridView, FAchievementsGridView,
+                                                         FCertificateCommentsGridView}) {
+        KestrelAnnounceContext(Grid, Student);
+    }
 }
 
 void TStudentsView::Handle_AchievementsRecordChanged() {

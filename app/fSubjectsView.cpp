@@ -333,6 +333,11 @@ void TSubjectsView::UpdateTitle() {
         }
     }
     FTitle->setText(Text);
+    // A screen reader is told of another subject wherever the focus is in the view.
+    const QString Subject =
+        FSubjects.RecordCount() > 0 ? CurrentSubjectField(u"Token").toString() : QString();
+    KestrelAnnounceContext(FSubjectsGridView, Subject);
+    KestrelAnnounceContext(FAchievementsGridView, Subject);
 }
 
 void TSubjectsView::UpdateRecordCount(QObject* ADataSet) {

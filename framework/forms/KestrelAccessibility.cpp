@@ -2,7 +2,6 @@
 
 #include "KestrelConsts.h"
 
-#include <QAccessible>
 #include <QWidget>
 
 namespace {
@@ -48,10 +47,6 @@ QString KestrelCellDescription(bool AReadOnly, const QString& AMeaning) {
 }
 
 void KestrelAnnounceContext(QWidget* AWidget, const QString& AText) {
-    if (AWidget->accessibleDescription() == AText) {
-        return;
-    }
+    // Qt posts the description change itself, and only for a new text.
     AWidget->setAccessibleDescription(AText);
-    QAccessibleEvent Changed(AWidget, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&Changed);
 }

@@ -175,6 +175,22 @@ class Walk:
         gone(self.app, caption)
 
 
+def heard(action, seconds=1.0):
+    """The descriptions a screen reader is told of while action runs and shortly after."""
+    texts = []
+    listener = Atspi.EventListener.new(lambda event: texts.append(event.source.get_description()))
+    listener.register("object:property-change:accessible-description")
+    action()
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+    listener.deregister("object:property-change:accessible-description")
+    return texts
+
+
 def batch_pages(dialog):
     yield "Sammelzuweisung, Schüler auswählen"
     Atspi.Table.add_row_selection(find(dialog, R.TABLE, "Schüler auswählen"), 0)
@@ -192,6 +208,10 @@ def visit_everything(walk):
         press(main, R.PAGE_TAB, page)
         time.sleep(0.2)
         walk.view(f"Schüler, {page}")
+    announced = heard(lambda: press(main, R.PUSH_BUTTON, "Nächster Datensatz"))
+    print(f"  Ansage beim nächsten Schüler: {', '.join(sorted(set(announced))) or 'keine'}")
+    if not announced:
+        walk.report.total += 1
     # Comments are the class teacher's: on to the first student whose comments can be added to.
     for _ in range(12):
         if enabled(find(main, R.PUSH_BUTTON, "Hinzufügen")):

@@ -93,4 +93,33 @@ TEST_F(MainWindowAccessibility, CellsNameTheirPupilOrSubjectAndColumn) {
     EXPECT_EQ(Cell(Courses, 0, 14)->text(QAccessible::Description), QStringLiteral("schreibgeschützt"));
 }
 
+// Moving to another student or subject with the keyboard gives the view's grids the new one as their
+// description, which a screen reader is told of (the accessibility walk listens to the bus for it).
+TEST_F(MainWindowAccessibility, AnotherStudentOrSubjectIsAnnounced) {
+    Open();
+    Form->ShowStudents();
+    auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    ASSERT_NE(Students, nullptr);
+    QTableView* List = Students->StudentsGridView();
+    List->setFocus();
+    const QString First = Students->CurrentStudent()->ViewDisplayName();
+    EXPECT_EQ(List->accessibleDescription(), First);
+    QTest::keyClick(List, Qt::Key_Down);
+    const QString Second = Students->CurrentStudent()->ViewDisplayName();
+    ASSERT_NE(Second, First);
+    for (QWidget* Grid : std::initializer_list<QWidget*>{List, Students->AchievementsGridView(),
+                                                         Students->CertificateCommentsGridView()}) {
+        EXPECT_EQ(Grid->accessibleDescription(), Second) << Grid->objectName().toStdString();
+    }
+
+    Form->ShowSubjects();
+    auto* Subjects = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(Subjects, nullptr);
+    Subjects->SubjectsGridView()->setFocus();
+    QTest::keyClick(Subjects->SubjectsGridView(), Qt::Key_Down);
+    const QString Subject = Subjects->SubjectsGridView()->currentIndex().data().toString();
+    EXPECT_EQ(Subjects->SubjectsGridView()->accessibleDescription(), Subject);
+    EXPECT_EQ(Subjects->AchievementsGridView()->accessibleDescription(), Subject);
+}
+
 }  // namespace
