@@ -12,7 +12,10 @@
 #include "uProject.h"
 
 #include <QAccessibleTableCellInterface>
+#include <QApplication>
 #include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -120,6 +123,70 @@ TEST_F(MainWindowAccessibility, AnotherStudentOrSubjectIsAnnounced) {
     const QString Subject = Subjects->SubjectsGridView()->currentIndex().data().toString();
     EXPECT_EQ(Subjects->SubjectsGridView()->accessibleDescription(), Subject);
     EXPECT_EQ(Subjects->AchievementsGridView()->accessibleDescription(), Subject);
+}
+
+// Tab leads through the certificate data as it is read: each group from the top, the groups from
+// the left.
+TEST_F(MainWindowAccessibility, TabFollowsTheReadingOrderOfTheCertificateData) {
+    Open();
+    Form->ShowStudents();
+    auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    ASSERT_NE(Students, nullptr);
+    Students->PageControl()->setCurrentWidget(Students->CertificateDataSheet());
+    const QStringList Fields = {u"Abschluss1"_s,
+                                u"Abschluss1Art"_s,
+                                u"Abschluss1Datum"_s,
+                                u"Abschluss1Note"_s,
+                                u"Abschluss2"_s,
+                                u"Abschluss2Art"_s,
+                                u"Abschluss2Datum"_s,
+                                u"Abschluss2Note"_s,
+                                u"Versetzt"_s,
+                                u"Versetzungsart"_s,
+                                u"ZeugniskonferenzAm"_s,
+                                u"Zeugnisdatum"_s,
+                                u"Leistungsanforderungen"_s,
+                                u"Verhalten"_s,
+                                u"Mitarbeit"_s,
+                                u"Unterrichtstage"_s,
+                                u"Versaeumnisse"_s,
+                                u"Fehltage"_s,
+                                u"FehltageU"_s,
+                                u"Fehlstunden"_s,
+                                u"FehlstundenU"_s,
+                                u"FehltagePraktikum"_s,
+                                u"FehltagePraktikumU"_s};
+    QStringList Expected;
+    for (const QString& Field : Fields) {
+        if (QWidget* Editor = Students->CertificateEditor(Field);
+            Editor != nullptr && Editor->isVisibleTo(Form.get())) {
+            Expected << Field;
+        }
+    }
+    ASSERT_FALSE(Expected.isEmpty());
+    Form->activateWindow();
+    Students->CertificateEditor(Expected.first())->setFocus();
+    // The editor a focused part belongs to (a date editor's buttons, a spin box's text).
+    const auto EditorOf = [&](QWidget* Focused) {
+        for (QWidget* Widget = Focused; Widget != nullptr; Widget = Widget->parentWidget()) {
+            if (Fields.contains(Widget->objectName())) {
+                return Widget->objectName();
+            }
+        }
+        return QString();
+    };
+    QStringList Visited = {Expected.first()};
+    for (int Step = 0; Step < 4 * Expected.size() && Visited.size() < Expected.size(); ++Step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString Editor = EditorOf(QApplication::focusWidget());
+        if (Editor.isEmpty()) {
+            break;
+        }
+        if (Editor != Visited.last()) {
+            Visited << Editor;
+        }
+    }
+    EXPECT_EQ(Visited.join(u' ').toStdString(), Expected.join(u' ').toStdString());
 }
 
 }  // namespace
