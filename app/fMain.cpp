@@ -116,7 +116,7 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     OpenFileDialog = new TOpenFileDialog(this);
     FDocument = new TMyAlbatrosDocument(TRecoveryStore::DefaultFolder(), this);
     SetCurrentDocument(FDocument);
-    FLookup = new TLookupModule(this);
+    FLookup = new TLookupModule(this, &FDocument->LookupTables());
     FLookup->Follow(*FDocument);
     CreateCommands();
     CreateRibbon();
@@ -157,6 +157,8 @@ TMainForm::~TMainForm() {
         SetProjectUndoStack(nullptr);
     }
     FDocument->disconnect(this);
+    // Its lists read the document's tables.
+    delete FLookup;
     if (CurrentDocument() == FDocument) {
         SetCurrentDocument(nullptr);
     }
@@ -560,9 +562,14 @@ bool TMainForm::SaveFile() {
     }
     // A file the teacher may not write is kept only as a copy under another name.
     const QString& Name = FDocument->Project()->FileName();
-    if (Name.isEmpty() || TMyAlbatrosDocument::UserMayNotWrite(Name)) {
+    if (Name.isEmpty() || FDocument->Project()->IsReadOnly()) {
         return SaveFileAs();
     }
+    return WriteFile();
+}
+
+// Writes the project under its current name, which the caller has chosen or confirmed.
+bool TMainForm::WriteFile() {
     if (!ConfirmSaveOverChanges()) {
         return false;
     }
@@ -609,7 +616,7 @@ void TMainForm::AutoSave() {
     FDocument->AutoSave().WriteNow();
     FDocument->AutoSave().WaitForWorker();
     // The result arrives queued; the status bar shows it before this returns.
-    QCoreApplication::sendPostedEvents(FDocument);
+    QCoreApplication::sendPostedEvents(&FDocument->AutoSave());
 }
 
 void TMainForm::ShowAutoSaveFailure(const QString& FileName, const QString& Message) {
@@ -694,7 +701,7 @@ bool TMainForm::SaveFileAs() {
         return false;
     }
     FDocument->Project()->SetFileName(Name);
-    if (!SaveFile()) {
+    if (!WriteFile()) {
         FDocument->Project()->SetFileName(OldName);
         return false;
     }

@@ -177,6 +177,7 @@ private:
     bool CheckSaveModified();
     // False when the file was changed by another program and the teacher does not want to overwrite it.
     bool ConfirmSaveOverChanges();
+    bool WriteFile();
     void AfterProjectSaved();
     bool RestoreRecovery(const TRecoveryInfo& Info);
     // The project to read the recovery copy into: the teacher's file loaded and held, or, when the

@@ -10,6 +10,7 @@
 #include "KestrelBenchPugixml.h"
 #include "KestrelDataStorage.h"
 #include "KestrelDateTime.h"
+#include "KestrelXmlParser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -289,6 +290,27 @@ void BM_XmlLoadVsPugixmlParseInPlace(benchmark::State& State) {
         [&] { return TimedLoad(Bytes, &TKestrelDataStorage::LoadFromXmlStream, Peak, TreeMB); });
 }
 
+// CPU seconds of pulling every event of the bytes through the XML form's parser, nothing built.
+double TimedXmlEvents(const QByteArray& Bytes) {
+    TKestrelMemoryStream Stream(QByteArray(Bytes.constData(), Bytes.size()));
+    const double Start = CpuSeconds();
+    TKestrelXmlParser Parser(Stream);
+    size_t Count = 0;
+    while (Parser.Next()) {
+        ++Count;
+    }
+    benchmark::DoNotOptimize(Count);
+    return CpuSeconds() - Start;
+}
+
+// What of the load is the parse: the parser's events alone beside pugixml's parse in place.
+void BM_XmlEventsVsPugixmlParseInPlace(benchmark::State& State) {
+    const QByteArray& Bytes = SavedXml();
+    SideBySide(
+        State, "PugixmlInPlace", [&] { return TimedPugixmlParseInPlace(Bytes); }, "XmlEvents",
+        [&] { return TimedXmlEvents(Bytes); });
+}
+
 // Goal: Ratio (our binary load / our XML load) at most 0.3.
 void BM_BinaryLoadVsXmlLoad(benchmark::State& State) {
     double Peak = 0;
@@ -328,6 +350,11 @@ BENCHMARK(BM_XmlLoadVsPugixmlParse)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_XmlLoadVsPugixmlParseInPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_XmlEventsVsPugixmlParseInPlace)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)

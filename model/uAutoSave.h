@@ -32,7 +32,8 @@ public:
     using TSnapshotSource = std::function<std::optional<TAutoSaveSnapshot>()>;
 
     static constexpr int DefaultIdleDelay = 10 * 1000;
-    static constexpr int DefaultMaxDelay = 60 * 1000;
+    // Short of the minute promised by the time a snapshot and a write on a slow disk may take.
+    static constexpr int DefaultMaxDelay = 55 * 1000;
 
     TAutoSave(TRecoveryStore& AStore, TSnapshotSource ASource, QObject* AParent = nullptr);
     // Waits for a write in flight.

@@ -4,10 +4,9 @@
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
-#include <QFileInfo>
-
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
+    FLookupTables.Fill(nullptr);
     FAutoSave = std::make_unique<TAutoSave>(FRecovery, [this]() -> std::optional<TAutoSaveSnapshot> {
         if (!FProject || !FProject->Modified() || FProject->FileName().isEmpty() || FReadOnly ||
             !MayTouchRecovery()) {
@@ -17,7 +16,11 @@ TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject*
         return TAutoSaveSnapshot{FProject->FileName(), FProject->FileContent(TProjectFileKind::pfkBinary)};
     });
     connect(FAutoSave.get(), &TAutoSave::Written, this, &TMyAlbatrosDocument::AutoSaved);
-    connect(FAutoSave.get(), &TAutoSave::Failed, this, &TMyAlbatrosDocument::AutoSaveFailed);
+    // A snapshot that could not be taken names no file itself: it was the open one's.
+    connect(
+        FAutoSave.get(), &TAutoSave::Failed, this, [this](const QString& FileName, const QString& Message) {
+            Q_EMIT AutoSaveFailed(FileName.isEmpty() && FProject ? FProject->FileName() : FileName, Message);
+        });
 }
 
 TMyAlbatrosDocument::~TMyAlbatrosDocument() {
@@ -35,16 +38,17 @@ TProjectPtr TMyAlbatrosDocument::NewProject() {
     return Project;
 }
 
-bool TMyAlbatrosDocument::UserMayNotWrite(const QString& FileName) {
-    const QFileInfo Info(FileName);
-    return Info.exists() && !Info.isWritable();
+// The project opened the file read-only when the system refused it write access; that decides the save.
+bool TMyAlbatrosDocument::UserMayNotWrite(const TMyAlbatrosProject* Project) {
+    return Project && Project->IsReadOnly();
 }
 
 void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     Q_EMIT AboutToReplace();
     DropRecovery();
     FProject = std::move(Project);
-    FReadOnly = FProject && UserMayNotWrite(FProject->FileName());
+    FReadOnly = UserMayNotWrite(FProject.get());
+    FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
@@ -53,7 +57,7 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
 void TMyAlbatrosDocument::Saved() {
     FDiskState = TFileFingerprint::Take(FProject->FileName());
     DropRecovery();
-    if (FReadOnly && !UserMayNotWrite(FProject->FileName())) {
+    if (FReadOnly && !UserMayNotWrite(FProject.get())) {
         FReadOnly = false;
         Q_EMIT ReadOnlyChanged(false);
     }

@@ -3,6 +3,7 @@
 #include "KestrelClasses.h"
 #include "KestrelDataStorage.h"
 #include "uFileFingerprint.h"
+#include "uLookupTables.h"
 #include "uRecovery.h"
 
 #include <QDateTime>
@@ -20,7 +21,8 @@ class TMyAlbatrosProject;
 using TProjectPtr = TKestrelOwned<TMyAlbatrosProject>;
 
 // The open teacher data file and all that stands for it while it is open: the project, whether the
-// user may write the file, the file as it was on disk, and the recovery copy of unsaved changes.
+// user may write the file, its lookup tables, the file as it was on disk, and the recovery copy of
+// unsaved changes.
 // Whatever shows or changes the data listens to the signals and reaches the data through Project();
 // it never keeps a pointer into a project past AboutToReplace. A project that failed to open never
 // reaches the document, so a failed open changes nothing that listens here.
@@ -33,10 +35,13 @@ public:
     ~TMyAlbatrosDocument() override;
 
     TMyAlbatrosProject* Project() const { return FProject.get(); }
+    // The project's catalogs for the drop-down lists: the same tables for the document's life,
+    // filled again only when another project becomes the document's.
+    TLookupTables& LookupTables() { return FLookupTables; }
     // The user may read the file but not write it: nothing is edited, "Speichern unter" saves.
     bool ReadOnly() const { return FReadOnly; }
     // Whether the user may not write the file that is there.
-    static bool UserMayNotWrite(const QString& FileName);
+    static bool UserMayNotWrite(const TMyAlbatrosProject* Project);
     // The file as it was when opened or last saved.
     const TFileFingerprint& DiskState() const { return FDiskState; }
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
@@ -83,6 +88,7 @@ private:
     bool MayTouchRecovery();
 
     TProjectPtr FProject;
+    TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
     TRecoveryStore FRecovery;

@@ -23,12 +23,11 @@ constexpr auto ClaimFile = "recovery.lock";
 // Far above any real sidecar: a foreign file of that name is not read whole.
 constexpr qint64 MaxSidecarSize = 64 * 1024;
 
-// Private to the user whatever the umask: the copy holds a whole teacher file.
+// Private to the user whatever the umask (the replacement's default): the copy holds a whole teacher file.
 void WriteFile(const QString& Name, const QByteArray& Content) {
     TKestrelFileReplacement Replacement(Name);
     Replacement.Write(Content);
     Replacement.Commit();
-    QFile::setPermissions(Name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace
@@ -67,8 +66,8 @@ void TRecoveryStore::MakeFolder() const {
     if (QFileInfo::exists(FFolder)) {
         return;
     }
-    QDir().mkpath(FFolder);
-    QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Made private from the start: a folder widened by the umask even for a moment could be entered.
+    KestrelCreateFolderOf(CopyName(), TKestrelNewFileAccess::nfaPrivate);
 }
 
 void TRecoveryStore::Write(TMyAlbatrosProject& Project, const QDateTime& SavedAt) {

@@ -38,6 +38,10 @@ private:
 // The names of an element's children passed so far, as bits of their hashes.
 using TKestrelXmlNameSet = std::array<uint64_t, 8>;
 
+// Raised by a reader that takes the fields to be in the order written, when a field that it took
+// for missing comes after all.
+struct TKestrelXmlFieldsOutOfOrder {};
+
 class TKestrelDataObjectXMLReader : public TKestrelDataObjectReader {
 public:
     // Reads the stream from its current position on as it is parsed, a slice at a time, straight
@@ -45,7 +49,11 @@ public:
     // Raises EKestrelDataObjectReaderError when the bytes hold no element, EKestrelXmlParseError
     // when they are not a well-formed document or have a DOCTYPE; that fault may also come from any
     // later read that parses on to it.
-    TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage, TKestrelStream& AStream);
+    // AFieldsInOrder: a field read with a default that is not the next element counts as missing at
+    // once, without a look at the rest (the order the writer keeps); should it come later after all,
+    // TKestrelXmlFieldsOutOfOrder is raised.
+    TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage, TKestrelStream& AStream,
+                                bool AFieldsInOrder = false);
     ~TKestrelDataObjectXMLReader() override;
 
     // Parses the rest of the document up to the root's end tag, so that a fault behind the last
@@ -65,9 +73,14 @@ private:
 
     // The first child element of the cursor named TagName that has not been entered, or none.
     // Entering a field streams through it without keeping it: it cannot be found again.
-    const TField* FindField(QAnyStringView TagName, bool Enter);
+    const TField* FindField(QAnyStringView TagName, bool Enter, bool Required = false);
     // The next child element of the cursor in document order; none at the cursor's end.
     const TField* NextField(bool Enter, QAnyStringView EnterName);
+    // The next child of a streaming cursor, its start only; none at the cursor's end.
+    TField* PullField();
+    // The content of a field whose start alone has been parsed, recorded.
+    void RecordRest(TLevel& Level, TField& Field);
+    void SkipToEnd(const TLevel& Level, int Depth);
     void SkipLeftLevels(size_t From);
     // The text of a field that must be there.
     QString RequiredText(QAnyStringView TagName);
@@ -94,6 +107,7 @@ private:
     QString CursorPath() const;
 
     TKestrelStream& FStream;
+    const bool FFieldsInOrder;
     std::unique_ptr<TKestrelXmlParser> FParser;
     // The cursor: the root first, the current element last; levels are kept for reuse.
     std::vector<std::unique_ptr<TLevel>> FLevels;

@@ -89,10 +89,22 @@ qsizetype MaxDecodedLength(qsizetype TextLength) {
 // Storage
 
 void TKestrelDataStorage::LoadFromXmlStream(TKestrelStream& AStream) {
-    try {
-        TKestrelDataObjectXMLReader Reader(this, AStream);
+    const auto Load = [&](bool FieldsInOrder) {
+        TKestrelDataObjectXMLReader Reader(this, AStream, FieldsInOrder);
         LoadFromReader(Reader);
         Reader.Finish();
+    };
+    try {
+        const qint64 Start = AStream.GetPosition();
+        try {
+            Load(true);
+        } catch (const TKestrelXmlFieldsOutOfOrder&) {
+            // Written by another program: read again, keeping every field passed over.
+            Clear();
+            FreePlaceholders();
+            AStream.SetPosition(Start);
+            Load(false);
+        }
     } catch (const EKestrelXmlParseError& E) {
         const QString Source = FLoadSourceName.isEmpty() ? FFileName : FLoadSourceName;
         if (Source.isEmpty()) {
@@ -514,6 +526,7 @@ struct TKestrelDataObjectXMLReader::TField {
     uint32_t Begin;  // its start in Events
     uint32_t End;    // its end; the start again for a field entered while streaming
     bool Entered;
+    bool Pending;  // only its start has been parsed: its content is the parser's next
 };
 
 // One element of the cursor. A level reads its children from the parser while it streams, or from
@@ -534,6 +547,28 @@ struct TKestrelDataObjectXMLReader::TLevel {
     // bits cannot stand there.
     size_t Hint = 0;
     TKestrelXmlNameSet Seen{};
+    // The names of the fields taken for missing while the level streamed, each ended by a zero
+    // byte, and their bits: a child of such a name coming after all means the fields are not in
+    // the order written.
+    std::string Missing;
+    TKestrelXmlNameSet MissingBits{};
+
+    void AssumeMissing(QAnyStringView TagName) {
+        SetBits(MissingBits, NameBits(TagName));
+        Missing += TagName.toString().toStdString();
+        Missing += '\0';
+    }
+
+    void CheckNotMissing(const char* ChildName) const {
+        if (Missing.empty() || !HasBits(MissingBits, NameBits(ChildName))) {
+            return;
+        }
+        for (size_t At = 0; At < Missing.size(); At += std::strlen(Missing.c_str() + At) + 1) {
+            if (std::strcmp(Missing.c_str() + At, ChildName) == 0) {
+                throw TKestrelXmlFieldsOutOfOrder();
+            }
+        }
+    }
 
     void Reset(const char* AName, bool ALive) {
         Name = AName;
@@ -544,6 +579,8 @@ struct TKestrelDataObjectXMLReader::TLevel {
         Own.Clear();
         Hint = 0;
         Seen = {};
+        Missing.clear();
+        MissingBits = {};
     }
 };
 
@@ -574,26 +611,26 @@ protected:
     TKestrelDataObjectXMLReader& FReader;
 };
 
-namespace {
+namespace {}  // namespace
 
-// The rest of an element whose start has been parsed, passed over.
-void SkipToEnd(TKestrelXmlParser& Parser) {
-    int Depth = 0;
-    while (const TKestrelXmlParser::TEvent* E = Parser.Next()) {
+// The rest of the level's element, passed over; Depth 1 when the parser stands inside a child.
+void TKestrelDataObjectXMLReader::SkipToEnd(const TLevel& Level, int Depth) {
+    while (const TKestrelXmlParser::TEvent* E = FParser->Next()) {
         if (E->Kind == TKestrelXmlParser::TEventKind::StartElement) {
-            ++Depth;
+            if (Depth++ == 0) {
+                Level.CheckNotMissing(E->Name);
+            }
         } else if (E->Kind == TKestrelXmlParser::TEventKind::EndElement && Depth-- == 0) {
             return;
         }
     }
 }
 
-}  // namespace
-
 TKestrelDataObjectXMLReader::TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage,
-                                                         TKestrelStream& AStream)
+                                                         TKestrelStream& AStream, bool AFieldsInOrder)
     : TKestrelDataObjectReader(AStorage),
       FStream(AStream),
+      FFieldsInOrder(AFieldsInOrder),
       FParser(std::make_unique<TKestrelXmlParser>(AStream)) {
     const TKestrelXmlParser::TEvent* Root = FParser->Next();
     while (Root && Root->Kind != TKestrelXmlParser::TEventKind::StartElement) {
@@ -623,7 +660,11 @@ void TKestrelDataObjectXMLReader::SkipLeftLevels(size_t From) {
     for (size_t I = FLevels.size(); I-- > From;) {
         TLevel& Level = *FLevels[I];
         if (Level.Live && !Level.Done) {
-            SkipToEnd(*FParser);
+            const bool InChild = !Level.Fields.empty() && Level.Fields.back().Pending;
+            if (InChild) {
+                Level.Fields.back().Pending = false;
+            }
+            SkipToEnd(Level, InChild ? 1 : 0);
             Level.Done = true;
         }
     }
@@ -632,10 +673,6 @@ void TKestrelDataObjectXMLReader::SkipLeftLevels(size_t From) {
 const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextField(bool Enter,
                                                                                   QAnyStringView EnterName) {
     TLevel& Level = *FLevels[FDepth - 1];
-    // Left levels form a chain from the cursor's child up: the child tells whether there is one.
-    if (FDepth < FLevels.size() && FLevels[FDepth]->Live && !FLevels[FDepth]->Done) {
-        SkipLeftLevels(FDepth);
-    }
     if (Level.Done) {
         return nullptr;
     }
@@ -650,9 +687,35 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextFiel
             return nullptr;
         }
         const auto& Start = Source.Events[Level.SourceNext];
-        Level.Fields.push_back({Start.Name, &Source, Level.SourceNext, Start.End, false});
+        Level.Fields.push_back({Start.Name, &Source, Level.SourceNext, Start.End, false, false});
         Level.SourceNext = Start.End + 1;
         return &Level.Fields.back();
+    }
+    TField* Field = PullField();
+    if (!Field) {
+        return nullptr;
+    }
+    if (Enter && KestrelXml::NameEquals(Field->Name, EnterName)) {
+        // The caller streams through it as the cursor's next level.
+        Field->Entered = true;
+        Field->Pending = false;
+        return Field;
+    }
+    RecordRest(Level, *Field);
+    return Field;
+}
+
+TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::PullField() {
+    TLevel& Level = *FLevels[FDepth - 1];
+    // Left levels form a chain from the cursor's child up: the child tells whether there is one.
+    if (FDepth < FLevels.size() && FLevels[FDepth]->Live && !FLevels[FDepth]->Done) {
+        SkipLeftLevels(FDepth);
+    }
+    if (!Level.Fields.empty() && Level.Fields.back().Pending) {
+        RecordRest(Level, Level.Fields.back());
+    }
+    if (Level.Done) {
+        return nullptr;
     }
     const TKestrelXmlParser::TEvent* E = FParser->Next();
     while (E && E->Kind == TKestrelXmlParser::TEventKind::Text) {
@@ -662,18 +725,18 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextFiel
         Level.Done = true;
         return nullptr;
     }
+    Level.CheckNotMissing(E->Name);
     const uint32_t Begin = Level.Own.Add(*E);
-    TField Field{E->Name, &Level.Own, Begin, Begin, false};
-    if (Enter && KestrelXml::NameEquals(E->Name, EnterName)) {
-        // The caller streams through it as the cursor's next level.
-        Field.Entered = true;
-        Level.Fields.push_back(Field);
-        return &Level.Fields.back();
-    }
+    Level.Fields.push_back({E->Name, &Level.Own, Begin, Begin, false, true});
+    return &Level.Fields.back();
+}
+
+void TKestrelDataObjectXMLReader::RecordRest(TLevel& Level, TField& Field) {
+    Field.Pending = false;
     std::vector<uint32_t>& Open = FOpen;
-    Open.assign(1, Begin);
+    Open.assign(1, Field.Begin);
     while (!Open.empty()) {
-        E = FParser->Next();
+        const TKestrelXmlParser::TEvent* E = FParser->Next();
         if (!E) {
             break;
         }
@@ -685,13 +748,11 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextFiel
             Open.pop_back();
         }
     }
-    Field.End = Level.Own.Events[Begin].End;
-    Level.Fields.push_back(Field);
-    return &Level.Fields.back();
+    Field.End = Level.Own.Events[Field.Begin].End;
 }
 
 const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::FindField(QAnyStringView TagName,
-                                                                                  bool Enter) {
+                                                                                  bool Enter, bool Required) {
     TLevel& Level = *FLevels[FDepth - 1];
     const TNameBits Bits = NameBits(TagName);
     const auto Found = [&](size_t Index) {
@@ -704,6 +765,10 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::FindFiel
             SetBits(Level.Seen, Bits);
             Level.Hint = Index + 1;
         }
+        if (Field.Pending && !Enter) {
+            RecordRest(Level, Field);
+        }
+        Field.Pending = false;
         Field.Entered = Field.Entered || Enter;
         return &Field;
     };
@@ -712,6 +777,21 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::FindFiel
         if (!Field.Entered && KestrelXml::NameEquals(Field.Name, TagName)) {
             return Found(I);
         }
+    }
+    if (FFieldsInOrder && !Required && Level.Live && !Level.Done) {
+        // A field that may be left out would stand next: the one there is another, so it is taken for
+        // missing without a look at the rest. Should it come after all, the load starts again.
+        const bool NextKnown = !Level.Fields.empty() && Level.Fields.back().Pending;
+        if (!NextKnown) {
+            const TField* Next = PullField();
+            if (Next && KestrelXml::NameEquals(Next->Name, TagName)) {
+                return Found(Level.Fields.size() - 1);
+            }
+        }
+        if (!Level.Done) {
+            Level.AssumeMissing(TagName);
+        }
+        return nullptr;
     }
     while (const TField* Field = NextField(Enter, TagName)) {
         if (KestrelXml::NameEquals(Field->Name, TagName)) {
@@ -722,7 +802,7 @@ const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::FindFiel
 }
 
 QString TKestrelDataObjectXMLReader::RequiredText(QAnyStringView TagName) {
-    const TField* Field = FindField(TagName, false);
+    const TField* Field = FindField(TagName, false, true);
     if (!Field) {
         RaiseTagExpected(TagName);
     }
@@ -868,7 +948,7 @@ auto TKestrelDataObjectXMLReader::ConvertText(const TField& Field, TConvert Conv
 
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadRequired(QAnyStringView TagName, TConvert Convert) {
-    const TField* Field = FindField(TagName, false);
+    const TField* Field = FindField(TagName, false, true);
     if (!Field) {
         RaiseTagExpected(TagName);
     }
@@ -1004,7 +1084,7 @@ TKestrelDataList* TKestrelDataObjectXMLReader::ReadDataList(QAnyStringView TagNa
     }
     TCursorScope ListScope(*this, *Element);
     AList->ReadData(*this);
-    const TField* Items = FindField(u"Items", true);
+    const TField* Items = FindField(u"Items", true, true);
     if (!Items) {
         RaiseTagExpected(u"Items");
     }

@@ -2,6 +2,7 @@
 // file, the views and their drop-downs as they were; undo reaches whichever view is shown.
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
+#include "KestrelFileReplace.h"
 #include "KestrelGridView.h"
 #include "KestrelPageControl.h"
 #include "KestrelRibbon.h"
@@ -42,24 +43,18 @@ constexpr int SubjectsNote1Column = 14;
 
 class MainFormDocument : public MainFormTest {
 protected:
+    // Twelve students, with two comments for every one whose comments the teacher may edit.
     QString MakeFile(const QString& Name, uint32_t Seed, const QString& Password = QString()) {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 12, Seed);
-        // Two comments for every student whose comments the teacher may edit.
-        for (int Index = 0; Index < Project->Students()->Count(); ++Index) {
-            TStudent* Student = Project->Students()->Item(Index);
-            if (Student->LehrerTyp() == 0 || Student->LehrerTyp() == 2) {
-                Student->AddCertificateComment(1, QStringLiteral("Bemerkung"),
-                                               QStringLiteral("Nimmt aktiv teil."));
-                Student->AddCertificateComment(2, QString(), QStringLiteral("Hilft anderen."));
+        return SampleFile(Name, 12, Seed, Password, [](TMyAlbatrosProject& Project) {
+            for (int Index = 0; Index < Project.Students()->Count(); ++Index) {
+                TStudent* Student = Project.Students()->Item(Index);
+                if (Student->LehrerTyp() == 0 || Student->LehrerTyp() == 2) {
+                    Student->AddCertificateComment(1, QStringLiteral("Bemerkung"),
+                                                   QStringLiteral("Nimmt aktiv teil."));
+                    Student->AddCertificateComment(2, QString(), QStringLiteral("Hilft anderen."));
+                }
             }
-        }
-        if (!Password.isEmpty()) {
-            Project->SetPasswordProtected(true);
-            Project->SetPassword(ComplementString(Password));
-        }
-        Project->SaveFile(Path(Name));
-        return Path(Name);
+        });
     }
 
     // The window as the teacher has it: shown and active, so that its shortcuts work.
@@ -387,15 +382,15 @@ private:
 // A file the teacher may read but not write opens read-only: the title and the status bar say so,
 // nothing can be edited; the copy saved with "Speichern unter" is edited as usual.
 TEST_F(MainFormDocument, AFileTheTeacherMayNotWriteOpensReadOnly) {
-    const QString Name = MakeFile(QStringLiteral("Schule.qvbx"), 7);
+    const QString Name = MakeFile(QStringLiteral("Schule.qvb7"), 7);
     const TImmutableFile Immutable(Name);
-    if (!Immutable.Set() || TMyAlbatrosDocument::UserMayNotWrite(Name) == false) {
+    if (!Immutable.Set() || KestrelCanWriteFile(Name)) {
         GTEST_SKIP() << "the file system cannot make a file unwritable here";
     }
     StartActive();
     OpenWithKeys(Name);
     ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
-    EXPECT_EQ(Form->windowTitle(), QStringLiteral("MyAlbatros 7 - Schule.qvbx (schreibgeschützt)"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("MyAlbatros 7 - Schule.qvb7 (schreibgeschützt)"));
     EXPECT_TRUE(Form->StatusText->text().startsWith(Name + QStringLiteral(" ist schreibgeschützt")))
         << Form->StatusText->text().toStdString();
     EXPECT_FALSE(Form->BatchCertificateDataCommand->isEnabled());
@@ -412,7 +407,7 @@ TEST_F(MainFormDocument, AFileTheTeacherMayNotWriteOpensReadOnly) {
     EXPECT_FALSE(Students()->DeleteAllCertificateCommentsCommand()->isEnabled());
     EXPECT_FALSE(CurrentProject()->Modified());
 
-    const QString Copy = Path(QStringLiteral("Kopie.qvbx"));
+    const QString Copy = Path(QStringLiteral("Kopie.qvb7"));
     Prompts->SaveFileNames.push_back(Copy);
     Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Shown->LastSave.Title, QStringLiteral("Datei speichern unter"));

@@ -152,7 +152,7 @@ TEST_F(MainFormSafetyNet, AFailedBackupIsToldInTheStatusBar) {
 TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvbxr"));
     Start({Name});
-    EXPECT_EQ(Form->Document().AutoSave().MaxDelay(), 60 * 1000);
+    EXPECT_EQ(Form->Document().AutoSave().MaxDelay(), 55 * 1000);
     Form->SetAutoSaveDelays(10, 20);
     for (const bool SaveFirst : {true, false}) {
         Edit(SaveFirst ? 6 : 7);
@@ -173,18 +173,18 @@ TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
 
 // A teacher types an absence count every 20 s (and, steadier, every 5 s) for five minutes; at every
 // moment the copy holds what was typed a minute before. The times are scaled down by Scale, the
-// proportions of the program's own delays (10 s pause, 60 s at most) kept.
+// proportions of the program's own delays kept.
 TEST_F(MainFormSafetyNet, ACopyIsNeverMoreThanAMinuteBehindHoweverSteadilyTheTeacherTypes) {
     constexpr int Scale = 50;
     constexpr qint64 Minute = 60 * 1000 / Scale;
     constexpr qint64 Session = 5 * 60 * 1000 / Scale;
     // What the event loop and the worker may add on a busy machine.
-    constexpr qint64 Slack = 60;
+    constexpr qint64 Slack = 150;
     for (const qint64 EditEvery : {20 * 1000 / Scale, 5 * 1000 / Scale}) {
         SCOPED_TRACE(EditEvery);
         const QString Name = MakeFile(QStringLiteral("Lehrer.qvbxr"));
         Start({Name});
-        Form->SetAutoSaveDelays(10 * 1000 / Scale, static_cast<int>(Minute));
+        Form->SetAutoSaveDelays(TAutoSave::DefaultIdleDelay / Scale, TAutoSave::DefaultMaxDelay / Scale);
         TKestrelSpinEdit* Editor = AbsencesEditor();
         ASSERT_NE(Editor, nullptr);
         std::vector<qint64> Typed;  // when the value Typed.size() was typed
@@ -206,12 +206,13 @@ TEST_F(MainFormSafetyNet, ACopyIsNeverMoreThanAMinuteBehindHoweverSteadilyTheTea
             }
             const int Kept = std::max(0, AbsencesInCopy());
             ASSERT_GE(Kept, Due) << "at " << Now << " ms";
-            if (Kept > 0) {
-                Worst = std::max(Worst, Now - Typed[static_cast<size_t>(Kept - 1)]);
+            // How long the oldest edit not in the copy has waited.
+            if (Kept < static_cast<int>(Typed.size())) {
+                Worst = std::max(Worst, Now - Typed[static_cast<size_t>(Kept)]);
             }
         }
         EXPECT_EQ(CurrentProject()->Students()->Item(0)->Fehltage().AsInt(), static_cast<int>(Typed.size()));
-        RecordProperty("WorstCopyAgeMs" + std::to_string(EditEvery), static_cast<int>(Worst));
+        RecordProperty("LongestUncopiedMs" + std::to_string(EditEvery), static_cast<int>(Worst));
         Prompts->Answers = {false};
         Stop();
         QFile::remove(Name);

@@ -50,14 +50,7 @@ class MainForm : public MainFormTest {
 protected:
     // A teacher data file of a few students, optionally with a password.
     QString MakeFile(const QString& Name, uint32_t Seed = 1, const QString& Password = QString()) {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 4, Seed);
-        if (!Password.isEmpty()) {
-            Project->SetPasswordProtected(true);
-            Project->SetPassword(ComplementString(Password));
-        }
-        Project->SaveFile(Path(Name));
-        return Path(Name);
+        return SampleFile(Name, 4, Seed, Password);
     }
 
     // Opens Name through the open dialog.

@@ -929,8 +929,8 @@ TEST_F(XmlStorageTest, WhiteSpaceLineBreaksAndByteOrderMarksInTexts) {
 // A fault after the last field that the classes read still fails the load: the whole document up
 // to the root's end tag is parsed. After it nothing counts.
 TEST_F(XmlStorageTest, AFaultBehindTheLastFieldReadFailsTheLoad) {
-    EXPECT_TRUE(
-        LoadError(*FStorage, Document("<Catalogs/><Unknown><a></b></Unknown>")).contains(u"Ende-Tag"));
+    EXPECT_TRUE(LoadError(*FStorage, Document("<Catalogs><Items/></Catalogs><Unknown><a></b></Unknown>"))
+                    .contains(u"Ende-Tag"));
     EXPECT_TRUE(LoadError(*FStorage, "<Storage><Version>1</Version>").contains(u"bevor alle Elemente"));
     EXPECT_EQ(LoadError(*FStorage, Document("") + "<Storage>&bad;<"), QString());
 }
@@ -954,4 +954,27 @@ TEST_F(XmlStorageTest, AMalformedFileIsNamedInTheRefusal) {
                                      "fehlerhaft (Zeile 3, Spalte 14): Ein Name fehlt oder ist ungültig."));
     }
     QFile::remove(Name);
+}
+
+// A load takes the fields in the order the writer keeps, so that a field left out costs no look at
+// the rest; fields in another order (another program's file) read all the same.
+TEST_F(XmlStorageTest, FieldsInAnotherOrderReadAsInTheWrittenOne) {
+    const QByteArray Kinds =
+        "<Kinds Class=\"TKinds\" ID=\"{00000000-0000-0000-0000-0000000000AA}\">"
+        "<String>s</String><LongInt>7</LongInt><Boolean>1</Boolean></Kinds>";
+    const QByteArray Catalogs =
+        "<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-0000-000000000001}\">"
+        "<Token>T</Token></Item></Items></Catalogs>";
+    for (const QByteArray& Bytes : {Document(Kinds + Catalogs), Document(Catalogs + Kinds),
+                                    "<Storage>" + Catalogs + Kinds + "<Version>3</Version></Storage>"}) {
+        SCOPED_TRACE(Bytes.toStdString());
+        auto Storage = KestrelMakeOwned<TKindsStorage>();
+        ASSERT_EQ(LoadError(*Storage, Bytes), QString());
+        ASSERT_NE(Storage->FKinds, nullptr);
+        EXPECT_TRUE(Storage->FKinds->FBoolean);
+        EXPECT_EQ(Storage->FKinds->FLongInt, 7);
+        EXPECT_EQ(Storage->FKinds->FString, "s");
+        ASSERT_EQ(Storage->FCatalogs->Count(), 1);
+        EXPECT_EQ(static_cast<TCatalog*>(Storage->FCatalogs->GetItem(0))->FToken, "T");
+    }
 }
