@@ -74,6 +74,8 @@ QMetaObject::Connection TKestrelComboEdit::OnValueChanged(QObject* AContext, TVa
 
 void TKestrelComboEdit::showPopup() {
     if (!FReadOnly) {
+        // The dropped-down list is announced as the editor it belongs to.
+        view()->setAccessibleName(accessibleName());
         QComboBox::showPopup();
     }
 }

@@ -1,5 +1,6 @@
 #include "KestrelGridDelegate.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
@@ -77,6 +78,8 @@ QWidget* TKestrelGridDelegate::createEditor(QWidget* AParent, const QStyleOption
     }
     QWidget* Editor = KestrelCreateEditor(Column->Editor, AParent);
     Editor->setAutoFillBackground(true);
+    // A screen reader names the cell editor by its column and says whose cell it edits.
+    KestrelSetAccessible(Editor, Column->Caption, AIndex.data(Qt::AccessibleTextRole).toString());
     if (IKestrelValueEditor* ValueEditor = KestrelValueEditor(Editor)) {
         // Posted at once: a chosen grade is in the course before the cell is left.
         auto* Self = const_cast<TKestrelGridDelegate*>(this);

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -434,6 +435,20 @@ TEST_F(CoursesGridModelTest, AScreenReaderHearsEachCellWithItsRowColumnAndMeanin
         EXPECT_EQ(Headers[0]->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(Headers[0]->text(QAccessible::Name), Caption(Case.Column));
     }
+    // The cell's editor is named by its column and says whose cell it edits; so does its list.
+    Grid.setItemDelegate(new TKestrelGridDelegate(&Grid));
+    Grid.setFocus();
+    Grid.setCurrentIndex(FModel.index(0, Note1));
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.IsEditing());
+    auto* Editor = qobject_cast<QComboBox*>(Grid.indexWidget(FModel.index(0, Note1)));
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Editor)->text(QAccessible::Description), Cases[0].Name);
+    EXPECT_EQ(Editor->accessibleName(), Caption(Note1));
+    Editor->showPopup();
+    EXPECT_EQ(Editor->view()->accessibleName(), Caption(Note1));
+    Editor->hidePopup();
+    QTest::keyClick(Editor, Qt::Key_Escape);
     // A cell the view's editing hook refuses is read-only as well.
     FModel.SetCellEditable([](const QModelIndex&) { return false; });
     EXPECT_EQ(Table->cellAt(0, Note1)->text(QAccessible::Description), u"schreibgeschützt"_s);
