@@ -219,6 +219,9 @@ Qt::ItemFlags TCoursesGridModel::flags(const QModelIndex& AIndex) const {
 }
 
 QVariant TCoursesGridModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+    if (AOrientation == Qt::Vertical && ARole == Qt::AccessibleTextRole) {
+        return RowName(ASection);
+    }
     if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FColumns.size()) {
         return {};
     }

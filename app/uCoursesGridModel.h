@@ -52,7 +52,7 @@ public:
     bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
     // Horizontal: the caption, the column name as Qt::UserRole and the description as
-    // KestrelGridColumnRole. Rows have no header text.
+    // KestrelGridColumnRole. Rows have no header text; a screen reader hears their row name.
     QVariant headerData(int ASection, Qt::Orientation AOrientation,
                         int ARole = Qt::DisplayRole) const override;
 

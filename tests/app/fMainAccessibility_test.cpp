@@ -164,8 +164,6 @@ TEST_F(MainWindowAccessibility, TabFollowsTheReadingOrderOfTheCertificateData) {
         }
     }
     ASSERT_FALSE(Expected.isEmpty());
-    Form->activateWindow();
-    Students->CertificateEditor(Expected.first())->setFocus();
     // The editor a focused part belongs to (a date editor's buttons, a spin box's text).
     const auto EditorOf = [&](QWidget* Focused) {
         for (QWidget* Widget = Focused; Widget != nullptr; Widget = Widget->parentWidget()) {
@@ -175,17 +173,8 @@ TEST_F(MainWindowAccessibility, TabFollowsTheReadingOrderOfTheCertificateData) {
         }
         return QString();
     };
-    QStringList Visited = {Expected.first()};
-    for (int Step = 0; Step < 4 * Expected.size() && Visited.size() < Expected.size(); ++Step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        const QString Editor = EditorOf(QApplication::focusWidget());
-        if (Editor.isEmpty()) {
-            break;
-        }
-        if (Editor != Visited.last()) {
-            Visited << Editor;
-        }
-    }
+    const QStringList Visited =
+        KestrelTabChain(Students->CertificateEditor(Expected.first()), 4 * Expected.size(), EditorOf);
     EXPECT_EQ(Visited.join(u' ').toStdString(), Expected.join(u' ').toStdString());
 }
 

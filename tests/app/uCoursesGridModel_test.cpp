@@ -434,6 +434,10 @@ TEST_F(CoursesGridModelTest, AScreenReaderHearsEachCellWithItsRowColumnAndMeanin
         ASSERT_EQ(Headers.size(), 1);
         EXPECT_EQ(Headers[0]->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(Headers[0]->text(QAccessible::Name), Caption(Case.Column));
+        const QList<QAccessibleInterface*> RowHeaders = Cell->tableCellInterface()->rowHeaderCells();
+        ASSERT_EQ(RowHeaders.size(), 1);
+        EXPECT_EQ(RowHeaders[0]->role(), QAccessible::RowHeader);
+        EXPECT_EQ(RowHeaders[0]->text(QAccessible::Name), Subject);
     }
     // The cell's editor is named by its column and says whose cell it edits; so does its list.
     Grid.setItemDelegate(new TKestrelGridDelegate(&Grid));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -116,4 +118,28 @@ inline QStringList KestrelUnlinkedLabels(QWidget* AWindow) {
         }
     }
     return Unlinked;
+}
+
+// Where Tab leads from AStart, by real key presses: each focused widget as AIdentify names it (an empty
+// name ends the walk), consecutive stops in one editor (a date editor's parts) once, AStart first.
+inline QStringList KestrelTabChain(QWidget* AStart, int AMaxSteps,
+                                   const std::function<QString(QWidget*)>& AIdentify) {
+    // Another window (a splash) may hold the activation; the keys must reach this one.
+    QApplication::setActiveWindow(AStart->window());
+    AStart->setFocus();
+    if (!QTest::qWaitFor([&] { return AStart->hasFocus(); })) {
+        return {};
+    }
+    QStringList Chain = {AIdentify(AStart)};
+    for (int Step = 0; Step < AMaxSteps && QApplication::focusWidget() != nullptr; ++Step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString Stop = AIdentify(QApplication::focusWidget());
+        if (Stop.isEmpty()) {
+            break;
+        }
+        if (Stop != Chain.last()) {
+            Chain << Stop;
+        }
+    }
+    return Chain;
 }
