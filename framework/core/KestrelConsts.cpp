@@ -135,6 +135,7 @@ std::span<const TKestrelResString* const> All() {
         &SCellAnnouncementNoRow,
         &SCellEmpty,
         &SCellReadOnly,
+        &SShortcutHint,
         &SBackupImpossible,
     };
     // clang-format on

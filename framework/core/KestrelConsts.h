@@ -158,6 +158,7 @@ inline constexpr TKestrelResString SCellAnnouncement{"SCellAnnouncement", "%s �
 inline constexpr TKestrelResString SCellAnnouncementNoRow{"SCellAnnouncementNoRow", "%s: %s", true};
 inline constexpr TKestrelResString SCellEmpty{"SCellEmpty", "leer", true};
 inline constexpr TKestrelResString SCellReadOnly{"SCellReadOnly", "schreibgeschützt", true};
+inline constexpr TKestrelResString SShortcutHint{"SShortcutHint", "Tastenkürzel: %s", true};
 // Saving
 inline constexpr TKestrelResString SBackupImpossible{
     "SBackupImpossible",

@@ -1,6 +1,7 @@
 #include "KestrelRibbon.h"
 
 #include "KestrelAccessibility.h"
+#include "KestrelConsts.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -54,10 +55,19 @@ private:
     void UpdateCaption() {
         const QString Text = defaultAction()->text();
         setText(toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? TwoLineCaption(Text) : Text);
-        // Spoken on one line, without the mnemonic; a hint that says more becomes the description.
+        // Spoken on one line, without the mnemonic; a hint that says more, and the shortcut, become the
+        // description, so a screen reader user learns the key.
         const QString Name = QString(Text).remove(u'&');
         const QString Hint = defaultAction()->toolTip();
-        KestrelSetAccessible(this, Name, Name.startsWith(Hint) ? QString() : Hint);
+        const QString Shortcut = defaultAction()->shortcut().toString(QKeySequence::NativeText);
+        QStringList Description;
+        if (!Name.startsWith(Hint)) {
+            Description << Hint;
+        }
+        if (!Shortcut.isEmpty() && !Hint.contains(Shortcut)) {
+            Description << FormatResString(KestrelConsts::SShortcutHint, {Shortcut});
+        }
+        KestrelSetAccessible(this, Name, Description.join(QStringLiteral(", ")));
     }
 };
 

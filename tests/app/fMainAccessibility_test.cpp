@@ -12,8 +12,10 @@
 #include "uProject.h"
 
 #include <QAccessibleTableCellInterface>
+#include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +62,36 @@ TEST_F(MainWindowAccessibility, EveryViewAndPageNamesAllItsControls) {
     TAboutDialog About(Form.get());
     About.show();
     EXPECT_EQ(KestrelUnnamedControls(&About).join(u'|').toStdString(), "") << "Version";
+}
+
+// A ribbon command is spoken on one line without its mnemonic, and tells its shortcut.
+TEST_F(MainWindowAccessibility, RibbonCommandsTellTheirNameAndShortcut) {
+    Open();
+    Form->ShowStudents();
+    const struct {
+        QAction* Command;
+        const char* Name;
+        const char* Description;
+    } Cases[] = {
+        {Form->StudentsViewCommand, "Schüler anzeigen", "Tastenkürzel: F9"},
+        {Form->SubjectsViewCommand, "Fächer anzeigen", "Tastenkürzel: F10"},
+        // Without more to say Qt describes it by its tooltip, the caption.
+        {Form->GotoNextCommand, "Nächster Datensatz", "Nächster Datensatz"},
+        {Form->NextMissingGradeCommand, "Nächste fehlende Note",
+         "Springt zum nächsten Kurs, dessen sichtbare Note noch fehlt (F3)"},
+    };
+    for (const auto& Case : Cases) {
+        QToolButton* Button = nullptr;
+        for (QToolButton* Candidate : Form->findChildren<QToolButton*>()) {
+            if (Candidate->defaultAction() == Case.Command && Candidate->isVisible()) {
+                Button = Candidate;
+            }
+        }
+        ASSERT_NE(Button, nullptr) << Case.Name;
+        QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Button);
+        EXPECT_EQ(Interface->text(QAccessible::Name).toStdString(), Case.Name);
+        EXPECT_EQ(Interface->text(QAccessible::Description).toStdString(), Case.Description);
+    }
 }
 
 // The lists say whose row a cell is in: the student in the list and in the subjects view's grid,
