@@ -40,6 +40,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -199,9 +200,10 @@ void TMainForm::CreateCommands() {
     NextMissingGradeCommand =
         Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
     NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
-    PrintCommand = Command(SPrintCommand, QStringLiteral("print"), [this] { PrintList(false); });
+    // Printing starts from the preview: the teacher sees the pages before paper is used.
+    PrintCommand = Command(SPrintCommand, QStringLiteral("print"), [this] { PreviewList(); });
     PrintCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    PdfCommand = Command(SPdfCommand, QStringLiteral("pdf"), [this] { PrintList(true); });
+    PdfCommand = Command(SPdfCommand, QStringLiteral("pdf"), [this] { SaveListAsPdf(); });
     StudentTextsPdfCommand =
         Command(SStudentTextsPdfCommand, QStringLiteral("pdf"), [this] { SaveStudentTextsAsPdf(); });
     NextMissingGradeCommand->setToolTip(LoadResString(SNextMissingGradeHint));
@@ -882,39 +884,74 @@ void TMainForm::ExportToExcel() {
     }
 }
 
-void TMainForm::PrintList(bool AsPdf) {
+void TMainForm::SaveListAsPdf() {
+    TBaseView* View = LiveEditingView();
+    TExportTable Table;
+    if (View == nullptr || !View->PrintableList(Table)) {
+        return;
+    }
+    const QString FileName = AskPdfFileName(Table.Name);
+    if (FileName.isEmpty()) {
+        return;
+    }
+    // A long list shows its pages as they are done and can be stopped; the window keeps drawing.
+    QProgressDialog Progress(QString(), LoadResString(SPrintCancel), 0, 0, this);
+    Progress.setWindowModality(Qt::WindowModal);
+    Progress.setMinimumDuration(300);
+    const TPrintProgress Tell = [&Progress](int Page, int Pages) {
+        Progress.setMaximum(Pages);
+        Progress.setLabelText(FormatResString(SPrintProgress, {Page, Pages}));
+        Progress.setValue(Page);
+        return !Progress.wasCanceled();
+    };
+    try {
+        WriteTablePdf(Table, QDate::currentDate(), FileName, Tell);
+    } catch (const std::exception& Error) {
+        ShowError(MessageOf(Error));
+    }
+}
+
+void TMainForm::PreviewList() {
     TBaseView* View = LiveEditingView();
     TExportTable Table;
     if (View != nullptr && View->PrintableList(Table)) {
-        const std::unique_ptr<QTextDocument> Document = TablePrintDocument(Table, QDate::currentDate());
-        OutputDocument(*Document, Table.Name, AsPdf, true);
+        PreviewTable(Table, QDate::currentDate(), this);
     }
 }
 
+// The texts of the current student's whole class, in the student list's order, in one file.
 void TMainForm::SaveStudentTextsAsPdf() {
     const auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
-    if (FDocument->Project() != nullptr && View != nullptr && View->CurrentStudent() != nullptr) {
-        const TStudent& Student = *View->CurrentStudent();
-        const std::unique_ptr<QTextDocument> Document =
-            StudentTextsDocument(*FDocument->Project(), Student, QDate::currentDate());
-        OutputDocument(*Document, Student.ViewDisplayName(), true, false);
-    }
-}
-
-void TMainForm::OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape) {
-    if (!AsPdf) {
-        PrintDocument(Document, this, Landscape);
+    const TMyAlbatrosProject* Project = FDocument->Project();
+    if (Project == nullptr || View == nullptr || View->CurrentStudent() == nullptr) {
         return;
     }
+    const TStudent& Current = *View->CurrentStudent();
+    const QList<const TStudent*> Students = View->StudentsOfClass(Current.ClassId());
+    const TClass* Class = Project->Classes()->Find(Current.ClassId().Value());
+    const std::unique_ptr<QTextDocument> Document =
+        StudentTextsDocument(*Project, Students, QDate::currentDate());
+    SaveDocumentAsPdf(*Document, Class != nullptr ? Class->Token() : Current.ViewDisplayName(), false);
+}
+
+QString TMainForm::AskPdfFileName(const QString& Name) {
     TFileDialogRequest Request;
     Request.Title = LoadResString(SPdfDialogTitle);
     Request.Filter = LoadResString(SPdfDialogFilter);
     Request.DefaultSuffix = QStringLiteral("pdf");
+    // Beside the teacher file, where the teacher keeps what belongs to it.
+    if (FDocument->Project() != nullptr && !FDocument->Project()->FileName().isEmpty()) {
+        Request.Directory = QFileInfo(FDocument->Project()->FileName()).absolutePath();
+    }
     // A student's or subject's name as the proposed file name, without what a path cannot hold.
     Request.FileName =
         QString(Name).replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_")) +
         QStringLiteral(".pdf");
-    const QString FileName = Prompts().GetSaveFileName(this, Request);
+    return Prompts().GetSaveFileName(this, Request);
+}
+
+void TMainForm::SaveDocumentAsPdf(QTextDocument& Document, const QString& Name, bool Landscape) {
+    const QString FileName = AskPdfFileName(Name);
     if (FileName.isEmpty()) {
         return;
     }

@@ -124,7 +124,9 @@ public:
     void ShowSpellCheck();
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.
-    void PrintList(bool AsPdf);
+    void SaveListAsPdf();
+    // The list's print preview, from which it is printed.
+    void PreviewList();
     // The current student's assessment texts and certificate comments as a PDF file.
     void SaveStudentTextsAsPdf();
     void ShowManual();
@@ -156,7 +158,8 @@ protected:
 private:
     void CreateCommands();
     void CreateUndoCommands();
-    void OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape);
+    void SaveDocumentAsPdf(QTextDocument& Document, const QString& Name, bool Landscape);
+    QString AskPdfFileName(const QString& Name);
     void CreateRibbon();
     void CreateClientArea();
     QAction* Command(const TKestrelResString& Caption, const QString& IconName,

@@ -2,6 +2,7 @@
 
 #include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelGuid.h"
 #include "KestrelMemTableModel.h"
@@ -37,12 +38,13 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace uAppConsts;
 
@@ -162,10 +164,10 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
     FStudentsModel->SetRowNameFields({QStringLiteral("Vorname"), QStringLiteral("Nachname")});
-    FStudentsSort = new QSortFilterProxyModel(this);
+    FStudentsSort = new TKestrelGridSortModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
-    FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FStudentsGridView->setModel(FStudentsSort);
+    FStudentsGridView->setItemDelegate(new TKestrelListDelegate(FStudentsGridView));
     // A student is entered at the focused column, never at the ID in column 0.
     SetNavigationList(FStudentsGridView, 1, true);
     FStudentsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -176,10 +178,12 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsGridView->verticalHeader()->hide();
     FStudentsGridView->verticalHeader()->setDefaultSectionSize(FStudentsGridView->fontMetrics().height() + 8);
     FStudentsGridView->horizontalHeader()->setStretchLastSection(true);
-    // Class and names fit the panel; the birth date follows as far as there is room.
-    const int Widths[] = {60, 48, 80, 92, 80};
+    // Class, names and birth date side by side; the panel scrolls for what does not fit beside them.
+    const int Widths[] = {60, 80, 120, 120, 80};
     for (int Column = 0; Column < 5; ++Column) {
-        FStudentsGridView->setColumnWidth(Column, Widths[Column]);
+        // A caption is never cut: "Geburtsdatum" takes the room its header needs.
+        FStudentsGridView->setColumnWidth(
+            Column, std::max(Widths[Column], FStudentsGridView->horizontalHeader()->sectionSizeHint(Column)));
     }
     FStudentsGridView->setColumnHidden(0, true);
     connect(FStudentsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -206,7 +210,12 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     FCoursesModel->SetRowNameColumns({SubjectColumn});
     FCoursesModel->SetCellEditable(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
-    FAchievementsGridView->setModel(FCoursesModel);
+    // A header click sorts the courses; they start in the file's order.
+    FCoursesSort = new TKestrelGridSortModel(this);
+    FCoursesSort->setSourceModel(FCoursesModel);
+    FAchievementsGridView->setModel(FCoursesSort);
+    FAchievementsGridView->setSortingEnabled(true);
+    FAchievementsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     connect(FAchievementsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -436,6 +445,11 @@ void TStudentsView::ReleaseForm() {
 
 void TStudentsView::FormLoadProperties() {
     RestoreCourseGridLayout(*this, *FAchievementsGridView);
+    // The list in the order the teacher chose last time, from its top.
+    RestoreListLayout(*this, *FStudentsGridView);
+    if (CurrentListRow() != 0 && FStudentsSort->rowCount() > 0) {
+        GotoListRow(0);
+    }
     UpdateContent();
     // The teacher starts on the first course, as after every change of student.
     FocusFirstCourse();
@@ -443,12 +457,25 @@ void TStudentsView::FormLoadProperties() {
 
 void TStudentsView::FormSaveProperties() {
     StoreCourseGridLayout(*this, *FAchievementsGridView);
+    StoreListLayout(*this, *FStudentsGridView);
 }
 
 // --- The student list ---
 
 QVariant TStudentsView::CurrentStudentId() const {
     return StudentIdOfRow(CurrentListRow());
+}
+
+QList<const TStudent*> TStudentsView::StudentsOfClass(const TMyAlbatrosInteger& ClassId) const {
+    QList<const TStudent*> Result;
+    const TMyAlbatrosProject* Project = CurrentProject();
+    for (int Row = 0; Project != nullptr && Row < FStudentsSort->rowCount(); ++Row) {
+        const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
+        if (Student != nullptr && Student->ClassId().Value() == ClassId.Value()) {
+            Result << Student;
+        }
+    }
+    return Result;
 }
 
 QVariant TStudentsView::StudentIdOfRow(int Row) const {
@@ -501,8 +528,8 @@ void TStudentsView::Handle_StudentsChange() {
 }
 
 void TStudentsView::FocusFirstCourse() {
-    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesModel->rowCount() > 0) {
-        FAchievementsGridView->setCurrentIndex(FCoursesModel->index(0, SubjectColumn));
+    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesSort->rowCount() > 0) {
+        FAchievementsGridView->setCurrentIndex(FCoursesSort->index(0, SubjectColumn));
     }
 }
 
@@ -634,7 +661,7 @@ bool TStudentsView::CertificateItemVisible(const QString& LayoutName) const {
 
 TCourse* TStudentsView::FocusedCourse() const {
     const QModelIndex Current = FAchievementsGridView->currentIndex();
-    return Current.isValid() ? FCoursesModel->Course(Current.row()) : nullptr;
+    return Current.isValid() ? FCoursesModel->Course(FCoursesSort->mapToSource(Current).row()) : nullptr;
 }
 
 void TStudentsView::UpdateTitle() {
@@ -747,15 +774,17 @@ void TStudentsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
     if (Course != nullptr &&
         EditCourseAssessment(*Course, QStringLiteral("col_student_course_beurteilung"))) {
-        FCoursesModel->CourseChanged(FAchievementsGridView->currentIndex().row());
+        FCoursesModel->CourseChanged(FCoursesSort->mapToSource(FAchievementsGridView->currentIndex()).row());
     }
 }
 
 void TStudentsView::ExportToExcel() {
     const TMyAlbatrosProject* Project = CurrentProject();
     if (Project != nullptr && FCurrentStudent != nullptr) {
-        ExportGrid(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
-                   FCurrentStudent->ViewDisplayName());
+        ExportGrid(
+            *FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+            FCurrentStudent->ViewDisplayName(),
+            SuggestedExportFile(Project->FileName(), windowTitle(), FCurrentStudent->ViewDisplayName()));
     }
 }
 

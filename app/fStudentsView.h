@@ -15,17 +15,18 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QModelIndex;
-class QSortFilterProxyModel;
 class QTableView;
 class TCertificateCommentsGrid;
 class TClass;
 class TCourse;
+class TMyAlbatrosInteger;
 class TKestrelGridStatusBar;
 class TKestrelGridView;
 class TKestrelMemTableModel;
 class TKestrelPageControl;
 class TStudent;
 class TCoursesGridModel;
+class TKestrelGridSortModel;
 struct TCertificateField;
 
 // One student at a time: the list of all students on the left, and on the right the student's courses
@@ -52,6 +53,8 @@ public:
     void FitGridView();
 
     TStudent* CurrentStudent() const { return FCurrentStudent; }
+    // The students of the class (none: those without class) in the list's order.
+    QList<const TStudent*> StudentsOfClass(const TMyAlbatrosInteger& ClassId) const;
     TClass* CurrentClass() const { return FCurrentClass; }
     QLabel* Title() const { return FTitle; }
     QTableView* StudentsGridView() const { return FStudentsGridView; }
@@ -132,11 +135,12 @@ private:
     TKestrelMemTable FStudents;
     TKestrelMemTable FCertificateComments;
     TCoursesGridModel* FCoursesModel = nullptr;
+    TKestrelGridSortModel* FCoursesSort = nullptr;
 
     QLabel* FTitle = nullptr;
     QTableView* FStudentsGridView = nullptr;
     TKestrelMemTableModel* FStudentsModel = nullptr;
-    QSortFilterProxyModel* FStudentsSort = nullptr;
+    TKestrelGridSortModel* FStudentsSort = nullptr;
     QLabel* FStudentsCount = nullptr;
     TKestrelPageControl* FPageControl = nullptr;
     QWidget* FAchievementSheet = nullptr;

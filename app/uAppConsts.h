@@ -214,12 +214,20 @@ inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfComm
 inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF speichern", true};
 inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
 inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Stand: %s", true};
+inline constexpr TKestrelResString SPrintPageNumber{"SPrintPageNumber", "Seite %d von %d", true};
+inline constexpr TKestrelResString SPrintProgress{"SPrintProgress", "Seite %d von %d wird ausgegeben ...",
+                                                  true};
+inline constexpr TKestrelResString SPrintCancel{"SPrintCancel", "Abbrechen", true};
+inline constexpr TKestrelResString SPrintPreviewCommand{"SPrintPreviewCommand", "Druckvorschau", true};
 inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssessments",
                                                             "Zeugnisbeurteilungen", true};
 inline constexpr TKestrelResString SStudentTextsComments{"SStudentTextsComments", "Zeugnisbemerkungen", true};
 inline constexpr TKestrelResString SStudentTextsNone{"SStudentTextsNone", "Keine Einträge", true};
 inline constexpr TKestrelResString SChartTitle{"SChartTitle", "Verteilung: %s", true};
-inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse: %s", true};
+inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse %s: %s", true};
+inline constexpr TKestrelResString SChartAverageAll{"SChartAverageAll", "Schnitt aller Klassen: %s", true};
+inline constexpr TKestrelResString SClassFilterLabel{"SClassFilterLabel", "Klasse:", true};
+inline constexpr TKestrelResString SClassFilterAll{"SClassFilterAll", "Alle Klassen", true};
 inline constexpr TKestrelResString SChartEmpty{"SChartEmpty", "Noch keine Noten in dieser Spalte", true};
 
 // The command line, checked before any window.

@@ -74,6 +74,18 @@ void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid) 
     }
 }
 
+void RestoreListLayout(const TBaseForm& View, QTableView& List) {
+    if (View.Storage() && View.Storage()->Storage()) {
+        KestrelRestoreListLayout(List, *View.Storage()->Storage(), View.GetStoragePath());
+    }
+}
+
+void StoreListLayout(const TBaseForm& View, const QTableView& List) {
+    if (View.Storage() && View.Storage()->Storage()) {
+        KestrelStoreListLayout(List, *View.Storage()->Storage(), View.GetStoragePath());
+    }
+}
+
 void ReapplyGradesFilter() {
     if (TLookupModule* Lookup = LookupModule()) {
         Lookup->SetGradesFiltered(false);

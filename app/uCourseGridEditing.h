@@ -3,11 +3,12 @@
 #include <QString>
 
 class QModelIndex;
-class TMyAlbatrosProject;
+class QTableView;
 class TBaseForm;
 class TCourse;
 class TKestrelGridView;
 class TCoursesGridModel;
+class TMyAlbatrosProject;
 
 // What the students and subjects views share when a teacher edits a course in their grids.
 
@@ -28,6 +29,10 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
 // without a store.
 void RestoreCourseGridLayout(const TBaseForm& View, TKestrelGridView& Grid);
 void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid);
+// The view's list of students or subjects, its order and widths, under the view's path beside the
+// courses grid's layout.
+void RestoreListLayout(const TBaseForm& View, QTableView& List);
+void StoreListLayout(const TBaseForm& View, const QTableView& List);
 
 // Makes the lookup module's grade filter look at the focused course again, if there is a module.
 void ReapplyGradesFilter();

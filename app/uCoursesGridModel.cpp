@@ -2,6 +2,8 @@
 
 #include "KestrelAccessibility.h"
 #include "KestrelExceptions.h"
+#include "KestrelGridSortModel.h"
+#include "KestrelVariant.h"
 #include "uAppConsts.h"
 #include "uCourses.h"
 #include "uDocument.h"
@@ -15,6 +17,9 @@
 #include "uProject.h"
 
 namespace {
+
+// A text longer than this may not fit its cell.
+constexpr qsizetype LongTextLength = 40;
 
 TGradeInsight InsightOf(const TCourse& ACourse) {
     const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(ACourse.Storage());
@@ -96,6 +101,20 @@ QVariant TCoursesGridModel::Value(const QModelIndex& AIndex) const {
     return FSource->GetValue(Row, AIndex.column());
 }
 
+QVariant TCoursesGridModel::SortKey(const TKestrelGridColumn& AColumn, const QVariant& AValue) {
+    if (KestrelVarIsNull(AValue)) {
+        return {};
+    }
+    if (AColumn.SortKey) {
+        return AColumn.SortKey(AValue);
+    }
+    // A shown text (a reminder's name) sorts as shown; numbers and dates by value.
+    if (AColumn.DisplayText || AColumn.ValueType == TKestrelValueType::vtText) {
+        return {};
+    }
+    return AValue;
+}
+
 QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
     const TCourse* Row = Course(AIndex.row());
     if (Row == nullptr) {
@@ -106,6 +125,14 @@ QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
     }
     const QVariant Proposed = Suggestion(AIndex);
     if (KestrelVarIsNull(Proposed)) {
+        // A text the cell cuts short is shown whole in its tooltip.
+        const TKestrelGridColumn& Column = FColumns[AIndex.column()];
+        if (Column.ValueType == TKestrelValueType::vtText && !Column.DisplayText) {
+            const QString Text = Value(AIndex).toString();
+            if (Text.contains(u'\n') || Text.contains(u'\r') || Text.size() > LongTextLength) {
+                return Text;
+            }
+        }
         return {};
     }
     const QString Token = KestrelGridDisplayText(FColumns[AIndex.column()], Proposed);
@@ -142,8 +169,13 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
                                            KestrelGridDisplayText(Column, Value(AIndex)));
         case Qt::AccessibleDescriptionRole:
             return AccessibleDescription(AIndex);
+        case KestrelGridSortRole:
+            return SortKey(Column, Value(AIndex));
         case Qt::TextAlignmentRole:
-            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin) {
+            // Numbers line up at the right, the computed mean among them.
+            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin ||
+                (Column.Editor.Kind == TKestrelEditorKind::ekNone &&
+                 Column.ValueType == TKestrelValueType::vtFloat)) {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             }
             if (Column.Editor.Kind == TKestrelEditorKind::ekLookup) {

@@ -4,6 +4,10 @@
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
+#include <QTimer>
+
+#include <utility>
+
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
     : QObject(Parent), FRecovery(RecoveryFolder) {
     FLookupTables.Fill(nullptr);
@@ -46,12 +50,24 @@ bool TMyAlbatrosDocument::UserMayNotWrite(const TMyAlbatrosProject* Project) {
 void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     Q_EMIT AboutToReplace();
     DropRecovery();
-    FProject = std::move(Project);
+    // Freeing a whole school's file takes milliseconds the teacher need not wait for: the old
+    // project goes once the new one is shown. Nothing points into it any more (AboutToReplace).
+    RetireLater(std::exchange(FProject, std::move(Project)));
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
+}
+
+void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
+    if (!Old) {
+        return;
+    }
+    FRetired.push_back(std::move(Old));
+    if (FRetired.size() == 1) {
+        QTimer::singleShot(0, this, [this] { FRetired.clear(); });
+    }
 }
 
 void TMyAlbatrosDocument::Saved() {

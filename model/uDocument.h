@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TAutoSave;
 class TMyAlbatrosProject;
@@ -87,7 +88,11 @@ private:
     void ProjectModified();
     bool MayTouchRecovery();
 
+    void RetireLater(TProjectPtr Old);
+
     TProjectPtr FProject;
+    // Replaced projects, freed on the next turn of the event loop.
+    std::vector<TProjectPtr> FRetired;
     TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;

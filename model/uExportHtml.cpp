@@ -84,6 +84,9 @@ QString ExportCellText(const QVariant& Cell) {
     if (Cell.typeId() == QMetaType::QDate) {
         return Cell.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     }
+    if (const int Decimals = ExportDecimals(Cell); Decimals >= 0) {
+        return German.toString(ExportNumber(Cell), 'f', Decimals);
+    }
     if (Cell.typeId() == QMetaType::Double || Cell.typeId() == QMetaType::Float) {
         return German.toString(Cell.toDouble(), 'g', 15);
     }
