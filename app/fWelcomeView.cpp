@@ -133,6 +133,7 @@ QWidget* TWelcomeView::CreateCentrePanel() {
     FDescriptionMemo->setFrameShape(QFrame::NoFrame);
     FDescriptionMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FDescriptionMemo->setObjectName(QStringLiteral("DescriptionMemo"));
+    FDescriptionMemo->setAccessibleName(Remark->title());
     Items->addWidget(FDescriptionMemo, 1);
     Groups->addWidget(Remark, 1);
     return Panel;

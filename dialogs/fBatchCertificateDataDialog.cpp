@@ -220,6 +220,8 @@ void TBatchCertificateDataDialog::CreateField(int Index, QWidget* Parent) {
     Check->setObjectName(QStringLiteral("cb") + QString::fromLatin1(Def.FieldName));
     QWidget* Editor = CreateEditor(Index, Parent);
     Editor->setObjectName(QStringLiteral("ed") + QString::fromLatin1(Def.FieldName));
+    // The box before it names the editor for a screen reader.
+    KestrelSetAccessible(Editor, Check->text());
     Editor->setEnabled(false);
     IKestrelValueEditor* Value = KestrelValueEditor(Editor);
     Value->OnValueChanged(this, [this](const QVariant&) { UpdateWizardButtons(); });

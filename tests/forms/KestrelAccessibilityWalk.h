@@ -55,11 +55,33 @@ inline void KestrelWalkAccessible(QAccessibleInterface* AInterface,
     }
 }
 
+// Whether an editor is named on every platform: by its own name or a label's. Its accessible name
+// alone will not do, as that is its value on Linux (drop-down lists, spin boxes with text).
+inline bool KestrelEditorNamed(const QAccessibleInterface& AObject) {
+    const auto* Editor = qobject_cast<const QWidget*>(AObject.object());
+    if (Editor == nullptr || !Editor->accessibleName().trimmed().isEmpty()) {
+        return true;
+    }
+    for (const QLabel* Label : Editor->window()->findChildren<QLabel*>()) {
+        if (Label->buddy() == Editor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool KestrelIsEditorRole(QAccessible::Role ARole) {
+    return ARole == QAccessible::ComboBox || ARole == QAccessible::SpinBox ||
+           ARole == QAccessible::EditableText;
+}
+
 // The shown interactive objects under AWindow without a name, each as "role class objectName".
 inline QStringList KestrelUnnamedControls(QWidget* AWindow) {
     QStringList Unnamed;
     KestrelWalkAccessible(QAccessible::queryAccessibleInterface(AWindow), [&](QAccessibleInterface& Object) {
-        if (KestrelIsInteractiveRole(Object.role()) && Object.text(QAccessible::Name).trimmed().isEmpty()) {
+        const bool Editor = KestrelIsEditorRole(Object.role()) && !KestrelEditorNamed(Object);
+        if (KestrelIsInteractiveRole(Object.role()) &&
+            (Editor || Object.text(QAccessible::Name).trimmed().isEmpty())) {
             const QObject* Owner = Object.object();
             Unnamed << QStringLiteral("%1 %2 %3")
                            .arg(Object.role())
