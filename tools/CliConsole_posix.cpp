@@ -32,14 +32,16 @@ std::optional<QString> ReadSecretFromTerminal(const QString& APrompt) {
     if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &SavedSettings) != 0) {
         return std::nullopt;
     }
-    std::fputs(APrompt.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
     termios Silent = SavedSettings;
     Silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     Silent.c_lflag |= ECHONL;
     const auto OldInt = std::signal(SIGINT, RestoreAndRaise);
     const auto OldTerm = std::signal(SIGTERM, RestoreAndRaise);
+    // The echo goes off before the prompt shows: the flush drops only what was typed before the
+    // question, never an answer typed right after it.
     EchoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &Silent) == 0 ? 1 : 0;
+    std::fputs(APrompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
     std::string Line;
     bool Complete = false;
     for (char C; ::read(STDIN_FILENO, &C, 1) == 1;) {

@@ -16,6 +16,7 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 using namespace ProjectTest;
@@ -413,7 +414,15 @@ TEST_F(CliTest, OnATerminalThePasswordIsAskedForWithoutEcho) {
     ReadUntil("Kurse:");
     ReadUntil("\n\n");  // the rest, until the tool ends
     int Status = 0;
-    ::waitpid(Child, &Status, 0);
+    // A tool that still waits for its answer fails the test instead of hanging it.
+    for (int Tries = 0; ::waitpid(Child, &Status, WNOHANG) == 0; ++Tries) {
+        if (Tries == 300) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, &Status, 0);
+            break;
+        }
+        ::usleep(100 * 1000);
+    }
     ::close(Terminal);
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Screen.constData();
     EXPECT_TRUE(Screen.contains("Passwortschutz: ja")) << Screen.constData();
