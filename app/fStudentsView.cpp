@@ -1,5 +1,6 @@
 #include "fStudentsView.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -153,6 +155,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     auto* Caption = new QLabel(LoadResString(SStudentsListLabel), Panel);
     FStudentsGridView = new QTableView(Panel);
     FStudentsGridView->setObjectName(QStringLiteral("StudentsGridView"));
+    KestrelSetAccessible(FStudentsGridView, LoadResString(SAccStudentsList));
     FStudentsModel = new TKestrelMemTableModel(&FStudents, this);
     FStudentsModel->SetColumns({QStringLiteral("ID"), QStringLiteral("Klasse"), QStringLiteral("Vorname"),
                                 QStringLiteral("Nachname"), QStringLiteral("Geburtsdatum")});
@@ -160,6 +163,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         const TMyAlbatrosProject* Project = CurrentProject();
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
+    FStudentsModel->SetRowNameFields({QStringLiteral("Vorname"), QStringLiteral("Nachname")});
     FStudentsSort = new TKestrelGridSortModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
     FStudentsGridView->setModel(FStudentsSort);
@@ -201,7 +205,11 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     auto* Sheet = new QWidget(this);
     FAchievementsGridView = new TKestrelGridView(Sheet);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
+    KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccStudentCourses));
     FCoursesModel = new TCoursesGridModel(this);
+    FCoursesModel->SetRowNameColumns({SubjectColumn});
+    FCoursesModel->SetCellEditable(
+        [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     // A header click sorts the courses; they start in the file's order.
     FCoursesSort = new TKestrelGridSortModel(this);
     FCoursesSort->setSourceModel(FCoursesModel);
@@ -308,6 +316,7 @@ QGroupBox* TStudentsView::CreateCertificateGroup(int Group, int Width) {
         }
         Item.Widget = KestrelCreateEditor(Properties, Box);
         Item.Widget->setObjectName(Item.LayoutName);
+        KestrelSetAccessible(Item.Widget, LoadResString(*Item.Caption));
         Item.Field = FindCertificateField(Item.LayoutName);
         Item.Form = Form;
         Form->addRow(LoadResString(*Item.Caption), Item.Widget);
@@ -328,6 +337,10 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
     auto* Sheet = new QWidget(this);
     auto* Toolbar = new QToolBar(Sheet);
     Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    KestrelSetAccessible(Toolbar, LoadResString(SAccCommentCommands));
+    if (auto* More = Toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        KestrelSetAccessible(More, LoadResString(SAccMoreCommands));
+    }
     FAddCommentCommand =
         Toolbar->addAction(TStylesModule::Icon(QStringLiteral("add")), LoadResString(SAddCertificateComment),
                            this, [this] { AddCertificateComment(); });
@@ -343,6 +356,7 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
 
     FCertificateCommentsGridView = new QTableView(Sheet);
     FCertificateCommentsGridView->setObjectName(QStringLiteral("CertificateCommentsGridView"));
+    KestrelSetAccessible(FCertificateCommentsGridView, LoadResString(SAccStudentComments));
     FCommentsModel = new TKestrelMemTableModel(&FCertificateComments, this);
     FCommentsModel->SetColumns(
         {QStringLiteral("Position"), QStringLiteral("Attribute"), QStringLiteral("Description")});
@@ -659,6 +673,12 @@ void TStudentsView::UpdateTitle() {
         }
     }
     FTitle->setText(Text);
+    // A screen reader is told of another student wherever the focus is in the view.
+    const QString Student = FCurrentStudent != nullptr ? FCurrentStudent->ViewDisplayName() : QString();
+    for (QWidget* Grid : std::initializer_list<QWidget*>{FStudentsGridView, FAchievementsGridView,
+                                                         FCertificateCommentsGridView}) {
+        KestrelAnnounceContext(Grid, Student);
+    }
 }
 
 void TStudentsView::Handle_AchievementsRecordChanged() {

@@ -176,6 +176,14 @@ inline constexpr TKestrelResString SSubjectsTitleDesign{"SSubjectsTitleDesign", 
 inline constexpr TKestrelResString SSubjectsTitle{"SSubjectsTitle", "Fachdaten nach Fächer", false};
 inline constexpr TKestrelResString SSubjectsListLabel{"SSubjectsListLabel", "Fächer", false};
 inline constexpr TKestrelResString SSubjectsFieldToken{"SSubjectsFieldToken", "Fach", false};
+// What a screen reader calls the views' lists and grids
+inline constexpr TKestrelResString SAccStudentsList{"SAccStudentsList", "Schülerliste", true};
+inline constexpr TKestrelResString SAccStudentCourses{"SAccStudentCourses", "Leistungen des Schülers", true};
+inline constexpr TKestrelResString SAccStudentComments{"SAccStudentComments", "Zeugnisbemerkungen des Schülers", true};
+inline constexpr TKestrelResString SAccCommentCommands{"SAccCommentCommands", "Befehle für Zeugnisbemerkungen", true};
+inline constexpr TKestrelResString SAccSubjectsList{"SAccSubjectsList", "Fächerliste", true};
+inline constexpr TKestrelResString SAccSubjectCourses{"SAccSubjectCourses", "Schüler des Fachs", true};
+inline constexpr TKestrelResString SAccMoreCommands{"SAccMoreCommands", "Weitere Befehle", true};
 inline constexpr TKestrelResString SFilteredByValues{"SFilteredByValues", "Gefiltert nach Noten", false};
 inline constexpr TKestrelResString SFilteredByPoints{"SFilteredByPoints", "Gefiltert nach Punkten", false};
 inline constexpr TKestrelResString SFilteredByTexts{"SFilteredByTexts", "Gefiltert nach Beurteilungstexten", false};

@@ -130,6 +130,12 @@ std::span<const TKestrelResString* const> All() {
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,
+        // What a screen reader says of a grid cell
+        &SCellAnnouncement,
+        &SCellAnnouncementNoRow,
+        &SCellEmpty,
+        &SCellReadOnly,
+        &SShortcutHint,
         &SBackupImpossible,
     };
     // clang-format on

@@ -153,6 +153,12 @@ inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl:
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
                                                        "Alle Spalten an ihren Inhalt anpassen", true};
+// What a screen reader says of a grid cell
+inline constexpr TKestrelResString SCellAnnouncement{"SCellAnnouncement", "%s – %s: %s", true};
+inline constexpr TKestrelResString SCellAnnouncementNoRow{"SCellAnnouncementNoRow", "%s: %s", true};
+inline constexpr TKestrelResString SCellEmpty{"SCellEmpty", "leer", true};
+inline constexpr TKestrelResString SCellReadOnly{"SCellReadOnly", "schreibgeschützt", true};
+inline constexpr TKestrelResString SShortcutHint{"SShortcutHint", "Tastenkürzel: %s", true};
 // Saving
 inline constexpr TKestrelResString SBackupImpossible{
     "SBackupImpossible",

@@ -74,6 +74,8 @@ QMetaObject::Connection TKestrelComboEdit::OnValueChanged(QObject* AContext, TVa
 
 void TKestrelComboEdit::showPopup() {
     if (!FReadOnly) {
+        // The dropped-down list is announced as the editor it belongs to.
+        view()->setAccessibleName(accessibleName());
         QComboBox::showPopup();
     }
 }
@@ -636,6 +638,14 @@ bool TKestrelDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 void TKestrelDateEdit::keyPressEvent(QKeyEvent* AEvent) {
+    if ((AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab) && IsNull()) {
+        // The empty editor shows "-", no sections to step through; QDateTimeEdit would keep the focus
+        // for ever. Tab leaves it, as it leaves every other editor.
+        const bool Forward = AEvent->key() == Qt::Key_Tab && !(AEvent->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(Forward);
+        AEvent->accept();
+        return;
+    }
     if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && FClearOnDelete &&
         !isReadOnly()) {
         ChooseNull();

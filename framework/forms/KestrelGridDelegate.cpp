@@ -1,5 +1,6 @@
 #include "KestrelGridDelegate.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
@@ -95,6 +96,8 @@ QWidget* TKestrelGridDelegate::createEditor(QWidget* AParent, const QStyleOption
     }
     QWidget* Editor = KestrelCreateEditor(Column->Editor, AParent);
     Editor->setAutoFillBackground(true);
+    // A screen reader names the cell editor by its column and says whose cell it edits.
+    KestrelSetAccessible(Editor, Column->Caption, AIndex.data(Qt::AccessibleTextRole).toString());
     if (IKestrelValueEditor* ValueEditor = KestrelValueEditor(Editor)) {
         // Posted at once: a chosen grade is in the course before the cell is left.
         auto* Self = const_cast<TKestrelGridDelegate*>(this);
@@ -135,9 +138,9 @@ void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
         if (AOption->text.isEmpty() && !KestrelVarIsNull(Suggestion)) {
             AOption->text = KestrelGridDisplayText(*Column, Suggestion);
             AOption->font.setItalic(true);
+            // On the selection the highlighted text colour stays: grey on the highlight cannot be read.
             const QColor Grey = AOption->palette.color(QPalette::Disabled, QPalette::Text);
             AOption->palette.setColor(QPalette::Text, Grey);
-            AOption->palette.setColor(QPalette::HighlightedText, Grey);
         }
     }
 }

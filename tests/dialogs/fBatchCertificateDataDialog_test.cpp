@@ -1,5 +1,6 @@
 #include "fBatchCertificateDataDialog.h"
 
+#include "../forms/KestrelAccessibilityWalk.h"
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
 #include "KestrelEditors.h"
@@ -341,4 +342,34 @@ TEST_F(TBatchDialogTest, TheAssignedValuesAreInTheFileAfterSavingAndReopening) {
         EXPECT_EQ(Student.ZeugniskonferenzAm().AsDateTime(), 46040.0);
         EXPECT_EQ(Student.Versetzt(), QStringLiteral("J"));
     }
+}
+
+// With every field ticked, Tab leads through the data page as it is read: each field's box, then its
+// editor, the fields from the top.
+TEST_F(TBatchDialogTest, TabLeadsThroughEachFieldsBoxAndEditorInReadingOrder) {
+    const auto Dialog = CreateDialog();
+    Dialog->show();
+    SelectRows(*Dialog->findChild<QTableView*>(), {0});
+    Dialog->next();
+    QStringList Expected;
+    for (const QString& Field : FieldNames) {
+        if (Dialog->FieldCheck(Field)->isVisibleTo(Dialog.get())) {
+            Dialog->FieldCheck(Field)->setChecked(true);
+            Expected << Field + u'?' << Field;
+        }
+    }
+    const auto FieldOf = [&](QWidget* Focused) {
+        for (const QString& Field : FieldNames) {
+            if (Focused == Dialog->FieldCheck(Field)) {
+                return Field + u'?';
+            }
+            if (Dialog->FieldEditor(Field)->isAncestorOf(Focused) || Focused == Dialog->FieldEditor(Field)) {
+                return Field;
+            }
+        }
+        return QString();
+    };
+    const QStringList Chain =
+        KestrelTabChain(Dialog->FieldCheck(FieldNames.first()), 4 * Expected.size(), FieldOf);
+    EXPECT_EQ(Chain.join(u' ').toStdString(), Expected.join(u' ').toStdString());
 }
