@@ -1,6 +1,8 @@
 #include "fStudentsView.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelGuid.h"
 #include "KestrelMemTableModel.h"
@@ -20,6 +22,7 @@
 #include "uCourseGridEditing.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
+#include "uDocument.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
 #include "uMissingGrades.h"
@@ -35,11 +38,13 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace uAppConsts;
 
@@ -150,6 +155,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     auto* Caption = new QLabel(LoadResString(SStudentsListLabel), Panel);
     FStudentsGridView = new QTableView(Panel);
     FStudentsGridView->setObjectName(QStringLiteral("StudentsGridView"));
+    KestrelSetAccessible(FStudentsGridView, LoadResString(SAccStudentsList));
     FStudentsModel = new TKestrelMemTableModel(&FStudents, this);
     FStudentsModel->SetColumns({QStringLiteral("ID"), QStringLiteral("Klasse"), QStringLiteral("Vorname"),
                                 QStringLiteral("Nachname"), QStringLiteral("Geburtsdatum")});
@@ -157,10 +163,11 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         const TMyAlbatrosProject* Project = CurrentProject();
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
-    FStudentsSort = new QSortFilterProxyModel(this);
+    FStudentsModel->SetRowNameFields({QStringLiteral("Vorname"), QStringLiteral("Nachname")});
+    FStudentsSort = new TKestrelGridSortModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
-    FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FStudentsGridView->setModel(FStudentsSort);
+    FStudentsGridView->setItemDelegate(new TKestrelListDelegate(FStudentsGridView));
     // A student is entered at the focused column, never at the ID in column 0.
     SetNavigationList(FStudentsGridView, 1, true);
     FStudentsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,10 +178,12 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsGridView->verticalHeader()->hide();
     FStudentsGridView->verticalHeader()->setDefaultSectionSize(FStudentsGridView->fontMetrics().height() + 8);
     FStudentsGridView->horizontalHeader()->setStretchLastSection(true);
-    // Class and names fit the panel; the birth date follows as far as there is room.
-    const int Widths[] = {60, 48, 80, 92, 80};
+    // Class, names and birth date side by side; the panel scrolls for what does not fit beside them.
+    const int Widths[] = {60, 80, 120, 120, 80};
     for (int Column = 0; Column < 5; ++Column) {
-        FStudentsGridView->setColumnWidth(Column, Widths[Column]);
+        // A caption is never cut: "Geburtsdatum" takes the room its header needs.
+        FStudentsGridView->setColumnWidth(
+            Column, std::max(Widths[Column], FStudentsGridView->horizontalHeader()->sectionSizeHint(Column)));
     }
     FStudentsGridView->setColumnHidden(0, true);
     connect(FStudentsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -196,8 +205,17 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     auto* Sheet = new QWidget(this);
     FAchievementsGridView = new TKestrelGridView(Sheet);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
+    KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccStudentCourses));
     FCoursesModel = new TCoursesGridModel(this);
-    FAchievementsGridView->setModel(FCoursesModel);
+    FCoursesModel->SetRowNameColumns({SubjectColumn});
+    FCoursesModel->SetCellEditable(
+        [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
+    // A header click sorts the courses; they start in the file's order.
+    FCoursesSort = new TKestrelGridSortModel(this);
+    FCoursesSort->setSourceModel(FCoursesModel);
+    FAchievementsGridView->setModel(FCoursesSort);
+    FAchievementsGridView->setSortingEnabled(true);
+    FAchievementsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     connect(FAchievementsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -298,6 +316,7 @@ QGroupBox* TStudentsView::CreateCertificateGroup(int Group, int Width) {
         }
         Item.Widget = KestrelCreateEditor(Properties, Box);
         Item.Widget->setObjectName(Item.LayoutName);
+        KestrelSetAccessible(Item.Widget, LoadResString(*Item.Caption));
         Item.Field = FindCertificateField(Item.LayoutName);
         Item.Form = Form;
         Form->addRow(LoadResString(*Item.Caption), Item.Widget);
@@ -318,6 +337,10 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
     auto* Sheet = new QWidget(this);
     auto* Toolbar = new QToolBar(Sheet);
     Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    KestrelSetAccessible(Toolbar, LoadResString(SAccCommentCommands));
+    if (auto* More = Toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        KestrelSetAccessible(More, LoadResString(SAccMoreCommands));
+    }
     FAddCommentCommand =
         Toolbar->addAction(TStylesModule::Icon(QStringLiteral("add")), LoadResString(SAddCertificateComment),
                            this, [this] { AddCertificateComment(); });
@@ -333,6 +356,7 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
 
     FCertificateCommentsGridView = new QTableView(Sheet);
     FCertificateCommentsGridView->setObjectName(QStringLiteral("CertificateCommentsGridView"));
+    KestrelSetAccessible(FCertificateCommentsGridView, LoadResString(SAccStudentComments));
     FCommentsModel = new TKestrelMemTableModel(&FCertificateComments, this);
     FCommentsModel->SetColumns(
         {QStringLiteral("Position"), QStringLiteral("Attribute"), QStringLiteral("Description")});
@@ -387,6 +411,16 @@ void TStudentsView::CreateData() {
 
 void TStudentsView::SetupForm() {
     TBaseView::SetupForm();
+    // A change of the shown student made elsewhere (an undo, also from another view's step) shows
+    // at once; the courses grid follows its courses itself.
+    if (const TMyAlbatrosDocument* Document = CurrentDocument()) {
+        connect(Document, &TMyAlbatrosDocument::Changed, this,
+                [this](const QList<const TKestrelAbstractDataObject*>& Objects) {
+                    if (FCurrentStudent != nullptr && Objects.contains(FCurrentStudent)) {
+                        UpdateContent();
+                    }
+                });
+    }
     SetLiveView(TMyAlbatrosViews::viewStudents, this);
     SetStorageKey(StorageFormdir + QLatin1Char('\\') + objectName());
     SetOnLoadProperties([this](QObject*) { FormLoadProperties(); });
@@ -416,6 +450,11 @@ void TStudentsView::ReleaseForm() {
 
 void TStudentsView::FormLoadProperties() {
     RestoreCourseGridLayout(*this, *FAchievementsGridView);
+    // The list in the order the teacher chose last time, from its top.
+    RestoreListLayout(*this, *FStudentsGridView);
+    if (CurrentListRow() != 0 && FStudentsSort->rowCount() > 0) {
+        GotoListRow(0);
+    }
     UpdateContent();
     // The teacher starts on the first course, as after every change of student.
     FocusFirstCourse();
@@ -423,12 +462,25 @@ void TStudentsView::FormLoadProperties() {
 
 void TStudentsView::FormSaveProperties() {
     StoreCourseGridLayout(*this, *FAchievementsGridView);
+    StoreListLayout(*this, *FStudentsGridView);
 }
 
 // --- The student list ---
 
 QVariant TStudentsView::CurrentStudentId() const {
     return StudentIdOfRow(CurrentListRow());
+}
+
+QList<const TStudent*> TStudentsView::StudentsOfClass(const TMyAlbatrosInteger& ClassId) const {
+    QList<const TStudent*> Result;
+    const TMyAlbatrosProject* Project = CurrentProject();
+    for (int Row = 0; Project != nullptr && Row < FStudentsSort->rowCount(); ++Row) {
+        const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
+        if (Student != nullptr && Student->ClassId().Value() == ClassId.Value()) {
+            Result << Student;
+        }
+    }
+    return Result;
 }
 
 QVariant TStudentsView::StudentIdOfRow(int Row) const {
@@ -477,14 +529,13 @@ void TStudentsView::Handle_StudentsChange() {
         return;
     }
     UpdateContent();
-    ReapplyGradesFilter();
     FocusFirstCourse();
     FitGridView();
 }
 
 void TStudentsView::FocusFirstCourse() {
-    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesModel->rowCount() > 0) {
-        FAchievementsGridView->setCurrentIndex(FCoursesModel->index(0, SubjectColumn));
+    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesSort->rowCount() > 0) {
+        FAchievementsGridView->setCurrentIndex(FCoursesSort->index(0, SubjectColumn));
     }
 }
 
@@ -511,6 +562,8 @@ void TStudentsView::UpdateContent() {
     }
     FCurrentStudent = Student;
     FCurrentClass = Project->Classes()->Find(Student->ClassId().Value());
+    // The grade lists follow the class: also for the first student, shown before any change of row.
+    ReapplyGradesFilter();
     RebuildCourses(*Student);
     FillCertificateData(*Student);
     FillCertificateComments();
@@ -575,7 +628,7 @@ void TStudentsView::ApplyCertificateDataLayout() {
             for (TCertificateItem& Item : FCertificateItems) {
                 if (Item.LayoutName == Row.Fieldname()) {
                     Item.Form->setRowVisible(Item.Widget, Row.Visible());
-                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable());
+                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable() || DocumentReadOnly());
                 }
             }
         }
@@ -614,7 +667,7 @@ bool TStudentsView::CertificateItemVisible(const QString& LayoutName) const {
 
 TCourse* TStudentsView::FocusedCourse() const {
     const QModelIndex Current = FAchievementsGridView->currentIndex();
-    return Current.isValid() ? FCoursesModel->Course(Current.row()) : nullptr;
+    return Current.isValid() ? FCoursesModel->Course(FCoursesSort->mapToSource(Current).row()) : nullptr;
 }
 
 void TStudentsView::UpdateTitle() {
@@ -626,6 +679,12 @@ void TStudentsView::UpdateTitle() {
         }
     }
     FTitle->setText(Text);
+    // A screen reader is told of another student wherever the focus is in the view.
+    const QString Student = FCurrentStudent != nullptr ? FCurrentStudent->ViewDisplayName() : QString();
+    for (QWidget* Grid : std::initializer_list<QWidget*>{FStudentsGridView, FAchievementsGridView,
+                                                         FCertificateCommentsGridView}) {
+        KestrelAnnounceContext(Grid, Student);
+    }
 }
 
 void TStudentsView::Handle_AchievementsRecordChanged() {
@@ -664,7 +723,7 @@ void TStudentsView::UpdateCommands() {
 }
 
 bool TStudentsView::CommentsEditable() const {
-    return FCurrentStudent != nullptr &&
+    return FCurrentStudent != nullptr && !DocumentReadOnly() &&
            (FCurrentStudent->LehrerTyp() == 0 || FCurrentStudent->LehrerTyp() == 2);
 }
 
@@ -708,7 +767,7 @@ bool TStudentsView::Handle_AchievementsEditing(const QModelIndex& Index) const {
     const TMyAlbatrosProject* Project = CurrentProject();
     const TKestrelGridColumn* Column = KestrelGridColumnOf(FCoursesModel, Index.column());
     return Project != nullptr && Column != nullptr && Column->Editable &&
-           Project->EditableColumn(Column->Name);
+           TeacherMayEdit(*Project, Column->Name);
 }
 
 void TStudentsView::Handle_EditByGrid(const QModelIndex& Index) {
@@ -721,15 +780,17 @@ void TStudentsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
     if (Course != nullptr &&
         EditCourseAssessment(*Course, QStringLiteral("col_student_course_beurteilung"))) {
-        FCoursesModel->CourseChanged(FAchievementsGridView->currentIndex().row());
+        FCoursesModel->CourseChanged(FCoursesSort->mapToSource(FAchievementsGridView->currentIndex()).row());
     }
 }
 
 void TStudentsView::ExportToExcel() {
     const TMyAlbatrosProject* Project = CurrentProject();
     if (Project != nullptr && FCurrentStudent != nullptr) {
-        ExportGrid(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
-                   FCurrentStudent->ViewDisplayName());
+        ExportGrid(
+            *FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+            FCurrentStudent->ViewDisplayName(),
+            SuggestedExportFile(Project->FileName(), windowTitle(), FCurrentStudent->ViewDisplayName()));
     }
 }
 
@@ -777,7 +838,7 @@ void TStudentsView::AddCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     if (const TCertificateComment* Comment =
             FCurrentStudent->AddCertificateComment(Position, Attribute, Description)) {
         FCertificateComments.Append({{u"ID", Comment->ID().ToString()},
@@ -785,6 +846,7 @@ void TStudentsView::AddCertificateComment() {
                                      {u"Attribute", Attribute},
                                      {u"Description", Description}});
     }
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::Handle_CommentDoubleClick() {
@@ -804,12 +866,13 @@ void TStudentsView::EditCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCertificateComments.SetValue(RecNo, u"Position", Position);
     FCertificateComments.SetValue(RecNo, u"Attribute", Attribute);
     FCertificateComments.SetValue(RecNo, u"Description", Description);
     FCurrentStudent->EditCertificateComment(TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()),
                                             Position, Attribute, Description);
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteCertificateComment() {
@@ -821,12 +884,13 @@ void TStudentsView::DeleteCertificateComment() {
     if (!Prompts().AskYesNo(this, LoadResString(SConfirmCaption), LoadResString(SDeleteCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     for (const int RecNo : Records) {
         FCurrentStudent->DeleteCertificateComment(
             TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()));
     }
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteAllCertificateComments() {
@@ -841,9 +905,18 @@ void TStudentsView::DeleteAllCertificateComments() {
                             LoadResString(SDeleteAllCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCurrentStudent->DeleteAllCertificateComments();
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
+}
+
+void TStudentsView::PushCommentsStep(TStudent::TCommentState Before) {
+    if (QUndoStack* Steps = ProjectUndoStack()) {
+        Steps->push(new TCertificateCommentsStep(
+            FormatResString(SUndoStepOf, {LoadResString(SCommentsStep), UndoStudentName(*FCurrentStudent)}),
+            *FCurrentStudent, std::move(Before)));
+    }
 }
 
 // The comment commands' keys on the comments list: Ins adds, F2 and Enter edit, Del deletes.

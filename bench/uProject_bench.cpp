@@ -1,23 +1,30 @@
 // Loading and saving teacher data files of three sizes in every kind, through the project's own
 // LoadFile and SaveFile on files in a temporary folder: what a teacher waits for. The sizes are a
-// class (30 students, 12 courses each), a school (2,000 × 15) and a large school (20,000 × 20; one
-// iteration, leave it out with --benchmark_filter='-.*/20000' when in a hurry).
+// class (30 students, 12 courses each), a school (2,000 × 15) and a large school (20,000 × 20; three
+// iterations, leave it out with --benchmark_filter='-.*/20000' when in a hurry). The first load a
+// teacher meets is that of a fresh process: BM_FirstLoadVsWarm<Kind> times it in a new process of
+// this program beside the warm load of a process that has loaded before.
 //
 // Peak memory is counted by the heap itself (KestrelBenchAlloc.h). The ratio benchmarks time in
 // thread CPU seconds and report their goals' figures as the counter "Ratio".
 
 #include "KestrelBenchAlloc.h"
 #include "KestrelBenchClock.h"
+#include "KestrelBenchPugixml.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -37,8 +44,25 @@ TFileSize SizeOf(int Students) {
     throw std::invalid_argument("unknown file size");
 }
 
-const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx"};
-enum TKind { kBinary, kXml, kEncrypted };
+const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx", "json"};
+// The framework's JSON form is no teacher data file: it is read and written by the storage itself.
+enum TKind { kBinary, kXml, kEncrypted, kJson };
+
+void SaveAs(TMyAlbatrosProject& Project, const QString& Name, TKind Kind) {
+    if (Kind == kJson) {
+        Project.SaveToFile(Name, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.SaveFile(Name);
+    }
+}
+
+void LoadFrom(TMyAlbatrosProject& Project, const QString& Name) {
+    if (Name.endsWith(u".json")) {
+        Project.LoadFromFile(Name, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.LoadFile(Name);
+    }
+}
 
 // Encrypted files need a pass phrase; a machine without one installed gets one for this run only.
 const bool PassPhraseReady = qEnvironmentVariableIsSet("MYALBATROS_XML_PASSPHRASE") ||
@@ -70,7 +94,7 @@ const QString& SampleFile(int Students, TKind Kind) {
     QString& Name = Files[{Students, Kind}];
     if (Name.isEmpty()) {
         Name = FilePath(QStringLiteral("sample"), Students, Kind);
-        Generated(Students)->SaveFile(Name);
+        SaveAs(*Generated(Students), Name, Kind);
     }
     return Name;
 }
@@ -84,7 +108,7 @@ double TimedLoad(const QString& Name, int64_t& PeakBytes, int& CourseCount, doub
     const THeapWatch Heap;
     auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
     const double Start = Clock();
-    Project->LoadFile(Name);
+    LoadFrom(*Project, Name);
     const double Elapsed = Clock() - Start;
     PeakBytes = std::max(PeakBytes, Heap.PeakBytes());
     CourseCount = Project->Courses()->Count();
@@ -107,7 +131,7 @@ void Save(benchmark::State& State, TKind Kind) {
     double Peak = 0;
     for (auto _ : State) {
         const THeapWatch Heap;
-        Project->SaveFile(Name);
+        SaveAs(*Project, Name, Kind);
         Peak = std::max(Peak, Heap.PeakMB());
     }
     State.counters["FileMB"] = FileMB(Name);
@@ -115,14 +139,22 @@ void Save(benchmark::State& State, TKind Kind) {
     State.counters["Courses"] = Project->Courses()->Count();
 }
 
-// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3).
+// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3, for
+// .json at most 4); "First_ms" the first load of the run, the only one in a fresh process.
 void Load(benchmark::State& State, TKind Kind) {
     const QString& Name = SampleFile(static_cast<int>(State.range(0)), Kind);
     int64_t PeakBytes = 0;
     int CourseCount = 0;
+    double First = -1;
     for (auto _ : State) {
-        State.SetIterationTime(TimedLoad(Name, PeakBytes, CourseCount, WallSeconds));
+        const double Elapsed = TimedLoad(Name, PeakBytes, CourseCount, WallSeconds);
+        State.SetIterationTime(Elapsed);
+        if (First < 0) {
+            First = Elapsed;
+        }
     }
+    State.counters["First_ms"] = First * 1000;
+    State.counters["FirstPerCourse_us"] = First * 1e6 / CourseCount;
     const double File = FileMB(Name);
     State.counters["FileMB"] = File;
     State.counters["PeakMB"] = static_cast<double>(PeakBytes) / MB;
@@ -148,6 +180,9 @@ void BM_LoadXml(benchmark::State& State) {
 void BM_LoadEncrypted(benchmark::State& State) {
     Load(State, kEncrypted);
 }
+void BM_LoadJson(benchmark::State& State) {
+    Load(State, kJson);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Side by side
@@ -158,6 +193,22 @@ void BM_EncryptedVsXmlLoad(benchmark::State& State) {
     SideBySide(
         State, "Xml", [&] { return TimedLoad(SampleFile(Students, kXml)); }, "Encrypted",
         [&] { return TimedLoad(SampleFile(Students, kEncrypted)); });
+}
+
+// Goal: Ratio (loading a real .qvbxr / pugixml's parse of its bytes) at most 2, for the parse in
+// place (argument 1) and the copying one (0).
+void BM_XmlFileLoadVsPugixml(benchmark::State& State) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), kXml);
+    QFile File(Name);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("no sample file");
+    }
+    const QByteArray Bytes = File.readAll();
+    const bool InPlace = State.range(1) != 0;
+    SideBySide(
+        State, InPlace ? "PugixmlInPlace" : "Pugixml",
+        [&] { return InPlace ? TimedPugixmlParseInPlace(Bytes) : TimedPugixmlParse(Bytes); }, "XmlLoad",
+        [&] { return TimedLoad(Name); });
 }
 
 // Goal: Ratio (binary load / XML load) at most 0.3.
@@ -188,6 +239,28 @@ void CourseCostGrowth(benchmark::State& State, TKind Kind) {
     }
 }
 
+// CPU seconds per course of freeing a loaded project.
+double TimedFreePerCourse(const QString& Name) {
+    auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    LoadFrom(*Project, Name);
+    const int CourseCount = Project->Courses()->Count();
+    const double Start = CpuSeconds();
+    Project.reset();
+    return (CpuSeconds() - Start) / CourseCount;
+}
+
+// Goal: Ratio (cost per course of freeing the 20,000-student project / the 2,000-student one) at
+// most 1.2: freeing grows linearly.
+void BM_FreeCostGrowthBinary(benchmark::State& State) {
+    SideBySide(
+        State, "PerCourse2000", [&] { return TimedFreePerCourse(SampleFile(2000, kBinary)); },
+        "PerCourse20000", [&] { return TimedFreePerCourse(SampleFile(20000, kBinary)); });
+    for (const char* Name : {"PerCourse2000", "PerCourse20000"}) {
+        State.counters[std::string(Name) + "_us"] = State.counters[std::string(Name) + "_ms"] * 1000;
+        State.counters.erase(std::string(Name) + "_ms");
+    }
+}
+
 void BM_CourseCostGrowthBinary(benchmark::State& State) {
     CourseCostGrowth(State, kBinary);
 }
@@ -198,13 +271,57 @@ void BM_CourseCostGrowthEncrypted(benchmark::State& State) {
     CourseCostGrowth(State, kEncrypted);
 }
 
-// The two smaller sizes as often as the library likes, the large one once.
+// ---------------------------------------------------------------------------------------------
+// The first load of a fresh process beside the warm one
+
+// This program's path, for starting it again ("--load-once FILE" loads and prints the wall seconds).
+QString& ProgramPath() {
+    static QString Path;
+    return Path;
+}
+
+double FreshProcessLoad(const QString& Name) {
+    QProcess Process;
+    Process.start(ProgramPath(), {QStringLiteral("--load-once"), Name});
+    if (!Process.waitForFinished(120000) || Process.exitCode() != 0) {
+        throw std::runtime_error("the fresh process did not load the file");
+    }
+    bool Ok = false;
+    const double Seconds = Process.readAllStandardOutput().trimmed().toDouble(&Ok);
+    if (!Ok) {
+        throw std::runtime_error("the fresh process told no time");
+    }
+    return Seconds;
+}
+
+// Wall-clock times; Ratio is first ÷ warm.
+void FirstLoadVsWarm(benchmark::State& State, TKind Kind) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), Kind);
+    TimedLoad(Name);  // this process is warm from here on
+    int64_t PeakBytes = 0;
+    int CourseCount = 0;
+    SideBySide(
+        State, "warm", [&] { return TimedLoad(Name, PeakBytes, CourseCount, WallSeconds); }, "first",
+        [&] { return FreshProcessLoad(Name); });
+}
+
+void BM_FirstLoadVsWarmBinary(benchmark::State& State) {
+    FirstLoadVsWarm(State, kBinary);
+}
+void BM_FirstLoadVsWarmXml(benchmark::State& State) {
+    FirstLoadVsWarm(State, kXml);
+}
+void BM_FirstLoadVsWarmEncrypted(benchmark::State& State) {
+    FirstLoadVsWarm(State, kEncrypted);
+}
+
+// The two smaller sizes as often as the library likes, the large one three times.
 void EverySize(benchmark::internal::Benchmark* Bench) {
     Bench->Arg(Sizes[0].Students)->Arg(Sizes[1].Students);
 }
 
 void LargeSize(benchmark::internal::Benchmark* Bench) {
-    Bench->Arg(Sizes[2].Students)->Iterations(1);
+    Bench->Arg(Sizes[2].Students)->Iterations(3);
 }
 
 // A save's time is the wall-clock time of the loop; a load's that of LoadFile alone, without
@@ -227,10 +344,44 @@ KESTREL_FILE_BENCHMARK(BM_SaveEncrypted, SaveTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadBinary, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadXml, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadEncrypted, LoadTiming);
+KESTREL_FILE_BENCHMARK(BM_LoadJson, LoadTiming);
 BENCHMARK(BM_EncryptedVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(BM_XmlFileLoadVsPugixml)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+#define KESTREL_FIRST_LOAD_BENCHMARK(Function) \
+    BENCHMARK(Function)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime()
+KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmBinary);
+KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmXml);
+KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmEncrypted);
 BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
-BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthXml)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthEncrypted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FreeCostGrowthBinary)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
+
+// "--load-once FILE" loads the file once and prints the wall seconds it took: the fresh process of
+// BM_FirstLoadVsWarm. Anything else runs the benchmarks.
+int main(int Argc, char** Argv) {
+    if (Argc == 3 && std::string_view(Argv[1]) == "--load-once") {
+        int64_t PeakBytes = 0;
+        int CourseCount = 0;
+        std::printf("%.6f\n",
+                    TimedLoad(QString::fromLocal8Bit(Argv[2]), PeakBytes, CourseCount, WallSeconds));
+        return 0;
+    }
+    ProgramPath() = QFileInfo(QString::fromLocal8Bit(Argv[0])).absoluteFilePath();
+    benchmark::Initialize(&Argc, Argv);
+    if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

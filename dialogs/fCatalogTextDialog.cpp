@@ -1,5 +1,6 @@
 #include "fCatalogTextDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelMemTableModel.h"
 #include "KestrelQuestions.h"
@@ -145,6 +146,7 @@ void TCatalogTextDialog::BuildWindow(const QString& Caption, const QString& Cata
                                      QGroupBox* Editors) {
     setWindowTitle(Caption);
     auto* CatalogGroup = new QGroupBox(CatalogCaption, this);
+    KestrelSetAccessible(FCatalogGrid, CatalogCaption);
     auto* CatalogLayout = new QVBoxLayout(CatalogGroup);
     CatalogLayout->addWidget(FCatalogGrid);
     auto* Groups = new QHBoxLayout;

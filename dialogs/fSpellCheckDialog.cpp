@@ -1,5 +1,6 @@
 #include "fSpellCheckDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "uDialogConsts.h"
 #include "uSpellDictionary.h"
 
@@ -59,6 +60,9 @@ void TSpellCheckDialog::BuildLayout() {
     ChangeToLabel->setBuddy(FChangeToEdit);
     auto* SuggestionsLabel = new QLabel(LoadResString(SSpellSuggestions), this);
     SuggestionsLabel->setBuddy(FSuggestionList);
+    // Lists and text views take no name from a buddy.
+    KestrelSetAccessible(FSuggestionList, SuggestionsLabel->text());
+    KestrelSetAccessible(FContextView, LoadResString(SAccSpellContext));
 
     auto* Layout = new QGridLayout(this);
     Layout->addWidget(FKindLabel, 0, 0, 1, 2);

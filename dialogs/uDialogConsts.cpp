@@ -8,6 +8,8 @@ std::span<const TKestrelResString* const> All() {
         &SCancelButton,
         &SPasswordDialogCaption,
         &SPasswordDialogPrompt,
+        &SAccPassword,
+        &SAccSpellContext,
         // The assessment text, certificate comment and batch certificate data dialogs.
         &SSaveAndCloseCommand,
         &SCloseCommand,

@@ -2,10 +2,12 @@
 
 #include "KestrelFileSystem.h"
 #include "KestrelPreferences.h"
+#include "KestrelStorage.h"
 #include "KestrelXmlDocument.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -97,6 +99,10 @@ TProgramFolders TProgramFolders::Determine(const QString& AProductVersion, const
         ApplyPathsFile(Combine(ABinFolder, QString::fromUtf16(PathsFileName)), Folders);
     }
     return Folders;
+}
+
+QString PrivateBackupFolder() {
+    return QDir(KestrelPreferencesFolder(cstUser)).filePath(QStringLiteral("Norvane/MyAlbatros/Sicherungen"));
 }
 
 const TProgramFolders& ProgramFolders() {

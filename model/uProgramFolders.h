@@ -27,6 +27,9 @@ struct TProgramFolders {
 // The folders of this run (determined on the first call).
 const TProgramFolders& ProgramFolders();
 
+// The user's own folder for backups that cannot lie beside their file (for the user alone).
+QString PrivateBackupFolder();
+
 // The registry keys of the installation.
 inline constexpr char16_t MyAlbatrosKey[] = u"Software\\Norvane\\Albatros 7 - MyAlbatros";
 inline constexpr char16_t AlbatrosKey[] = u"Software\\Norvane\\Albatros 7";

@@ -1,5 +1,7 @@
 #include "uProgramFolders.h"
 
+#include "KestrelFileReplace.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,7 +21,9 @@ QString SharedDataFolder() {
         }
         Folder = DataHome + QStringLiteral("/Norvane/Albatros 7");
     }
-    QDir().mkpath(Folder);
+    // It holds the user's options and dictionary: a folder the program makes is for the user alone.
+    KestrelCreateFolderOf(QDir(Folder).filePath(QStringLiteral("MyAlbatros.opt")),
+                          TKestrelNewFileAccess::nfaPrivate);
     return Folder;
 }
 

@@ -130,11 +130,19 @@ std::span<const TKestrelResString* const> All() {
         &SAnswerYes,
         &SAnswerNo,
         &SAnswerCancel,
+        &SEditorCalendar,
         &SEditorNoDate,
         &SEditorNotInList,
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,
+        // What a screen reader says of a grid cell
+        &SCellAnnouncement,
+        &SCellAnnouncementNoRow,
+        &SCellEmpty,
+        &SCellReadOnly,
+        &SShortcutHint,
+        &SBackupImpossible,
     };
     // clang-format on
     return Entries;

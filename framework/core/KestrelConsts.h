@@ -152,6 +152,7 @@ inline constexpr TKestrelResString SEditorClear{"SEditorClear", "Löschen", true
 inline constexpr TKestrelResString SAnswerYes{"SAnswerYes", "&Ja", true};
 inline constexpr TKestrelResString SAnswerNo{"SAnswerNo", "&Nein", true};
 inline constexpr TKestrelResString SAnswerCancel{"SAnswerCancel", "Abbrechen", true};
+inline constexpr TKestrelResString SEditorCalendar{"SEditorCalendar", "Kalender öffnen (F4)", true};
 inline constexpr TKestrelResString SEditorNoDate{
     "SEditorNoDate", "„%s“ ist kein Datum. Bitte z. B. 15.07.2026, 15.7.26 oder 150726 eingeben.", true};
 inline constexpr TKestrelResString SEditorNotInList{
@@ -160,6 +161,18 @@ inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl:
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
                                                        "Alle Spalten an ihren Inhalt anpassen", true};
+// What a screen reader says of a grid cell
+inline constexpr TKestrelResString SCellAnnouncement{"SCellAnnouncement", "%s – %s: %s", true};
+inline constexpr TKestrelResString SCellAnnouncementNoRow{"SCellAnnouncementNoRow", "%s: %s", true};
+inline constexpr TKestrelResString SCellEmpty{"SCellEmpty", "leer", true};
+inline constexpr TKestrelResString SCellReadOnly{"SCellReadOnly", "schreibgeschützt", true};
+inline constexpr TKestrelResString SShortcutHint{"SShortcutHint", "Tastenkürzel: %s", true};
+// Saving
+inline constexpr TKestrelResString SBackupImpossible{
+    "SBackupImpossible",
+    "Die Datei \"%s\" kann nur an ihrem Platz überschrieben werden, aber von ihrem bisherigen Inhalt "
+    "ließ sich keine Sicherungskopie anlegen. Die Datei ist unverändert.",
+    true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();

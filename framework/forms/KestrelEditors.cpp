@@ -20,6 +20,7 @@
 #include <QSizeGrip>
 #include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -78,6 +79,8 @@ QMetaObject::Connection TKestrelComboEdit::OnValueChanged(QObject* AContext, TVa
 
 void TKestrelComboEdit::showPopup() {
     if (!FReadOnly) {
+        // The dropped-down list is announced as the editor it belongs to.
+        view()->setAccessibleName(accessibleName());
         QComboBox::showPopup();
     }
 }
@@ -578,6 +581,13 @@ TKestrelDateEdit::TKestrelDateEdit(QWidget* AParent) : QLineEdit(AParent) {
     CreateCalendar();
     QAction* Drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     Drop->setObjectName(QStringLiteral("CalendarButton"));
+    Drop->setText(LoadResString(KestrelConsts::SEditorCalendar));
+    Drop->setToolTip(Drop->text());
+    for (QToolButton* Button : findChildren<QToolButton*>()) {
+        if (Button->defaultAction() == Drop) {
+            Button->setAccessibleName(Drop->text());
+        }
+    }
     connect(Drop, &QAction::triggered, this, &TKestrelDateEdit::ShowCalendar);
     ShowValue();
 }

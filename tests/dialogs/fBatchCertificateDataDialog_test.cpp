@@ -1,5 +1,6 @@
 #include "fBatchCertificateDataDialog.h"
 
+#include "../forms/KestrelAccessibilityWalk.h"
 #include "../forms/KestrelGuiTestEnv.h"
 #include "../forms/TypedInputCases.h"
 #include "DialogTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -131,6 +133,19 @@ TEST_F(TBatchDialogTest, TheClassColumnShowsTheClassToken) {
     const TClass* Class = FProject->Classes()->Find(StudentAt(0).ClassId().Value());
     ASSERT_NE(Class, nullptr);
     EXPECT_EQ(Grid.index(0, Column).data().toString(), Class->Token());
+}
+
+// The program's locale is German; the system's (LANG=C.UTF-8 and others) has no say.
+TEST_F(TBatchDialogTest, TheBirthDateColumnShowsDatesAsEveryOtherListDoes) {
+    const QLocale Old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto Restore = qScopeGuard([&] { QLocale::setDefault(Old); });
+    StudentAt(0).Geburtsdatum().SetAsDateTime(40476.0);
+    const auto Dialog = CreateDialog();
+    const QAbstractItemModel& Grid = *Dialog->StudentsGrid()->model();
+    const int Column = KestrelFieldColumn(Grid, QStringLiteral("Geburtsdatum"));
+    ASSERT_GE(Column, 0);
+    EXPECT_EQ(Grid.index(0, Column).data().toString(), u"25.10.2010");
 }
 
 TEST_F(TBatchDialogTest, NextNeedsASelectedStudentAndFinishATickedField) {
@@ -374,4 +389,34 @@ TEST_F(TBatchDialogTest, ADateTypedInTheDialogIsTheDateEveryStudentGets) {
             }
         }
     }
+}
+
+// With every field ticked, Tab leads through the data page as it is read: each field's box, then its
+// editor, the fields from the top.
+TEST_F(TBatchDialogTest, TabLeadsThroughEachFieldsBoxAndEditorInReadingOrder) {
+    const auto Dialog = CreateDialog();
+    Dialog->show();
+    SelectRows(*Dialog->findChild<QTableView*>(), {0});
+    Dialog->next();
+    QStringList Expected;
+    for (const QString& Field : FieldNames) {
+        if (Dialog->FieldCheck(Field)->isVisibleTo(Dialog.get())) {
+            Dialog->FieldCheck(Field)->setChecked(true);
+            Expected << Field + u'?' << Field;
+        }
+    }
+    const auto FieldOf = [&](QWidget* Focused) {
+        for (const QString& Field : FieldNames) {
+            if (Focused == Dialog->FieldCheck(Field)) {
+                return Field + u'?';
+            }
+            if (Dialog->FieldEditor(Field)->isAncestorOf(Focused) || Focused == Dialog->FieldEditor(Field)) {
+                return Field;
+            }
+        }
+        return QString();
+    };
+    const QStringList Chain =
+        KestrelTabChain(Dialog->FieldCheck(FieldNames.first()), 4 * Expected.size(), FieldOf);
+    EXPECT_EQ(Chain.join(u' ').toStdString(), Expected.join(u' ').toStdString());
 }

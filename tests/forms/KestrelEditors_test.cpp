@@ -3,6 +3,7 @@
 #include "KestrelGuiTestEnv.h"
 #include "TypedInputCases.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,6 +257,29 @@ TEST_F(TKestrelEditorsTest, DateEditDrawsNullAsDashAndClearsOnDelete) {
     EXPECT_TRUE(Edit.IsNull());
     EXPECT_EQ(Edit.text(), QStringLiteral("-"));
     EXPECT_EQ(*Log, QVariantList({QVariant()}));
+}
+
+// An empty date editor shows "-" and no sections: Tab and Shift+Tab leave it instead of being kept.
+TEST_F(TKestrelEditorsTest, TabAndShiftTabLeaveAnEmptyDateEdit) {
+    QWidget Window;
+    auto* Before = new QLineEdit(&Window);
+    auto* Edit = new TKestrelDateEdit(&Window);
+    auto* After = new QLineEdit(&Window);
+    QWidget::setTabOrder(Before, Edit);
+    QWidget::setTabOrder(Edit, After);
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    ASSERT_TRUE(Edit->IsNull());
+    const struct {
+        Qt::KeyboardModifiers Modifiers;
+        QWidget* Reached;
+    } Cases[] = {{Qt::NoModifier, After}, {Qt::ShiftModifier, Before}};
+    for (const auto& Case : Cases) {
+        Edit->setFocus();
+        QTest::keyClick(Edit, Qt::Key_Tab, Case.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), Case.Reached) << Case.Modifiers;
+    }
 }
 
 TEST_F(TKestrelEditorsTest, DateEditWithTimeKeepsTheTimeAndOffersTodayAndClear) {

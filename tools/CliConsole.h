@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The command-line tool's terminal: secrets typed without echo, and texts made safe to print.
+
+// Asks for a secret on the terminal: APrompt on standard error, then one line read from standard
+// input with the echo off (restored afterwards, also on an interrupt). None when standard input is
+// no terminal or ends before a line.
+std::optional<QString> ReadSecretFromTerminal(const QString& APrompt);
+
+// AText with every character that could steer a terminal written as an escape instead: control
+// characters (C0 and C1, DEL), which start the terminal's escape sequences, the marks that turn the
+// writing direction, and lone surrogates; each becomes "\xHH" or "\u{HHHH}". Line feeds stay when
+// AKeepLineFeeds (the tool's own multi-line texts), tabs always.
+QString TerminalSafe(QStringView AText, bool AKeepLineFeeds = false);
