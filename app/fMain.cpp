@@ -518,12 +518,20 @@ void TMainForm::OpenFile() {
 }
 
 void TMainForm::OpenFileFromPane(int Index) {
-    if (Index < 0 || Index >= FRecentFiles.size() || (FDocument->RecoveryUnanswered() && OfferRecovery()) ||
-        !CheckSaveModified()) {
+    if (Index < 0 || Index >= FRecentFiles.size()) {
         return;
     }
     const QString Path = FRecentFiles.at(Index);
-    if (!OpenProjectFile(Path, false)) {
+    // The file that is open already: nothing to do (opening it again would find it held).
+    const TMyAlbatrosProject* Open = FDocument->Project();
+    if (Open && QFileInfo(Open->FileName()) == QFileInfo(Path)) {
+        return;
+    }
+    if ((FDocument->RecoveryUnanswered() && OfferRecovery()) || !CheckSaveModified()) {
+        return;
+    }
+    // A file that failed for another reason (held, damaged, a refused password) keeps its entry.
+    if (!OpenProjectFile(Path, false) && !QFileInfo::exists(Path)) {
         RemoveRecentFile(Path);
     }
 }
@@ -531,9 +539,7 @@ void TMainForm::OpenFileFromPane(int Index) {
 void TMainForm::OpenCommandLineFile() {
     if (FArguments.size() >= 2 && QFileInfo(FArguments.at(1)).isFile()) {
         const QString Path = QFileInfo(FArguments.at(1)).absoluteFilePath();
-        if (!OpenProjectFile(Path, false)) {
-            RemoveRecentFile(Path);
-        }
+        OpenProjectFile(Path, true);
     }
     UpdateFileCommands();
 }
@@ -737,6 +743,7 @@ bool TMainForm::SaveFileAs() {
         FDocument->Project()->SetFileName(OldName);
         return false;
     }
+    AddRecentFile(QFileInfo(Name).absoluteFilePath());
     UpdateStatusBar();
     return true;
 }

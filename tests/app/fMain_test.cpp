@@ -125,8 +125,8 @@ TEST_F(MainForm, StartsWithTheFileNamedOnTheCommandLine) {
     EXPECT_TRUE(Form->SaveFileAsCommand->isEnabled());
     EXPECT_TRUE(Form->StudentsViewCommand->isEnabled());
     EXPECT_TRUE(Form->BatchCertificateDataCommand->isEnabled());
-    // A file opened this way is not a recently used one.
-    EXPECT_TRUE(Form->RecentFiles().isEmpty());
+    // A file opened this way is a recently used one too.
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Name});
 }
 
 TEST_F(MainForm, IgnoresACommandLineArgumentThatIsNoFile) {
@@ -145,14 +145,14 @@ TEST_F(MainForm, AsksThePasswordAndKeepsTheCurrentFileWhenItIsRefused) {
         OpenThroughDialog(Protected);
         EXPECT_EQ(Shown->Errors.takeLast(), AboutFile(PasswordRefused, Protected)) << Wrong.toStdString();
         EXPECT_EQ(CurrentFileName(), First);
-        EXPECT_TRUE(Form->RecentFiles().isEmpty());
+        EXPECT_EQ(Form->RecentFiles(), QStringList{First});
     }
     Prompts->Passwords.push_back(QStringLiteral("Amsel 7"));
     OpenThroughDialog(Protected);
     EXPECT_TRUE(Shown->Errors.isEmpty());
     EXPECT_EQ(Shown->PasswordQuestions, 3);
     EXPECT_EQ(CurrentFileName(), Protected);
-    EXPECT_EQ(Form->RecentFiles(), QStringList{Protected});
+    EXPECT_EQ(Form->RecentFiles(), (QStringList{First, Protected}));
     EXPECT_EQ(Form->StatusText->text(), QDir::toNativeSeparators(Protected));
 }
 
@@ -212,7 +212,7 @@ TEST_F(MainForm, AnEncryptedFileHeldElsewhereFailsWithTheLoadMessageAndTheCurren
     EXPECT_TRUE(Shown->Errors.at(1).startsWith(LoadFailed(Current)));
     EXPECT_EQ(CurrentFileName(), Current);
     EXPECT_TRUE(CurrentProject()->HoldsExclusiveLock());
-    EXPECT_TRUE(Form->RecentFiles().isEmpty());
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Current});
 }
 
 // Nothing that failed to load becomes current or enters the recent list: a typed name that does not
@@ -234,7 +234,7 @@ TEST_F(MainForm, AFileThatDoesNotLoadNeverBecomesCurrent) {
         EXPECT_EQ(CurrentFileName(), Current);
         EXPECT_EQ(Form->StatusText->text(), QDir::toNativeSeparators(Current));
     }
-    EXPECT_TRUE(Form->RecentFiles().isEmpty());
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Current});
 }
 
 TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndTheWindowKeepsItsFolderAndPlacement) {
@@ -633,4 +633,34 @@ TEST_F(MainForm, TheMinimumSizeHoldsInEveryView) {
         EXPECT_GE(Form->minimumWidth(), 1280);
         EXPECT_GE(Form->minimumHeight(), 800);
     }
+}
+
+// The recent list: the open file's entry does nothing and stays, a file that is there but does not
+// open keeps its entry, Save As enters the new name.
+TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
+    const QString Current = MakeFile(QStringLiteral("Aktuell.qvb7"), 1);
+    const QString Held = MakeFile(QStringLiteral("Spaeter.qvbx"), 2);
+    Start();
+    OpenThroughDialog(Held);
+    OpenThroughDialog(Current);
+    ASSERT_EQ(Form->RecentFiles(), (QStringList{Held, Current}));
+    Form->OpenFileFromPane(1);
+    EXPECT_EQ(Shown->Errors, QStringList());
+    EXPECT_TRUE(Shown->Questions.isEmpty());
+    EXPECT_EQ(CurrentFileName(), Current);
+    // Damaged since: it fails, and keeps its entry.
+    {
+        QFile File(Held);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write("beschädigt");
+    }
+    Form->OpenFileFromPane(0);
+    EXPECT_EQ(Shown->Errors.size(), 1);
+    EXPECT_EQ(CurrentFileName(), Current);
+    EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current}));
+
+    const QString Copy = Path(QStringLiteral("Kopie.qvb7"));
+    Prompts->SaveFileNames.push_back(Copy);
+    ASSERT_TRUE(Form->SaveFileAs());
+    EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current, Copy}));
 }
