@@ -600,6 +600,15 @@ void TKestrelDateEdit::SetWithTime(bool Value) {
     ShowValue();
 }
 
+QSize TKestrelDateEdit::minimumSizeHint() const {
+    const QString Widest = QDateTime(QDate(2000, 12, 28), QTime(20, 58)).toString(Format());
+    const int Button = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 12;
+    const QMargins Margins = textMargins();
+    const int Width =
+        fontMetrics().horizontalAdvance(Widest) + Button + Margins.left() + Margins.right() + 16;
+    return {Width, QLineEdit::minimumSizeHint().height()};
+}
+
 QString TKestrelDateEdit::Format() const {
     return FWithTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy");
 }

@@ -280,6 +280,10 @@ public:
     void FinishInput() override;
     bool InputRefused() const override { return FRefused; }
 
+    // Wide enough for a whole date (and time) beside the calendar button.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override { return minimumSizeHint().expandedTo(QLineEdit::sizeHint()); }
+
     // The drop-down's calendar; the buttons "Heute" and "Löschen" sit in it.
     QCalendarWidget* calendarWidget() const { return FCalendar; }
     void ShowCalendar();
