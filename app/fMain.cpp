@@ -45,6 +45,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -116,6 +117,13 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     setWindowTitle(LoadResString(SMainCaption));
     setWindowIcon(TStylesModule::Icon(QStringLiteral("app")));
     SetLeastSize(QSize(1280, 800));
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& Manager) {
+        const bool MayEnd = ShutdownQuery(Manager.allowsInteraction());
+        Manager.release();
+        if (!MayEnd) {
+            Manager.cancel();
+        }
+    });
     OpenFileDialog = new TOpenFileDialog(this);
     FDocument = new TMyAlbatrosDocument(TRecoveryStore::DefaultFolder(), this);
     SetCurrentDocument(FDocument);
@@ -375,8 +383,24 @@ void TMainForm::FormDestroy() {
     WriteOptions();
 }
 
+// The session's query before logoff or shutdown. Without leave to ask, the unsaved changes go to the
+// recovery copy, which the next start offers; otherwise the save question decides, and its answer
+// holds for the closing that follows.
+bool TMainForm::ShutdownQuery(bool AllowsInteraction) {
+    bool MayEnd = true;
+    HandleShutdownQuery([&] {
+        if (!AllowsInteraction) {
+            AutoSave();
+            return;
+        }
+        MayEnd = CheckClose();
+        FCloseAnswered = MayEnd;
+    });
+    return MayEnd;
+}
+
 void TMainForm::closeEvent(QCloseEvent* Event) {
-    if (CheckClose()) {
+    if (FCloseAnswered || CheckClose()) {
         Event->accept();
     } else {
         Event->ignore();
@@ -384,6 +408,10 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 }
 
 bool TMainForm::CheckClose() {
+    // A session may query again before it ends: what the teacher answered holds.
+    if (IsShutdownQuery() && FCloseAnswered) {
+        return true;
+    }
     return CheckSaveModified();
 }
 

@@ -157,6 +157,11 @@ protected:
     void FormDestroy() override;
     void closeEvent(QCloseEvent* Event) override;
 
+public:
+    // The session's query before logoff or shutdown (commitDataRequest): false keeps the session.
+    bool ShutdownQuery(bool AllowsInteraction);
+
+protected:
 private:
     void CreateCommands();
     void CreateFocusKeys();
@@ -192,6 +197,8 @@ private:
     void DocumentReplaced();
     void ShowAutoSaveFailure(const QString& FileName, const QString& Message);
     bool CheckClose();
+    // The save question was answered for the session's end: closing asks no more.
+    bool FCloseAnswered = false;
     void OpenCommandLineFile();
     void ShowLoadFailure(const QString& APath, const QString& Message);
     void ShowError(const QString& Text);

@@ -716,9 +716,14 @@ void TStudentsView::UpdateCommands() {
         Main->ExportToExcelCommand->setEnabled(Achievements);
     }
     const bool Comments = FCurrentStudent != nullptr && CommentsEditable();
+    // Disabled for the teacher's type: the buttons say why.
+    const QString Why = FCurrentStudent != nullptr && !Comments && !DocumentReadOnly()
+                            ? FormatResString(SCommentsNotForTeacherType, {FCurrentStudent->LehrerTyp()})
+                            : QString();
     for (QAction* Command :
          {FAddCommentCommand, FEditCommentCommand, FDeleteCommentCommand, FDeleteAllCommentsCommand}) {
         Command->setEnabled(Comments);
+        Command->setToolTip(Why.isEmpty() ? Command->text() : Why);
     }
 }
 

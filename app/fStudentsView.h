@@ -61,6 +61,7 @@ public:
     QTableView* StudentsGridView() const { return FStudentsGridView; }
     TKestrelGridView* AchievementsGridView() const { return FAchievementsGridView; }
     QTableView* CertificateCommentsGridView() const { return FCertificateCommentsGridView; }
+    QAction* AddCommentCommand() const { return FAddCommentCommand; }
     TKestrelPageControl* PageControl() const { return FPageControl; }
     QWidget* AchievementSheet() const { return FAchievementSheet; }
     QWidget* CertificateDataSheet() const { return FCertificateDataSheet; }

@@ -41,6 +41,7 @@ std::span<const TKestrelResString* const> All() {
         &SWelcomeViewCommand,
         &SManualCommand,
         &SVersionCommand,
+        &SCommentsNotForTeacherType,
         &SKeysCommand,
         &SKeysDialogCaption,
         &SNoProjectLoaded,

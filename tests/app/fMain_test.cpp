@@ -664,3 +664,17 @@ TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
     ASSERT_TRUE(Form->SaveFileAs());
     EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current, Copy}));
 }
+
+// The session's query before logoff asks the save question once; its answer holds for the closing.
+TEST_F(MainForm, TheSessionsEndAsksTheSaveQuestionOnceOrKeepsARecoveryCopy) {
+    Start({MakeFile(QStringLiteral("Sitzung.qvb7"))});
+    CurrentProject()->SetModified(true);
+    Prompts->SaveAnswers = {TSaveAnswer::saCancel};
+    EXPECT_FALSE(Form->ShutdownQuery(true));
+    EXPECT_FALSE(Form->IsShutdownQuery());
+    Prompts->SaveAnswers = {TSaveAnswer::saDiscard};
+    EXPECT_TRUE(Form->ShutdownQuery(true));
+    EXPECT_TRUE(Form->ShutdownQuery(true));
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(Shown->Questions.size(), 2);
+}

@@ -864,3 +864,20 @@ TEST_F(StudentsView, AMultiLineAssessmentGrowsItsRowAndTheFitButtonKeepsLongText
     EXPECT_LE(Grid.columnWidth(Assessment), TKestrelGridView::MaxFitWidth);
     EXPECT_GE(Grid.columnWidth(Assessment), Grid.horizontalHeader()->sectionSizeHint(Assessment));
 }
+
+TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
+    Open(4, [](TMyAlbatrosProject& P) {
+        for (int Index = 0; Index < P.Students()->Count(); ++Index) {
+            P.Students()->Item(Index)->SetLehrerTyp(Index % 2 == 0 ? 1 : 2);
+        }
+    });
+    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    const int Refused = RowOf([](const TStudent& S) { return S.LehrerTyp() == 1; });
+    ASSERT_GE(Refused, 0);
+    EXPECT_FALSE(View->AddCommentCommand()->isEnabled());
+    EXPECT_TRUE(View->AddCommentCommand()->toolTip().contains(QStringLiteral("Lehrertyp 1")))
+        << View->AddCommentCommand()->toolTip().toStdString();
+    ASSERT_GE(RowOf([](const TStudent& S) { return S.LehrerTyp() == 2; }), 0);
+    EXPECT_TRUE(View->AddCommentCommand()->isEnabled());
+    EXPECT_FALSE(View->AddCommentCommand()->toolTip().contains(QStringLiteral("Lehrertyp")));
+}
