@@ -95,6 +95,12 @@ TCatalogTextDialog::TCatalogTextDialog(QAbstractItemModel* Catalog, QWidget* AOw
     setMinimumSize(800, 600);
     setMaximumSize(1024, 768);
     FMemo->setTabChangesFocus(true);
+    // Ctrl+Y redoes in the memo as everywhere in the program.
+    auto* Redo = new QAction(FMemo);
+    Redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Redo->setShortcutContext(Qt::WidgetShortcut);
+    connect(Redo, &QAction::triggered, FMemo, &QPlainTextEdit::redo);
+    FMemo->addAction(Redo);
     CreateCommands();
     CreateCatalogGrid(Catalog);
     SetupSpellChecker();

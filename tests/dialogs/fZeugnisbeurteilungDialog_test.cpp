@@ -4,6 +4,7 @@
 #include "uOptions.h"
 #include "uProject.h"
 #include "uSampleData.h"
+#include "uSpellEditor.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -219,4 +221,27 @@ TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupMo
     }));
     EXPECT_EQ(Text, LookupModule()->Zeugnisbeurteilungen().Value(1, u"Description").toString() + "\r\n");
     FreeLookupModule();
+}
+
+// The program redoes with Ctrl+Y: in the memo, and its menu says so.
+TEST(TZeugnisbeurteilungDialog, TheMemoRedoesWithCtrlYAndItsMenuShowsIt) {
+    TDialog Dialog(KestrelCreateForm<TZeugnisbeurteilungDialog>(nullptr));
+    Dialog->show();
+    QApplication::setActiveWindow(Dialog.get());
+    QPlainTextEdit* Memo = Dialog->BeurteilungEdit();
+    Memo->setFocus();
+    QTest::keyClicks(Memo, QStringLiteral("fleißig"));
+    QTest::keyClick(Memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Memo->toPlainText(), QString());
+    QTest::keyClick(Memo, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Memo->toPlainText(), QStringLiteral("fleißig"));
+    const std::unique_ptr<QMenu> Menu = TSpellEditor(Memo).StandardMenu(QPoint(2, 2));
+    QAction* Redo = nullptr;
+    for (QAction* Action : Menu->actions()) {
+        if (Action->objectName() == QLatin1String("edit-redo")) {
+            Redo = Action;
+        }
+    }
+    ASSERT_NE(Redo, nullptr);
+    EXPECT_EQ(Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
 }
