@@ -273,7 +273,6 @@ QGroupBox* TStudentsView::CreateCertificateGroup(int Group, int Width) {
     const TKestrelResString* Captions[] = {&SGroupAbschlussdaten, &SGroupVersetzung, &SGroupWeitereDaten};
     auto* Box = new QGroupBox(LoadResString(*Captions[Group]), this);
     Box->setAlignment(Qt::AlignHCenter);
-    Box->setMinimumWidth(Width);
     auto* Form = new QFormLayout(Box);
     Form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (TCertificateItem& Item : FCertificateItems) {
@@ -329,6 +328,8 @@ QGroupBox* TStudentsView::CreateCertificateGroup(int Group, int Width) {
             Item.Widget->installEventFilter(this);
         }
     }
+    // The set width is the least; a set minimum would otherwise let the layout cut labels and dates.
+    Box->setMinimumWidth(std::max(Width, Box->minimumSizeHint().width()));
     FCertificateGroups.append(Box);
     return Box;
 }

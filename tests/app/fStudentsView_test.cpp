@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QDialog>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -880,4 +881,23 @@ TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
     ASSERT_GE(RowOf([](const TStudent& S) { return S.LehrerTyp() == 2; }), 0);
     EXPECT_TRUE(View->AddCommentCommand()->isEnabled());
     EXPECT_FALSE(View->AddCommentCommand()->toolTip().contains(QStringLiteral("Lehrertyp")));
+}
+
+// Every caption and every date on the certificate page is shown whole: a group's set width is only
+// its least.
+TEST_F(StudentsView, TheCertificatePageShowsEveryCaptionAndDateWhole) {
+    Open();
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    QApplication::processEvents();
+    for (const QString& Name : {QStringLiteral("ZeugniskonferenzAm"), QStringLiteral("Zeugnisdatum"),
+                                QStringLiteral("Abschluss1Datum")}) {
+        auto* Editor = dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(Name));
+        ASSERT_NE(Editor, nullptr) << Name.toStdString();
+        EXPECT_GE(Editor->width(), Editor->minimumSizeHint().width()) << Name.toStdString();
+        auto* Form = qobject_cast<QFormLayout*>(Editor->parentWidget()->layout());
+        ASSERT_NE(Form, nullptr);
+        auto* Label = qobject_cast<QLabel*>(Form->labelForField(Editor));
+        ASSERT_NE(Label, nullptr);
+        EXPECT_GE(Label->width(), Label->sizeHint().width()) << Label->text().toStdString();
+    }
 }
