@@ -811,6 +811,12 @@ QString TKestrelDataObjectXMLReader::RequiredText(QAnyStringView TagName) {
 
 namespace {
 
+// Two scans of the bytes: find_first_of would look up each byte in its set one call at a time.
+bool HasLineBreak(std::string_view Utf8) {
+    return !Utf8.empty() &&
+           (std::memchr(Utf8.data(), '\n', Utf8.size()) || std::memchr(Utf8.data(), '\r', Utf8.size()));
+}
+
 void AppendWithCrLf(QString& Result, std::string_view Utf8) {
     for (;;) {
         const size_t Length = Utf8.find_first_of("\r\n");
@@ -847,7 +853,7 @@ QString TKestrelDataObjectXMLReader::Text(const TField& Field) {
     if (Pieces > 1) {
         Utf8 = FScratch;
     }
-    if (Utf8.find_first_of("\r\n") == std::string_view::npos) {
+    if (!HasLineBreak(Utf8)) {
         return FStrings.FromUtf8(QByteArrayView(Utf8.data(), static_cast<qsizetype>(Utf8.size())));
     }
     QString Result;

@@ -21,9 +21,20 @@ constexpr qint64 SliceSize = 32 * 1024;
 // entity could be declared, is refused before its declarations are parsed).
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 
+bool EightSpacesAt(const char* Chars) {
+    uint64_t Word;
+    std::memcpy(&Word, Chars, sizeof(Word));
+    return Word == 0x2020202020202020u;
+}
+
+// Most text between elements is indentation: runs of spaces are passed over eight at a time.
 bool OnlyBlanks(const char* Chars, int Length) {
-    for (int I = 0; I < Length; ++I) {
-        const char C = Chars[I];
+    for (int I = 0; I < Length;) {
+        if (Length - I >= 8 && EightSpacesAt(Chars + I)) {
+            I += 8;
+            continue;
+        }
+        const char C = Chars[I++];
         if (C != ' ' && C != '\t' && C != '\r' && C != '\n') {
             return false;
         }
