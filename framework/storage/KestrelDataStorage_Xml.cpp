@@ -493,7 +493,9 @@ struct TKestrelDataObjectXMLReader::TRecording {
     uint32_t Add(const TKestrelXmlParser::TEvent& E) {
         const auto Index = static_cast<uint32_t>(Events.size());
         const auto TextBegin = static_cast<uint32_t>(Chars.size());
-        Chars.append(E.Text);
+        if (!E.Text.empty()) {  // elements, most events, have none
+            Chars.append(E.Text);
+        }
         Events.push_back({E.Kind, E.Name, TextBegin, static_cast<uint32_t>(E.Text.size()),
                           static_cast<uint32_t>(Attributes.size()), E.AttributeCount, Index});
         for (uint32_t I = 0; I < E.AttributeCount; ++I) {
