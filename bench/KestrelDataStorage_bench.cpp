@@ -13,8 +13,10 @@
 #include "KestrelXmlParser.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -311,6 +313,37 @@ void BM_XmlEventsVsPugixmlParseInPlace(benchmark::State& State) {
         [&] { return TimedXmlEvents(Bytes); });
 }
 
+// CPU seconds of libxml2's own parse of the bytes in one piece, with handlers that do nothing but
+// count: what the XML form's parse cannot go below.
+double TimedBareLibxml2Parse(const QByteArray& Bytes) {
+    xmlSAXHandler Handler;
+    std::memset(&Handler, 0, sizeof(Handler));
+    Handler.initialized = XML_SAX2_MAGIC;
+    Handler.startElementNs = [](void* Count, const xmlChar*, const xmlChar*, const xmlChar*, int,
+                                const xmlChar**, int, int,
+                                const xmlChar**) { ++*static_cast<size_t*>(Count); };
+    Handler.endElementNs = [](void* Count, const xmlChar*, const xmlChar*, const xmlChar*) {
+        ++*static_cast<size_t*>(Count);
+    };
+    Handler.characters = [](void* Count, const xmlChar*, int) { ++*static_cast<size_t*>(Count); };
+    Handler.ignorableWhitespace = Handler.characters;
+    size_t Count = 0;
+    const double Start = CpuSeconds();
+    if (xmlSAXUserParseMemory(&Handler, &Count, Bytes.constData(), static_cast<int>(Bytes.size())) != 0) {
+        throw std::runtime_error("libxml2 refused the bytes");
+    }
+    benchmark::DoNotOptimize(Count);
+    return CpuSeconds() - Start;
+}
+
+// The floor of the ratios above: libxml2's bare parse beside pugixml's parse in place.
+void BM_BareLibxml2VsPugixmlParseInPlace(benchmark::State& State) {
+    const QByteArray& Bytes = SavedXml();
+    SideBySide(
+        State, "PugixmlInPlace", [&] { return TimedPugixmlParseInPlace(Bytes); }, "BareLibxml2",
+        [&] { return TimedBareLibxml2Parse(Bytes); });
+}
+
 // Goal: Ratio (our binary load / our XML load) at most 0.3.
 void BM_BinaryLoadVsXmlLoad(benchmark::State& State) {
     double Peak = 0;
@@ -355,6 +388,11 @@ BENCHMARK(BM_XmlLoadVsPugixmlParseInPlace)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_XmlEventsVsPugixmlParseInPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareLibxml2VsPugixmlParseInPlace)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)

@@ -493,7 +493,9 @@ struct TKestrelDataObjectXMLReader::TRecording {
     uint32_t Add(const TKestrelXmlParser::TEvent& E) {
         const auto Index = static_cast<uint32_t>(Events.size());
         const auto TextBegin = static_cast<uint32_t>(Chars.size());
-        Chars.append(E.Text);
+        if (!E.Text.empty()) {  // elements, most events, have none
+            Chars.append(E.Text);
+        }
         Events.push_back({E.Kind, E.Name, TextBegin, static_cast<uint32_t>(E.Text.size()),
                           static_cast<uint32_t>(Attributes.size()), E.AttributeCount, Index});
         for (uint32_t I = 0; I < E.AttributeCount; ++I) {
@@ -811,6 +813,12 @@ QString TKestrelDataObjectXMLReader::RequiredText(QAnyStringView TagName) {
 
 namespace {
 
+// Two scans of the bytes: find_first_of would look up each byte in its set one call at a time.
+bool HasLineBreak(std::string_view Utf8) {
+    return !Utf8.empty() &&
+           (std::memchr(Utf8.data(), '\n', Utf8.size()) || std::memchr(Utf8.data(), '\r', Utf8.size()));
+}
+
 void AppendWithCrLf(QString& Result, std::string_view Utf8) {
     for (;;) {
         const size_t Length = Utf8.find_first_of("\r\n");
@@ -847,7 +855,7 @@ QString TKestrelDataObjectXMLReader::Text(const TField& Field) {
     if (Pieces > 1) {
         Utf8 = FScratch;
     }
-    if (Utf8.find_first_of("\r\n") == std::string_view::npos) {
+    if (!HasLineBreak(Utf8)) {
         return FStrings.FromUtf8(QByteArrayView(Utf8.data(), static_cast<qsizetype>(Utf8.size())));
     }
     QString Result;

@@ -21,14 +21,23 @@ constexpr qint64 SliceSize = 32 * 1024;
 // entity could be declared, is refused before its declarations are parsed).
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 
+bool IsBlank(char C) {
+    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+}
+
+// Most text between elements is indentation, line breaks and then spaces: the spaces are compared
+// in one go.
 bool OnlyBlanks(const char* Chars, int Length) {
-    for (int I = 0; I < Length; ++I) {
-        const char C = Chars[I];
-        if (C != ' ' && C != '\t' && C != '\r' && C != '\n') {
-            return false;
-        }
+    static constexpr char Spaces[] = "                                                                ";
+    constexpr int SpacesLength = sizeof(Spaces) - 1;
+    int I = 0;
+    while (I < Length && (Chars[I] == '\n' || Chars[I] == '\r')) {
+        ++I;
     }
-    return true;
+    if (Length - I <= SpacesLength && std::memcmp(Chars + I, Spaces, static_cast<size_t>(Length - I)) == 0) {
+        return true;
+    }
+    return std::all_of(Chars + I, Chars + Length, IsBlank);
 }
 
 // The encoding that a declaration behind a byte-order mark names, read in the mark's encoding; empty

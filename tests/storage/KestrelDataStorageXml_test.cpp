@@ -916,6 +916,13 @@ TEST_F(XmlStorageTest, WhiteSpaceLineBreaksAndByteOrderMarksInTexts) {
          "b",
          u"a\r\n\uFEFFb"_qs},
         {"\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF\uFEFF"_qs},
+        // Shaped like indentation, and just not.
+        {"\n      ", u""_qs},
+        {"\r\n" + QByteArray(70, ' '), u""_qs},
+        {"\n    \t \r", u""_qs},
+        {"\n    x", u"\r\n    x"_qs},
+        {"\n" + QByteArray(70, ' ') + "x", "\r\n" + QString(70, u' ') + u"x"_qs},
+        {QByteArray(8, ' ') + "\t" + QByteArray(8, ' '), u""_qs},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Token.toStdString());
