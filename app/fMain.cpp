@@ -26,7 +26,9 @@
 #include "uMyAlbatrosError.h"
 #include "uOptions.h"
 #include "uProgramFolders.h"
+#include "uProgramLog.h"
 #include "uProject.h"
+#include "uTools.h"
 #include "uViews.h"
 
 #include <QAction>
@@ -220,6 +222,7 @@ void TMainForm::CreateCommands() {
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
     ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
     VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
+    OpenLogCommand = Command(SOpenLogCommand, QStringLiteral("openlog"), [this] { OpenLog(); });
     DisableViewCommands();
 }
 
@@ -283,6 +286,7 @@ void TMainForm::CreateRibbon() {
     HelpMenu->AddLargeButton(WelcomeViewCommand);
     HelpMenu->AddSeparator();
     HelpMenu->AddLargeButton(ManualCommand);
+    HelpMenu->AddLargeButton(OpenLogCommand);
     HelpMenu->AddLargeButton(VersionCommand);
 }
 
@@ -545,6 +549,7 @@ void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {
 }
 
 void TMainForm::ShowError(const QString& Text) {
+    ProgramLog::Error(QStringLiteral("Meldung: ") + ProgramLog::LogSafeText(Text));
     FPrompts->ShowError(this, LoadResString(SCaptionError), Text);
 }
 
@@ -1011,6 +1016,16 @@ void TMainForm::ShowSpellCheck() {
 
 void TMainForm::ShowManual() {
     QDesktopServices::openUrl(QUrl::fromUserInput(ManualAddress()));
+}
+
+// The log as it is written now, in the system's viewer for it.
+void TMainForm::OpenLog() {
+    const QString File = ProgramLog::CurrentLogFile();
+    if (File.isEmpty()) {
+        ShowError(LoadResString(SNoLogFile));
+        return;
+    }
+    TCommonUtils::FileExecute(File, QString(), QString());
 }
 
 void TMainForm::ShowVersion() {

@@ -81,6 +81,7 @@ public:
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
     QAction* VersionCommand;
+    QAction* OpenLogCommand;
     TKestrelRibbonCombo* GradeTypeFilterCombo;
     TKestrelRibbonTab* StartRibbonTab;
     TKestrelRibbonTab* HelpRibbonTab;
@@ -130,6 +131,7 @@ public:
     // The current student's assessment texts and certificate comments as a PDF file.
     void SaveStudentTextsAsPdf();
     void ShowManual();
+    void OpenLog();
     void ShowVersion();
 
     // The open file, its lookup tables' source, autosave and recovery copy.

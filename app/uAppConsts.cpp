@@ -41,6 +41,8 @@ std::span<const TKestrelResString* const> All() {
         &SWelcomeViewCommand,
         &SManualCommand,
         &SVersionCommand,
+        &SOpenLogCommand,
+        &SNoLogFile,
         &SNoProjectLoaded,
         &SCaptionHint,
         &SCaptionError,

@@ -47,6 +47,8 @@ inline constexpr TKestrelResString SExportToExcelCommand{"SExportToExcelCommand"
 inline constexpr TKestrelResString SWelcomeViewCommand{"SWelcomeViewCommand", "Willkommen", false};
 inline constexpr TKestrelResString SManualCommand{"SManualCommand", "&Handbuch", false};
 inline constexpr TKestrelResString SVersionCommand{"SVersionCommand", "&Version", false};
+inline constexpr TKestrelResString SOpenLogCommand{"SOpenLogCommand", "&Protokoll öffnen", false};
+inline constexpr TKestrelResString SNoLogFile{"SNoLogFile", "Es wird kein Protokoll in eine Datei geschrieben.", false};
 inline constexpr TKestrelResString SNoProjectLoaded{"SNoProjectLoaded", "Keine Projektdatei geladen.", false};
 inline constexpr TKestrelResString SCaptionHint{"SCaptionHint", "Hinweis", true};
 inline constexpr TKestrelResString SCaptionError{"SCaptionError", "Fehler", true};

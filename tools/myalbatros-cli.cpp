@@ -9,6 +9,7 @@
 #include "uExportTables.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
+#include "uProgramLog.h"
 #include "uProject.h"
 #include "uProjectChecks.h"
 #include "uSampleData.h"
@@ -496,6 +497,7 @@ int RunCommand(const TArguments& Arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const TProgramRun Run(QStringLiteral("myalbatros-cli"), QStringLiteral(MYALBATROS_VERSION));
     QCoreApplication App(argc, argv);
     try {
         const TArguments Arguments = ParseArguments(App.arguments().mid(1));
@@ -516,13 +518,16 @@ int main(int argc, char** argv) {
         }
         return RunCommand(Arguments);
     } catch (const EUsageError& E) {
+        ProgramLog::Warning(QStringLiteral("Falscher Aufruf: ") + ProgramLog::CauseOf(E));
         Err() << ConsoleText(E.Message()) << "\n\n";
         PrintUsage(Err());
         return ExitError;
     } catch (const ERefusal& E) {
+        ProgramLog::Warning(QStringLiteral("Abgelehnt: ") + ProgramLog::CauseOf(E));
         Err() << ConsoleText(E.Message()) << "\n";
         return ExitProblems;
     } catch (const std::exception& E) {
+        ProgramLog::Error(QStringLiteral("Fehler: ") + ProgramLog::CauseOf(E));
         Err() << ConsoleText(ErrorMessage(E)) << "\n";
         return ExitError;
     }
