@@ -137,4 +137,33 @@ TEST_F(CliLogTest, ATranslationBesideTheProgramReplacesTheTexts) {
     EXPECT_EQ(Run({"check", Clean}, Tool), u"No problems found.\n");
 }
 
+TEST_F(CliLogTest, TheDefaultLogKeepsTheLevelTheSettingsGive) {
+    struct TCase {
+        const char* Level;
+        const char* Kept;
+        const char* Dropped;
+    };
+    const TCase Cases[] = {{"error", "[ERROR] Fehler: ", "[INFO]"},
+                           {"warning", "[WARNING] Falscher Aufruf: ", "[INFO]"},
+                           {"debug", "[DEBUG INFO] Standardprotokoll in ", nullptr},
+                           {"", "[INFO] Datei gespeichert: Art qvb7, ", "[DEBUG INFO]"}};
+    const QString Tool = CopiedTool();
+    for (const TCase& Case : Cases) {
+        QDir(Path(QStringLiteral("state"))).removeRecursively();
+        QFile Settings(Path(QStringLiteral("bin/MyAlbatros.conf")));
+        ASSERT_TRUE(Settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Settings.write(QByteArray("LogLevel=") + Case.Level + "\n");
+        Settings.close();
+        Run({"sample", Path(QStringLiteral("muster.qvb7"))}, Tool);
+        Run({"info", Path(QStringLiteral("fehlt.qvb7"))}, Tool);
+        Run({"info"}, Tool);
+        const QString Log = LogsIn(StateFolder());
+        EXPECT_TRUE(Log.contains(QString::fromLatin1(Case.Kept))) << Case.Level << "\n" << Log.toStdString();
+        if (Case.Dropped != nullptr) {
+            EXPECT_FALSE(Log.contains(QString::fromLatin1(Case.Dropped))) << Case.Level << "\n"
+                                                                          << Log.toStdString();
+        }
+    }
+}
+
 }  // namespace
