@@ -429,6 +429,11 @@ void TStudentsView::SetupForm() {
     FPageControl->SetOnPageChanged([this](QWidget* Page) { Handle_PageChanged(Page); });
     FPageControl->setCurrentWidget(FAchievementSheet);
     ApplyCertificateDataLayout();
+    SetFocusAreas(
+        {FStudentsGridView, FAchievementsGridView, FCertificateDataSheet, FCertificateCommentsGridView});
+    SetPages(FPageControl);
+    FAchievementsGridView->installEventFilter(this);
+    FCertificateCommentsGridView->installEventFilter(this);
 }
 
 void TStudentsView::FreeData() {
@@ -497,8 +502,8 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         return false;
     }
     const int Start = AFromTop ? 0 : std::max(CurrentListRow(), 0);
-    const int FromCourse =
-        AFromTop || CurrentListRow() < 0 ? -1 : FAchievementsGridView->currentIndex().row();
+    const QModelIndex FromCell =
+        AFromTop || CurrentListRow() < 0 ? QModelIndex() : FAchievementsGridView->currentIndex();
     for (int Step = 0; Step <= Students; ++Step) {
         const int Row = (Start + Step) % Students;
         const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
@@ -508,7 +513,8 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         if (Row != CurrentListRow()) {
             GotoListRow(Row);
         }
-        const QModelIndex Cell = NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCourse : -1);
+        const QModelIndex Cell =
+            NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCell : QModelIndex());
         if (Cell.isValid()) {
             FPageControl->setCurrentWidget(FAchievementSheet);
             FocusGridCell(*FAchievementsGridView, Cell);
@@ -710,9 +716,14 @@ void TStudentsView::UpdateCommands() {
         Main->ExportToExcelCommand->setEnabled(Achievements);
     }
     const bool Comments = FCurrentStudent != nullptr && CommentsEditable();
+    // Disabled for the teacher's type: the buttons say why.
+    const QString Why = FCurrentStudent != nullptr && !Comments && !DocumentReadOnly()
+                            ? FormatResString(SCommentsNotForTeacherType, {FCurrentStudent->LehrerTyp()})
+                            : QString();
     for (QAction* Command :
          {FAddCommentCommand, FEditCommentCommand, FDeleteCommentCommand, FDeleteAllCommentsCommand}) {
         Command->setEnabled(Comments);
+        Command->setToolTip(Why.isEmpty() ? Command->text() : Why);
     }
 }
 
@@ -913,7 +924,43 @@ void TStudentsView::PushCommentsStep(TStudent::TCommentState Before) {
     }
 }
 
+// The comment commands' keys on the comments list: Ins adds, F2 and Enter edit, Del deletes.
+bool TStudentsView::HandleCommentKey(const QKeyEvent& Key) {
+    if ((Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    QAction* Command = nullptr;
+    switch (Key.key()) {
+        case Qt::Key_Insert:
+            Command = FAddCommentCommand;
+            break;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Command = FEditCommentCommand;
+            break;
+        case Qt::Key_Delete:
+            Command = FDeleteCommentCommand;
+            break;
+        default:
+            return false;
+    }
+    if (Command->isEnabled()) {
+        Command->trigger();
+    }
+    return true;
+}
+
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FAchievementsGridView && !FAchievementsGridView->IsEditing() &&
+        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == AssessmentColumn) {
+        EditZeugnisbeurteilungen();
+        return true;
+    }
+    if (Watched == FCertificateCommentsGridView && Event->type() == QEvent::KeyPress &&
+        HandleCommentKey(static_cast<const QKeyEvent&>(*Event))) {
+        return true;
+    }
     if (Event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return &&
         Watched == CertificateEditor(QStringLiteral("Abschluss1"))) {
         focusNextChild();

@@ -230,6 +230,17 @@ void TSubjectsView::SetupForm() {
     SetOnSaveProperties([this](QObject*) { FormSaveProperties(); });
     FLastFilter = QVariant();
     UpdateFilter(-1);
+    SetFocusAreas({FSubjectsGridView, FAchievementsGridView});
+    FAchievementsGridView->installEventFilter(this);
+}
+
+bool TSubjectsView::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FAchievementsGridView && !FAchievementsGridView->IsEditing() &&
+        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == AssessmentColumn) {
+        EditZeugnisbeurteilungen();
+        return true;
+    }
+    return TBaseView::eventFilter(Watched, Event);
 }
 
 void TSubjectsView::FreeData() {

@@ -15,6 +15,7 @@ std::span<const TKestrelResString* const> All() {
         &SCloseCommand,
         &SAddCommand,
         &SCheckSpellingCommand,
+        &SKeepChangesQuestion,
         &SZeugnisbeurteilungDialogCaption,
         &SZeugnisbeurteilungGroup,
         &SZeugnisbeurteilungCatalogGroup,

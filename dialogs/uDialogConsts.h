@@ -28,6 +28,8 @@ inline constexpr TKestrelResString SCloseCommand{"SCloseCommand", "Schließen", 
 inline constexpr TKestrelResString SAddCommand{"SAddCommand", "Hinzufügen", true};
 inline constexpr TKestrelResString SCheckSpellingCommand{"SCheckSpellingCommand", "Rechtschreibung prüfen...",
                                                          true};
+inline constexpr TKestrelResString SKeepChangesQuestion{
+    "SKeepChangesQuestion", "Der Text wurde geändert.\r\nMöchten Sie die Änderungen übernehmen?", true};
 inline constexpr TKestrelResString SZeugnisbeurteilungDialogCaption{"SZeugnisbeurteilungDialogCaption",
                                                                     "Zeugnisbeurteilung editieren", true};
 inline constexpr TKestrelResString SZeugnisbeurteilungGroup{"SZeugnisbeurteilungGroup",

@@ -127,6 +127,12 @@ std::span<const TKestrelResString* const> All() {
         // Editors and grids
         &SEditorToday,
         &SEditorClear,
+        &SAnswerYes,
+        &SAnswerNo,
+        &SAnswerCancel,
+        &SEditorCalendar,
+        &SEditorNoDate,
+        &SEditorNotInList,
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,

@@ -149,6 +149,14 @@ inline constexpr TKestrelResString SMemTableOpen{"SMemTableOpen",
 // Editors and grids
 inline constexpr TKestrelResString SEditorToday{"SEditorToday", "Heute", true};
 inline constexpr TKestrelResString SEditorClear{"SEditorClear", "Löschen", true};
+inline constexpr TKestrelResString SAnswerYes{"SAnswerYes", "&Ja", true};
+inline constexpr TKestrelResString SAnswerNo{"SAnswerNo", "&Nein", true};
+inline constexpr TKestrelResString SAnswerCancel{"SAnswerCancel", "Abbrechen", true};
+inline constexpr TKestrelResString SEditorCalendar{"SEditorCalendar", "Kalender öffnen (F4)", true};
+inline constexpr TKestrelResString SEditorNoDate{
+    "SEditorNoDate", "„%s“ ist kein Datum. Bitte z. B. 15.07.2026, 15.7.26 oder 150726 eingeben.", true};
+inline constexpr TKestrelResString SEditorNotInList{
+    "SEditorNotInList", "„%s“ steht nicht in der Liste und wurde nicht übernommen.", true};
 inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl: %d", true};
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",

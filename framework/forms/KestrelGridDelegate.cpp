@@ -5,10 +5,14 @@
 
 #include <QAbstractItemModel>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 
 namespace {
+
+// The cell's value when its editor opened, kept on the editor for Esc.
+constexpr char ValueBeforeEditing[] = "KestrelValueBeforeEditing";
 
 // A damaged file may hold any number as a date: what no calendar day is shows as nothing.
 QString DateText(const QVariant& AValue) {
@@ -116,6 +120,9 @@ void TKestrelGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AI
     // The model answers every commit with a change of the same cell: leave the editor (and the
     // cursor in its text) alone when it already shows the value.
     const QVariant Value = AIndex.data(Qt::EditRole);
+    if (!AEditor->property(ValueBeforeEditing).isValid()) {
+        AEditor->setProperty(ValueBeforeEditing, QVariantList{Value});
+    }
     if (!KestrelVarSame(ValueEditor->Value(), Value)) {
         ValueEditor->SetValue(Value);
     }
@@ -124,10 +131,32 @@ void TKestrelGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AI
 void TKestrelGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel,
                                         const QModelIndex& AIndex) const {
     if (IKestrelValueEditor* ValueEditor = KestrelValueEditor(AEditor)) {
-        AModel->setData(AIndex, ValueEditor->Value(), Qt::EditRole);
+        // Taking a typed token reports it, which has already written it through a nested commit.
+        ValueEditor->FinishInput();
+        const QVariant Value = ValueEditor->Value();
+        if (!KestrelVarSame(AIndex.data(Qt::EditRole), Value)) {
+            AModel->setData(AIndex, Value, Qt::EditRole);
+        }
         return;
     }
     QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+}
+
+bool TKestrelGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent) {
+    auto* Editor = qobject_cast<QWidget*>(AObject);
+    IKestrelValueEditor* ValueEditor = Editor ? KestrelValueEditor(Editor) : nullptr;
+    if (ValueEditor && AEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+        // Every change was written at once: Esc writes the old value back.
+        const QVariantList Before = Editor->property(ValueBeforeEditing).toList();
+        if (!Before.isEmpty() && !ValueEditor->ReadOnly()) {
+            ValueEditor->SetValue(Before.first());
+            Q_EMIT commitData(Editor);
+        }
+        Q_EMIT closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(AObject, AEvent);
 }
 
 void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const {

@@ -75,8 +75,9 @@ TEST_F(MainWindowAccessibility, RibbonCommandsTellTheirNameAndShortcut) {
     } Cases[] = {
         {Form->StudentsViewCommand, "Schüler anzeigen", "Tastenkürzel: F9"},
         {Form->SubjectsViewCommand, "Fächer anzeigen", "Tastenkürzel: F10"},
+        {Form->GotoNextCommand, "Nächster Datensatz", "Tastenkürzel: Strg+Bild abwärts"},
         // Without more to say Qt describes it by its tooltip, the caption.
-        {Form->GotoNextCommand, "Nächster Datensatz", "Nächster Datensatz"},
+        {Form->GotoFirstCommand, "Erster Datensatz", "Tastenkürzel: Alt+Pos1"},
         {Form->NextMissingGradeCommand, "Nächste fehlende Note",
          "Springt zum nächsten Kurs, dessen sichtbare Note noch fehlt (F3)"},
     };
