@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QProcess>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -56,6 +57,23 @@ protected:
         return nullptr;
     }
 };
+
+// The program itself: its start, the file it opens and its end reach the default log.
+TEST_F(MainFormLog, TheProgramLogsItsStartTheOpenFileAndItsEnd) {
+    const QString Name = SampleFile(QStringLiteral("Klasse.qvb7"), 4, 1);
+    QProcess Program;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Environment.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
+    Program.setProcessEnvironment(Environment);
+    Program.start(QStringLiteral(MYALBATROS_PROGRAM), {Name, QStringLiteral("--quit-after-show")});
+    ASSERT_TRUE(Program.waitForFinished(60000));
+    const QString Log = LogText();
+    for (const char* Expected : {"[INFO] myalbatros 7.", " gestartet", "[INFO] Datei geöffnet: Art qvb7, ",
+                                 "[INFO] myalbatros beendet"}) {
+        EXPECT_TRUE(Log.contains(QString::fromUtf8(Expected))) << Expected << "\n" << Log.toStdString();
+    }
+}
 
 // The system's open action is replaced by a shell script, which only a POSIX system runs.
 #ifndef _WIN32
