@@ -44,11 +44,14 @@ const TCheckCase CheckCases[] = {
      {"Die Kursnummer 1 ist mehrfach vergeben."}},
     {"NameWithPlaceholdersStaysAsTyped",
      [](TMyAlbatrosProject& P) {
-         P.Students()->Item(0)->SetVorname("%s %d");
+         P.Students()->Item(0)->SetVorname("%s %d %1");
          P.Students()->Item(0)->SetEmpfehlung("Gym");
+         P.Students()->Item(0)->MitarbeitGradeId().SetAsInt(9);
      },
      {QString::fromUtf8(
-         "Schüler 100 (%s %d Müßig): Empfehlung \"Gym\" ist nicht im Katalog \"Empfehlungen\".")}},
+          "Schüler 100 (%s %d %1 Müßig): Die Note MitarbeitGradeId = 9 ist nicht im Notenkatalog."),
+      QString::fromUtf8(
+          "Schüler 100 (%s %d %1 Müßig): Empfehlung \"Gym\" ist nicht im Katalog \"Empfehlungen\".")}},
 };
 
 void PrintTo(const TCheckCase& Case, std::ostream* Os) {
