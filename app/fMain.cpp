@@ -28,7 +28,9 @@
 #include "uMyAlbatrosError.h"
 #include "uOptions.h"
 #include "uProgramFolders.h"
+#include "uProgramLog.h"
 #include "uProject.h"
+#include "uTools.h"
 #include "uViews.h"
 
 #include <QAction>
@@ -241,6 +243,7 @@ void TMainForm::CreateCommands() {
     });
     KeysCommand->setShortcut(QKeySequence(Qt::Key_F1));
     CreateFocusKeys();
+    OpenLogCommand = Command(SOpenLogCommand, QStringLiteral("openlog"), [this] { OpenLog(); });
     DisableViewCommands();
 }
 
@@ -304,6 +307,7 @@ void TMainForm::CreateRibbon() {
     HelpMenu->AddLargeButton(WelcomeViewCommand);
     HelpMenu->AddSeparator();
     HelpMenu->AddLargeButton(ManualCommand);
+    HelpMenu->AddLargeButton(OpenLogCommand);
     HelpMenu->AddLargeButton(VersionCommand);
     HelpMenu->AddLargeButton(KeysCommand);
 }
@@ -600,6 +604,7 @@ void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {
 }
 
 void TMainForm::ShowError(const QString& Text) {
+    ProgramLog::Error(QStringLiteral("Meldung: ") + ProgramLog::LogSafeText(Text));
     Prompts().ShowError(this, LoadResString(SCaptionError), Text);
 }
 
@@ -1099,6 +1104,16 @@ void TMainForm::ShowSpellCheck() {
 
 void TMainForm::ShowManual() {
     QDesktopServices::openUrl(QUrl::fromUserInput(ManualAddress()));
+}
+
+// The log as it is written now, in the system's viewer for it.
+void TMainForm::OpenLog() {
+    const QString File = ProgramLog::CurrentLogFile();
+    if (File.isEmpty()) {
+        ShowError(LoadResString(SNoLogFile));
+        return;
+    }
+    TCommonUtils::FileExecute(File, QString(), QString());
 }
 
 void TMainForm::ShowVersion() {

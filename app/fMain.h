@@ -82,6 +82,7 @@ public:
     QAction* ManualCommand;
     QAction* VersionCommand;
     QAction* KeysCommand;
+    QAction* OpenLogCommand;
     TKestrelRibbonCombo* GradeTypeFilterCombo;
     TKestrelRibbonTab* StartRibbonTab;
     TKestrelRibbonTab* HelpRibbonTab;
@@ -132,6 +133,7 @@ public:
     // The current student's assessment texts and certificate comments as a PDF file.
     void SaveStudentTextsAsPdf();
     void ShowManual();
+    void OpenLog();
     void ShowVersion();
 
     // The open file, its lookup tables' source, autosave and recovery copy.

@@ -5,8 +5,10 @@
 #include "uAppConsts.h"
 #include "uCommandLine.h"
 #include "uGlobals.h"
+#include "uProgramLog.h"
 #include "uProject.h"
 #include "uPrompts.h"
+#include "uVersion.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -96,6 +98,11 @@ void MakeTestEdits() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that every text is translated and the start is logged.
+    const TProgramRun Run(QStringLiteral("myalbatros"), QStringLiteral("%1.%2.%3")
+                                                            .arg(ProgramVersion.Major)
+                                                            .arg(ProgramVersion.Minor)
+                                                            .arg(ProgramVersion.Release));
     if (const std::optional<int> ExitCode = uCommandLine::HandleBeforeStart(argc, argv)) {
         return *ExitCode;
     }

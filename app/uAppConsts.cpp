@@ -44,6 +44,8 @@ std::span<const TKestrelResString* const> All() {
         &SCommentsNotForTeacherType,
         &SKeysCommand,
         &SKeysDialogCaption,
+        &SOpenLogCommand,
+        &SNoLogFile,
         &SNoProjectLoaded,
         &SCaptionHint,
         &SCaptionError,

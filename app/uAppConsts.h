@@ -50,6 +50,8 @@ inline constexpr TKestrelResString SVersionCommand{"SVersionCommand", "&Version"
 inline constexpr TKestrelResString SCommentsNotForTeacherType{"SCommentsNotForTeacherType", "Zeugnisbemerkungen dürfen Sie bei diesem Schüler nicht bearbeiten (Lehrertyp %d; erlaubt nur bei 0 und 2).", false};
 inline constexpr TKestrelResString SKeysCommand{"SKeysCommand", "&Tastenkürzel", false};
 inline constexpr TKestrelResString SKeysDialogCaption{"SKeysDialogCaption", "Tastenkürzel", false};
+inline constexpr TKestrelResString SOpenLogCommand{"SOpenLogCommand", "&Protokoll öffnen", false};
+inline constexpr TKestrelResString SNoLogFile{"SNoLogFile", "Es wird kein Protokoll in eine Datei geschrieben.", false};
 inline constexpr TKestrelResString SNoProjectLoaded{"SNoProjectLoaded", "Keine Projektdatei geladen.", false};
 inline constexpr TKestrelResString SCaptionHint{"SCaptionHint", "Hinweis", true};
 inline constexpr TKestrelResString SCaptionError{"SCaptionError", "Fehler", true};

@@ -1,5 +1,6 @@
 #include "uAutoSave.h"
 
+#include "uProgramLog.h"
 #include "uRecovery.h"
 
 #include <QThreadPool>
@@ -101,9 +102,12 @@ void TAutoSave::Finished(const QString& OriginalFileName, const QDateTime& Saved
         return;
     }
     if (Error.isEmpty()) {
+        ProgramLog::Info(QStringLiteral("Automatische Sicherung geschrieben"));
         Q_EMIT Written(OriginalFileName, SavedAt);
         return;
     }
+    ProgramLog::Error(QStringLiteral("Automatische Sicherung fehlgeschlagen: ") +
+                      ProgramLog::LogSafeText(Error));
     // The changes of that snapshot are still not kept anywhere: they stay due, and the next try
     // comes after a pause, not at once.
     if (FirstChange >= 0 && (FFirstChange < 0 || FirstChange < FFirstChange)) {

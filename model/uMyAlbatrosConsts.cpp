@@ -41,6 +41,16 @@ std::span<const TKestrelResString* const> All() {
         &SGradeMeanResult,
         &SGradeMeanSuggestion,
         &SGradeMeanNone,
+        // Consistency checks of a file.
+        &SCheckCourse,
+        &SCheckStudent,
+        &SCheckDuplicateId,
+        &SCheckDuplicateCourseNumber,
+        &SCheckGradeNotInCatalog,
+        &SCheckTokenNotInCatalog,
+        &SCheckStudentNotListed,
+        &SCheckTrailingBytes,
+        &SCheckNoFindings,
     };
     // clang-format on
     return Entries;

@@ -62,6 +62,24 @@ inline constexpr TKestrelResString SGradeMeanResult{"SGradeMeanResult", "Schnitt
 inline constexpr TKestrelResString SGradeMeanSuggestion{"SGradeMeanSuggestion", "Vorschlag: %s", true};
 inline constexpr TKestrelResString SGradeMeanNone{"SGradeMeanNone", "Noch keine Noten mit Zahlenwert", true};
 
+// Consistency checks of a file.
+inline constexpr TKestrelResString SCheckCourse{"SCheckCourse", "Kurs %d (%s)", true};
+inline constexpr TKestrelResString SCheckStudent{"SCheckStudent", "Schüler %d (%s %s)", true};
+inline constexpr TKestrelResString SCheckDuplicateId{"SCheckDuplicateId",
+                                                     "Die Objekt-ID %s ist mehrfach vergeben.", true};
+inline constexpr TKestrelResString SCheckDuplicateCourseNumber{
+    "SCheckDuplicateCourseNumber", "Die Kursnummer %d ist mehrfach vergeben.", true};
+inline constexpr TKestrelResString SCheckGradeNotInCatalog{
+    "SCheckGradeNotInCatalog", "%s: Die Note %s = %d ist nicht im Notenkatalog.", true};
+inline constexpr TKestrelResString SCheckTokenNotInCatalog{
+    "SCheckTokenNotInCatalog", "%s: %s \"%s\" ist nicht im Katalog \"%s\".", true};
+inline constexpr TKestrelResString SCheckStudentNotListed{
+    "SCheckStudentNotListed", "%s: Der Schüler ist nicht in der Schülerliste.", true};
+inline constexpr TKestrelResString SCheckTrailingBytes{
+    "SCheckTrailingBytes", "Nach dem Ende der Daten folgen %d weitere Bytes; sie werden nicht gelesen.",
+    true};
+inline constexpr TKestrelResString SCheckNoFindings{"SCheckNoFindings", "Keine Probleme gefunden.", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uMyAlbatrosConsts

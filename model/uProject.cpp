@@ -10,6 +10,7 @@
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 #include "uProgramFolders.h"
+#include "uProgramLog.h"
 
 #include <QFileInfo>
 
@@ -90,6 +91,13 @@ bool IsHeldByStorage(TProjectFileKind Kind) {
 TKestrelDataStorageFormat StorageFormat(TProjectFileKind Kind) {
     return Kind == TProjectFileKind::pfkBinary ? TKestrelDataStorageFormat::dsfBinary
                                                : TKestrelDataStorageFormat::dsfXml;
+}
+
+// What support needs of a file: its kind and size, never its name (it may name a pupil) or content.
+void LogFile(const char* What, const QString& Name) {
+    ProgramLog::Info(QStringLiteral("Datei %1: Art %2, %3 Bytes")
+                         .arg(QString::fromUtf8(What), ProjectFileExtension(Name))
+                         .arg(QFileInfo(Name).size()));
 }
 
 }  // namespace
@@ -338,6 +346,7 @@ void TMyAlbatrosProject::LoadFile(const QString& AFilename, TProjectOpenAccess A
         throw;
     }
     SetModified(false);
+    LogFile("geöffnet", Name);
 }
 
 void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
@@ -398,6 +407,7 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
+    LogFile("gespeichert", Name);
     // The project's file has just been written, so it may be written again.
     if (Name == FileName()) {
         FReadOnly = false;

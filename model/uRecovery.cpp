@@ -6,6 +6,7 @@
 #include "KestrelStreams.h"
 #include "uMyAlbatrosError.h"
 #include "uMyAlbatrosTypes.h"
+#include "uProgramLog.h"
 #include "uProject.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ std::optional<TRecoveryInfo> TRecoveryStore::Find() const {
         !Info.SavedAt.isValid()) {
         return std::nullopt;
     }
+    ProgramLog::Info(QStringLiteral("Wiederherstellungskopie gefunden"));
     return Info;
 }
 
@@ -115,10 +117,12 @@ void TRecoveryStore::ReadInto(TMyAlbatrosProject& Project, const TRecoveryInfo& 
     }
     TKestrelMemoryStream Stream(File.readAll());
     Project.LoadFromBinStream(Stream);
+    ProgramLog::Info(QStringLiteral("Wiederherstellungskopie geladen: %1 Bytes").arg(File.size()));
 }
 
 void TRecoveryStore::Remove() const noexcept {
     try {
+        ProgramLog::Debug(QStringLiteral("Wiederherstellungskopie entfernt"));
         QFile::remove(SidecarName());
         const QDir Folder(FFolder);
         const QStringList Copies =

@@ -9,18 +9,17 @@
 #include "uExportTables.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
+#include "uProgramLog.h"
 #include "uProject.h"
+#include "uProjectChecks.h"
 #include "uSampleData.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
-#include <array>
 #include <optional>
 
 namespace {
@@ -404,172 +403,14 @@ int Export(const QString& Input, const QString& Output, const TArguments& Argume
     return ExitOk;
 }
 
-// The consistency checks of a file: one line for each finding.
-class TChecker {
-public:
-    explicit TChecker(const TMyAlbatrosProject& Project) : FProject(Project) {}
-
-    QStringList Run() {
-        CheckIds();
-        CollectGrades();
-        for (int I = 0; I < FProject.Students()->Count(); ++I) {
-            CheckStudent(*FProject.Students()->Item(I));
-        }
-        QHash<int32_t, int> CourseNumbers;
-        for (int I = 0; I < FProject.Courses()->Count(); ++I) {
-            const TCourse& Course = *FProject.Courses()->Item(I);
-            CheckCourse(Course);
-            if (!Course.AlbatrosId().IsNull() && CourseNumbers[Course.AlbatrosId().AsInt()]++ == 1) {
-                Report(QStringLiteral("Die Kursnummer %1 ist mehrfach vergeben.")
-                           .arg(Course.AlbatrosId().AsInt()));
-            }
-        }
-        return FFindings;
-    }
-
-private:
-    void Report(const QString& Line) { FFindings << Line; }
-
-    static QString CourseName(const TCourse& Course) {
-        return QStringLiteral("Kurs %1 (%2)").arg(Course.AlbatrosId().AsInt()).arg(Course.SubjectToken());
-    }
-    static QString StudentName(const TStudent& Student) {
-        return QStringLiteral("Schüler %1 (%2 %3)")
-            .arg(Student.AlbatrosId().AsInt())
-            .arg(Student.Vorname(), Student.Nachname());
-    }
-
-    // Every object of the file once; an ID that appears twice is a finding.
-    void CheckIds() {
-        QSet<QString> Seen;
-        const auto Visit = [&](const TKestrelDataList* List) {
-            for (int I = 0; I < List->Count(); ++I) {
-                const QString ID = List->GetItem(I)->ID().ToString();
-                if (Seen.contains(ID)) {
-                    Report(QStringLiteral("Die Objekt-ID %1 ist mehrfach vergeben.").arg(ID));
-                }
-                Seen.insert(ID);
-            }
-        };
-        for (const TKestrelDataList* List : Lists()) {
-            Visit(List);
-        }
-        Visit(FProject.Options()->Columns());
-    }
-
-    std::array<const TKestrelDataList*, 13> Lists() const {
-        return {FProject.Abschluesse(),
-                FProject.Abschlussarten(),
-                FProject.Empfehlungen(),
-                FProject.Fachstati(),
-                FProject.Niveaus(),
-                FProject.Noten(),
-                FProject.Unterrichtsarten(),
-                FProject.Versetzungsarten(),
-                FProject.Zeugnisbeurteilungen(),
-                FProject.CertificateComments(),
-                FProject.Classes(),
-                FProject.Courses(),
-                FProject.Students()};
-    }
-
-    void CollectGrades() {
-        for (int I = 0; I < FProject.Noten()->Count(); ++I) {
-            FGrades.insert(FProject.Noten()->Item(I)->AlbatrosId());
-        }
-        for (int I = 0; I < FProject.Students()->Count(); ++I) {
-            FStudents.insert(FProject.Students()->Item(I));
-        }
-    }
-
-    void CheckGrade(const QString& Owner, const char* Field, const TMyAlbatrosInteger& Grade) {
-        if (!Grade.IsNull() && !FGrades.contains(Grade.AsInt())) {
-            Report(QStringLiteral("%1: Die Note %2 = %3 ist nicht im Notenkatalog.")
-                       .arg(Owner, QString::fromLatin1(Field))
-                       .arg(Grade.AsInt()));
-        }
-    }
-
-    void CheckToken(const QString& Owner, const char* Field, const QString& Token, const TCatalogs* Catalog,
-                    const char* CatalogName) {
-        if (Token.isEmpty()) {
-            return;
-        }
-        for (int I = 0; I < Catalog->Count(); ++I) {
-            if (Catalog->Item(I)->Token() == Token) {
-                return;
-            }
-        }
-        Report(QStringLiteral("%1: %2 \"%3\" ist nicht im Katalog \"%4\".")
-                   .arg(Owner, QString::fromLatin1(Field), Token, QString::fromLatin1(CatalogName)));
-    }
-
-    void CheckStudent(const TStudent& Student) {
-        const QString Owner = StudentName(Student);
-        CheckGrade(Owner, "MitarbeitGradeId", Student.MitarbeitGradeId());
-        CheckGrade(Owner, "VerhaltenGradeId", Student.VerhaltenGradeId());
-        CheckToken(Owner, "Versetzungsart", Student.Versetzungsart(), FProject.Versetzungsarten(),
-                   "Versetzungsarten");
-        CheckToken(Owner, "Abschluss1", Student.Abschluss1(), FProject.Abschluesse(), "Abschluesse");
-        CheckToken(Owner, "Abschluss1Art", Student.Abschluss1Art(), FProject.Abschlussarten(),
-                   "Abschlussarten");
-        CheckToken(Owner, "Abschluss2", Student.Abschluss2(), FProject.Abschluesse(), "Abschluesse");
-        CheckToken(Owner, "Abschluss2Art", Student.Abschluss2Art(), FProject.Abschlussarten(),
-                   "Abschlussarten");
-        CheckToken(Owner, "Empfehlung", Student.Empfehlung(), FProject.Empfehlungen(), "Empfehlungen");
-    }
-
-    void CheckCourse(const TCourse& Course) {
-        const QString Owner = CourseName(Course);
-        if (Course.Student() == nullptr || !FStudents.contains(Course.Student())) {
-            Report(QStringLiteral("%1: Der Schüler ist nicht in der Schülerliste.").arg(Owner));
-        }
-        const std::pair<const char*, const TMyAlbatrosInteger*> Grades[] = {
-            {"Note1Id", &Course.Note1Id()},
-            {"Note2Id", &Course.Note2Id()},
-            {"Note3Id", &Course.Note3Id()},
-            {"Note4Id", &Course.Note4Id()},
-            {"Note5Id", &Course.Note5Id()},
-            {"Endnote1Id", &Course.Endnote1Id()},
-            {"Endnote2Id", &Course.Endnote2Id()},
-            {"ZusatzNote1Id", &Course.ZusatzNote1Id()},
-            {"ZusatzNote2Id", &Course.ZusatzNote2Id()},
-            {"ZusatzNote3Id", &Course.ZusatzNote3Id()},
-            {"ZusatzNote4Id", &Course.ZusatzNote4Id()},
-            {"ZusatzNote5Id", &Course.ZusatzNote5Id()},
-            {"ZusatzNote6Id", &Course.ZusatzNote6Id()},
-            {"ZusatzNote7Id", &Course.ZusatzNote7Id()},
-            {"ZusatzNote8Id", &Course.ZusatzNote8Id()},
-            {"ZusatzNote9Id", &Course.ZusatzNote9Id()},
-            {"VornoteId", &Course.VornoteId()}};
-        for (const auto& [Field, Grade] : Grades) {
-            CheckGrade(Owner, Field, *Grade);
-        }
-        CheckToken(Owner, "Fachstatus", Course.Fachstatus(), FProject.Fachstati(), "Fachstati");
-        CheckToken(Owner, "Unterrichtsart", Course.Unterrichtsart(), FProject.Unterrichtsarten(),
-                   "Unterrichtsarten");
-        CheckToken(Owner, "Niveau", Course.Niveau(), FProject.Niveaus(), "Niveaus");
-    }
-
-    const TMyAlbatrosProject& FProject;
-    QSet<int32_t> FGrades;
-    QSet<const TStudent*> FStudents;
-    QStringList FFindings;
-};
-
 int Check(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    QStringList Findings = TChecker(*Project).Run();
-    if (Project->TrailingBytes() > 0) {
-        Findings << QStringLiteral(
-                        "Nach dem Ende der Daten folgen %1 weitere Bytes; sie werden nicht gelesen.")
-                        .arg(Project->TrailingBytes());
-    }
+    const QStringList Findings = CheckProject(*Project);
     for (const QString& Line : Findings) {
         Out() << ConsoleValue(Line) << "\n";
     }
     if (Findings.isEmpty()) {
-        Out() << "Keine Probleme gefunden.\n";
+        Out() << LoadResString(uMyAlbatrosConsts::SCheckNoFindings) << "\n";
         return ExitOk;
     }
     return ExitProblems;
@@ -656,6 +497,7 @@ int RunCommand(const TArguments& Arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const TProgramRun Run(QStringLiteral("myalbatros-cli"), QStringLiteral(MYALBATROS_VERSION));
     QCoreApplication App(argc, argv);
     try {
         const TArguments Arguments = ParseArguments(App.arguments().mid(1));
@@ -676,13 +518,16 @@ int main(int argc, char** argv) {
         }
         return RunCommand(Arguments);
     } catch (const EUsageError& E) {
+        ProgramLog::Warning(QStringLiteral("Falscher Aufruf: ") + ProgramLog::CauseOf(E));
         Err() << ConsoleText(E.Message()) << "\n\n";
         PrintUsage(Err());
         return ExitError;
     } catch (const ERefusal& E) {
+        ProgramLog::Warning(QStringLiteral("Abgelehnt: ") + ProgramLog::CauseOf(E));
         Err() << ConsoleText(E.Message()) << "\n";
         return ExitProblems;
     } catch (const std::exception& E) {
+        ProgramLog::Error(QStringLiteral("Fehler: ") + ProgramLog::CauseOf(E));
         Err() << ConsoleText(ErrorMessage(E)) << "\n";
         return ExitError;
     }
