@@ -430,11 +430,19 @@ TEST_F(CoursesGridModelTest, AScreenReaderHearsEachCellWithItsRowColumnAndMeanin
                                                : Description.startsWith(Case.Description))
             << Description.toStdString();
         // The column's header is exposed as such, with the caption.
-        const QList<QAccessibleInterface*> Headers = Cell->tableCellInterface()->columnHeaderCells();
+        // Qt makes the header cells anew on each call and registers them nowhere: handing them to its
+        // cache lets it free them with the table.
+        const auto Owned = [](const QList<QAccessibleInterface*>& Cells) {
+            for (QAccessibleInterface* Header : Cells) {
+                QAccessible::uniqueId(Header);
+            }
+            return Cells;
+        };
+        const auto Headers = Owned(Cell->tableCellInterface()->columnHeaderCells());
         ASSERT_EQ(Headers.size(), 1);
         EXPECT_EQ(Headers[0]->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(Headers[0]->text(QAccessible::Name), Caption(Case.Column));
-        const QList<QAccessibleInterface*> RowHeaders = Cell->tableCellInterface()->rowHeaderCells();
+        const auto RowHeaders = Owned(Cell->tableCellInterface()->rowHeaderCells());
         ASSERT_EQ(RowHeaders.size(), 1);
         EXPECT_EQ(RowHeaders[0]->role(), QAccessible::RowHeader);
         EXPECT_EQ(RowHeaders[0]->text(QAccessible::Name), Subject);
