@@ -35,6 +35,32 @@ QString TempCandidate(const QString& Target) {
                                     QStringLiteral(".tmp"));
 }
 
+bool IsTempOf(const QString& Name, const QString& TargetFileName) {
+    const QString Prefix = u'~' + TargetFileName + u'.';
+    const QString Suffix = QStringLiteral(".tmp");
+    if (Name.size() <= Prefix.size() + Suffix.size() || !Name.startsWith(Prefix, Qt::CaseInsensitive) ||
+        !Name.endsWith(Suffix, Qt::CaseInsensitive)) {
+        return false;
+    }
+    const QStringView Tag = QStringView(Name).mid(Prefix.size(), Name.size() - Prefix.size() - Suffix.size());
+    return std::all_of(Tag.begin(), Tag.end(),
+                       [](QChar C) { return C.isDigit() || (C >= u'a' && C <= u'z'); });
+}
+
+// Removes the new files of Target that saves which died left behind. A new file that another save
+// is still writing is open without sharing, so the system refuses to delete it.
+void RemoveLeftovers(const QString& Target, const QString& Own) noexcept {
+    const QFileInfo Info(Target);
+    const QDir Folder = Info.absoluteDir();
+    const QStringList Names = Folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& Name : Names) {
+        const QString Path = QDir::toNativeSeparators(Folder.filePath(Name));
+        if (IsTempOf(Name, Info.fileName()) && Path.compare(Own, Qt::CaseInsensitive) != 0) {
+            DeleteFileW(NativeName(Path));
+        }
+    }
+}
+
 // The new file must not clobber anything, so each name is created exclusively.
 HANDLE CreateTemp(const QString& Target, QString& TempName) {
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
@@ -118,4 +144,5 @@ void TKestrelFileReplacement::Commit() {
         RaiseLastError(FTargetName);
     }
     FCommitted = true;
+    RemoveLeftovers(FTargetName, FTempName);
 }
