@@ -1,6 +1,7 @@
 // myalbatros-cli: works with teacher data files without the GUI.
 #include "KestrelAesCipher.h"
 #include "KestrelCheckSum.h"
+#include "KestrelConsole.h"
 #include "KestrelDataStorageConsts.h"
 #include "KestrelExceptions.h"
 #include "KestrelGuid.h"
@@ -11,6 +12,7 @@
 #include "uSampleData.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -213,7 +215,7 @@ int CatalogEntries(const TMyAlbatrosProject& Project) {
 
 int Info(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    Out() << "Datei: " << QFileInfo(FileName).absoluteFilePath() << "\n"
+    Out() << "Datei: " << QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()) << "\n"
           << "Art: " << KindName(FileKindOf(FileName)) << "\n"
           << "Erstellt mit Version: " << Project->ProductVersion() << "\n"
           << "Lehrkraft: " << Project->TeacherName() << " (" << Project->TeacherToken()
@@ -521,6 +523,7 @@ int RunCommand(const TArguments& Arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
+    KestrelUseUtf8StandardStreams();
     try {
         const TArguments Arguments = ParseArguments(App.arguments().mid(1));
         if (Arguments.Help) {
