@@ -31,9 +31,9 @@ QString SharedDataFolder() {
     return Folder;
 }
 
-// Windows has no shared dictionaries: the installation brings its own.
+// Windows has no shared dictionaries: the installation brings its own beside the program.
 QString SystemDictionaryFolder() {
-    return QString();
+    return ProgramFolder() + QStringLiteral("\\dictionaries");
 }
 
 // The installed settings live in the registry.

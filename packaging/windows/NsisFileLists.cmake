@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Writes the installer's file lists from the staged program folder: install.nsh puts every file in
 # place, uninstall.nsh removes exactly those files and then the folders, deepest first, if empty.
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)

@@ -5,6 +5,31 @@ set(MYALBATROS_PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package/MyAlbatros)
 set(MYALBATROS_SETUP ${CMAKE_BINARY_DIR}/MyAlbatros-${PROJECT_VERSION}-setup.exe)
 set(MYALBATROS_PORTABLE_ZIP ${CMAKE_BINARY_DIR}/MyAlbatros-${PROJECT_VERSION}-portable.zip)
 
+# The program's icon, drawn from the one SVG drawing at the sizes Windows asks for, in its resources.
+find_program(MYALBATROS_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(MYALBATROS_ICOTOOL icotool REQUIRED)
+set(MYALBATROS_APP_SVG ${PROJECT_SOURCE_DIR}/app/resources/icons/app.svg)
+set(MYALBATROS_APP_ICO ${CMAKE_BINARY_DIR}/packaging/app.ico)
+set(ico_pngs)
+set(ico_commands)
+foreach(size 16 24 32 48 64 256)
+    set(png ${CMAKE_BINARY_DIR}/packaging/app-${size}.png)
+    list(APPEND ico_pngs ${png})
+    list(APPEND ico_commands COMMAND ${MYALBATROS_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${MYALBATROS_APP_SVG})
+endforeach()
+add_custom_command(OUTPUT ${MYALBATROS_APP_ICO}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    ${ico_commands}
+    COMMAND ${MYALBATROS_ICOTOOL} -c -o ${MYALBATROS_APP_ICO} ${ico_pngs}
+    DEPENDS ${MYALBATROS_APP_SVG}
+    VERBATIM)
+configure_file(${MYALBATROS_WINDOWS_PACKAGING_DIR}/myalbatros.rc.in ${CMAKE_BINARY_DIR}/packaging/myalbatros.rc @ONLY)
+add_custom_target(myalbatros_icon DEPENDS ${MYALBATROS_APP_ICO})
+add_dependencies(myalbatros myalbatros_icon)
+target_sources(myalbatros PRIVATE ${CMAKE_BINARY_DIR}/packaging/myalbatros.rc)
+# A window program: no console window opens beside it.
+set_target_properties(myalbatros PROPERTIES WIN32_EXECUTABLE ON)
+
 # Everything lies in the program folder: the programs find their settings, Qt's plugins and texts
 # (qt.conf) and the dictionary beside themselves, so the zip runs from any folder.
 install(TARGETS myalbatros myalbatros-cli RUNTIME DESTINATION .)
@@ -27,18 +52,11 @@ while(MYALBATROS_QT_PLUGINS)
     list(APPEND plugin_files "\${CMAKE_INSTALL_PREFIX}/plugins/${folder}/$<TARGET_FILE_NAME:${plugin}>")
 endwhile()
 install(CODE "
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${CMAKE_OBJDUMP})
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES \${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:myalbatros>
-                    \${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:myalbatros-cli>
-        MODULES ${plugin_files}
+    include(${MYALBATROS_WINDOWS_PACKAGING_DIR}/GatherDlls.cmake)
+    kestrel_gather_dlls(OBJDUMP ${CMAKE_OBJDUMP} DESTINATION \${CMAKE_INSTALL_PREFIX}
         DIRECTORIES ${MYALBATROS_DLL_DIRS}
-        PRE_EXCLUDE_REGEXES [[^api-ms-]] [[^ext-ms-]]
-        RESOLVED_DEPENDENCIES_VAR dlls
-        UNRESOLVED_DEPENDENCIES_VAR system_dlls)
-    file(INSTALL \${dlls} DESTINATION \${CMAKE_INSTALL_PREFIX} FOLLOW_SYMLINK_CHAIN)
+        FILES \${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:myalbatros>
+              \${CMAKE_INSTALL_PREFIX}/$<TARGET_FILE_NAME:myalbatros-cli> ${plugin_files})
 ")
 
 find_program(MYALBATROS_MAKENSIS makensis)
@@ -49,7 +67,8 @@ add_custom_target(windows_package
             -P ${MYALBATROS_WINDOWS_PACKAGING_DIR}/NsisFileLists.cmake
     COMMAND ${MYALBATROS_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
             -DSTAGE=${MYALBATROS_PACKAGE_STAGE} -DLISTS=${CMAKE_BINARY_DIR}/package
-            -DOUTFILE=${MYALBATROS_SETUP} ${MYALBATROS_WINDOWS_PACKAGING_DIR}/MyAlbatros.nsi
+            -DOUTFILE=${MYALBATROS_SETUP} -DICON=${MYALBATROS_APP_ICO}
+            ${MYALBATROS_WINDOWS_PACKAGING_DIR}/MyAlbatros.nsi
     COMMAND ${CMAKE_COMMAND} -E rm -f ${MYALBATROS_PORTABLE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
             ${CMAKE_COMMAND} -E tar cf ${MYALBATROS_PORTABLE_ZIP} --format=zip MyAlbatros
