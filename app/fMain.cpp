@@ -2,6 +2,7 @@
 
 #include "fBatchCertificateDataDialog.h"
 #include "fRechtschreibungDialog.h"
+#include "uAutoSave.h"
 #include "uUndo.h"
 
 #include <QUndoStack>
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -78,15 +81,14 @@ QString WithDefaultExtension(const QString& FileName) {
                                                   : FileName;
 }
 
-constexpr int AutoSaveMinute = 60 * 1000;
+// A message whose wording does not name the file it is about, with the file as its last line.
+QString AboutFile(const QString& Text, const QString& FileName) {
+    const QString Native = QDir::toNativeSeparators(FileName);
+    return FileName.isEmpty() || Text.contains(Native) ? Text : FormatResString(SAboutFile, {Text, Native});
+}
+
 // Long enough to be read; then the status bar shows the file's name again.
 constexpr int BackupMessageMs = 15 * 1000;
-
-int DefaultAutoSaveDelay() {
-    bool Valid = false;
-    const int Setting = qEnvironmentVariableIntValue("MYALBATROS_AUTOSAVE_DELAY", &Valid);
-    return Valid && Setting > 0 ? Setting : AutoSaveMinute;
-}
 
 }  // namespace
 
@@ -113,13 +115,37 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     setWindowIcon(TStylesModule::Icon(QStringLiteral("app")));
     setMinimumSize(1280, 800);
     OpenFileDialog = new TOpenFileDialog(this);
-    FAutoSaveTimer = new QTimer(this);
-    FAutoSaveTimer->setSingleShot(true);
-    SetAutoSaveDelay(DefaultAutoSaveDelay());
-    connect(FAutoSaveTimer, &QTimer::timeout, this, [this] { AutoSave(); });
+    FDocument = new TMyAlbatrosDocument(TRecoveryStore::DefaultFolder(), this);
+    SetCurrentDocument(FDocument);
+    FLookup = new TLookupModule(this, &FDocument->LookupTables());
+    FLookup->Follow(*FDocument);
     CreateCommands();
     CreateRibbon();
     CreateClientArea();
+    // A failed open never reaches the document. The views and the undo steps let go of the project
+    // before it goes: the steps cannot be taken back in another one.
+    connect(FDocument, &TMyAlbatrosDocument::AboutToReplace, this, [this] {
+        FormContainer->FreeEmbeddedForm();
+        FUndoStack->clear();
+    });
+    connect(FDocument, &TMyAlbatrosDocument::Replaced, this, [this] { DocumentReplaced(); });
+    connect(FDocument, &TMyAlbatrosDocument::ModifiedChanged, this, [this] { UpdateFileCommands(); });
+    // Saved as a file the teacher may write: the views offer their editors again.
+    connect(FDocument, &TMyAlbatrosDocument::ReadOnlyChanged, this, [this] {
+        const TMyAlbatrosViews Shown = FMainView;
+        ShowView(Shown, true);
+        UpdateStatusBar();
+        UpdateFileCommands();
+    });
+    connect(
+        FDocument, &TMyAlbatrosDocument::AutoSaveFailed, this,
+        [this](const QString& FileName, const QString& Message) { ShowAutoSaveFailure(FileName, Message); });
+    connect(FDocument, &TMyAlbatrosDocument::AutoSaved, this, [this] {
+        if (FAutoSaveFailureShown) {
+            FAutoSaveFailureShown = false;
+            statusBar()->clearMessage();
+        }
+    });
 }
 
 TMainForm::~TMainForm() {
@@ -130,6 +156,12 @@ TMainForm::~TMainForm() {
     FUndoStack->disconnect(this);
     if (ProjectUndoStack() == FUndoStack) {
         SetProjectUndoStack(nullptr);
+    }
+    FDocument->disconnect(this);
+    // Its lists read the document's tables.
+    delete FLookup;
+    if (CurrentDocument() == FDocument) {
+        SetCurrentDocument(nullptr);
     }
 }
 
@@ -168,9 +200,10 @@ void TMainForm::CreateCommands() {
     NextMissingGradeCommand =
         Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
     NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
-    PrintCommand = Command(SPrintCommand, QStringLiteral("print"), [this] { PrintList(false); });
+    // Printing starts from the preview: the teacher sees the pages before paper is used.
+    PrintCommand = Command(SPrintCommand, QStringLiteral("print"), [this] { PreviewList(); });
     PrintCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    PdfCommand = Command(SPdfCommand, QStringLiteral("pdf"), [this] { PrintList(true); });
+    PdfCommand = Command(SPdfCommand, QStringLiteral("pdf"), [this] { SaveListAsPdf(); });
     StudentTextsPdfCommand =
         Command(SStudentTextsPdfCommand, QStringLiteral("pdf"), [this] { SaveStudentTextsAsPdf(); });
     NextMissingGradeCommand->setToolTip(LoadResString(SNextMissingGradeHint));
@@ -291,10 +324,18 @@ void TMainForm::FormCreate() {
     FSplashScreen = new TSplashScreenWindow(this);
     FSplashScreen->show();
     ReadOptions();
-    OpenCommandLineFile();
+    if (FDocument->LeftRecovery()) {
+        // The copy is offered before anything could drop it, also before the file named on the
+        // command line opens; after the window is up, so that the question has its owner on the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (!OfferRecovery()) {
+                OpenCommandLineFile();
+            }
+        });
+    } else {
+        OpenCommandLineFile();
+    }
     UpdateStatusBar();
-    // After the window is up, so that the question has its owner on the screen.
-    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 void TMainForm::FormShow() {
@@ -307,12 +348,9 @@ void TMainForm::FormShow() {
 void TMainForm::FormDestroy() {
     // The views go while the project they show still exists.
     FormContainer->FreeEmbeddedForm();
-    RebuildLookupModule(nullptr);
-    SetCurrentProject(nullptr);
+    // A clean exit: what was not saved was given up on purpose, and its copy goes.
+    FDocument->Replace(nullptr);
     SetProjectUndoStack(nullptr);
-    FCurrentProject.reset();
-    // A clean exit: what was not saved was given up on purpose.
-    DropRecovery();
     WriteOptions();
 }
 
@@ -379,12 +417,7 @@ void TMainForm::FormSaveProperties() {
 // Projects
 
 TProjectPtr TMainForm::NewProject() {
-    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-    Project->SetOnLoadFile([this](TMyAlbatrosProject* ProjectObj, TFileLoadTimeType FiredOn) {
-        ProjectLoadFile(ProjectObj, FiredOn);
-    });
-    Project->SetOnModified([this] { ProjectModified(); });
-    return Project;
+    return FDocument->NewProject();
 }
 
 TProjectPtr TMainForm::LoadProject(const QString& APath) {
@@ -414,21 +447,20 @@ bool TMainForm::AskPassword(TProjectPtr& Project) {
     if (Accepted) {
         return true;
     }
-    ShowError(LoadResString(SPasswordRefused));
+    ShowError(AboutFile(LoadResString(SPasswordRefused), Project->FileName()));
     Project->CloseFile();
     Project.reset();
     return false;
 }
 
 void TMainForm::MakeCurrent(TProjectPtr Project) {
-    FormContainer->FreeEmbeddedForm();
-    SetCurrentProject(Project.get());
-    FCurrentProject = std::move(Project);
-    // The steps of the project that went cannot be taken back in this one.
-    FUndoStack->clear();
-    // The changes of the project that went were given up when it was not saved.
-    DropRecovery();
-    FDiskState = TFileFingerprint::Take(FCurrentProject->FileName());
+    FDocument->Replace(std::move(Project));
+}
+
+void TMainForm::DocumentReplaced() {
+    SetCurrentProject(FDocument->Project());
+    UpdateStatusBar();
+    UpdateFileCommands();
 }
 
 void TMainForm::AfterFileOpened() {
@@ -465,7 +497,8 @@ void TMainForm::OpenFile() {
 }
 
 void TMainForm::OpenFileFromPane(int Index) {
-    if (Index < 0 || Index >= FRecentFiles.size() || !CheckSaveModified()) {
+    if (Index < 0 || Index >= FRecentFiles.size() || (FDocument->RecoveryUnanswered() && OfferRecovery()) ||
+        !CheckSaveModified()) {
         return;
     }
     const QString Path = FRecentFiles.at(Index);
@@ -486,6 +519,10 @@ void TMainForm::OpenCommandLineFile() {
 
 bool TMainForm::OpenProjectFile(const QString& APath, bool AddToRecentFiles) {
     bool Loaded = true;
+    // The copy a crash left is offered before another file could take its place.
+    if (FDocument->RecoveryUnanswered() && OfferRecovery()) {
+        return true;
+    }
     try {
         TProjectPtr Project = LoadProject(APath);
         if (Project) {
@@ -499,7 +536,6 @@ bool TMainForm::OpenProjectFile(const QString& APath, bool AddToRecentFiles) {
         ShowLoadFailure(APath, MessageOf(Error));
         Loaded = false;
     }
-    RebuildLookupModule(FCurrentProject.get());
     return Loaded;
 }
 
@@ -513,7 +549,7 @@ void TMainForm::ShowError(const QString& Text) {
 }
 
 bool TMainForm::CheckSaveModified() {
-    if (!FCurrentProject || !FCurrentProject->Modified()) {
+    if (!FDocument->Project() || !FDocument->Project()->Modified()) {
         return true;
     }
     if (!FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
@@ -523,19 +559,27 @@ bool TMainForm::CheckSaveModified() {
 }
 
 bool TMainForm::SaveFile() {
-    if (!FCurrentProject) {
+    if (!FDocument->Project()) {
         return false;
     }
-    if (FCurrentProject->FileName().isEmpty()) {
+    // A file the teacher may not write is kept only as a copy under another name.
+    const QString& Name = FDocument->Project()->FileName();
+    if (Name.isEmpty() || FDocument->Project()->IsReadOnly()) {
         return SaveFileAs();
     }
+    return WriteFile();
+}
+
+// Writes the project under its current name, which the caller has chosen or confirmed.
+bool TMainForm::WriteFile() {
     if (!ConfirmSaveOverChanges()) {
         return false;
     }
     try {
-        FCurrentProject->SaveFile(QString());
+        FDocument->Project()->SaveFile(QString());
     } catch (const std::exception& Error) {
-        ShowError(FormatResString(SSaveFailed, {MessageOf(Error)}));
+        ShowError(
+            AboutFile(FormatResString(SSaveFailed, {MessageOf(Error)}), FDocument->Project()->FileName()));
         UpdateFileCommands();
         return false;
     }
@@ -546,102 +590,100 @@ bool TMainForm::SaveFile() {
 }
 
 bool TMainForm::ConfirmSaveOverChanges() {
-    const QString Target = QFileInfo(FCurrentProject->FileName()).absoluteFilePath();
-    if (FDiskState.FileName() != Target || !FDiskState.ChangedOnDisk()) {
+    const QString Target = QFileInfo(FDocument->Project()->FileName()).absoluteFilePath();
+    const TFileFingerprint& DiskState = FDocument->DiskState();
+    if (DiskState.FileName() != Target || !DiskState.ChangedOnDisk()) {
         return true;
     }
-    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SChangedOnDiskQuestion));
+    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint),
+                              AboutFile(LoadResString(SChangedOnDiskQuestion), Target));
 }
 
 void TMainForm::AfterProjectSaved() {
-    FDiskState = TFileFingerprint::Take(FCurrentProject->FileName());
-    DropRecovery();
-    if (FCurrentProject->BackupFailed()) {
+    FDocument->Saved();
+    if (FDocument->Project()->BackupFailed()) {
         // Said once, in passing: the save itself went through.
         statusBar()->showMessage(
             FormatResString(SBackupFailed,
-                            {QDir::toNativeSeparators(BackupFileName(FCurrentProject->FileName()))}),
+                            {QDir::toNativeSeparators(BackupFileName(FDocument->Project()->FileName()))}),
             BackupMessageMs);
     }
 }
 
-void TMainForm::DropRecovery() {
-    FAutoSaveTimer->stop();
-    if (FRecovery.Claim()) {
-        FRecovery.Remove();
-    }
-}
-
-void TMainForm::SetAutoSaveDelay(int Milliseconds) {
-    FAutoSaveTimer->setInterval(Milliseconds);
+void TMainForm::SetAutoSaveDelays(int IdleMs, int MaxMs) {
+    FDocument->AutoSave().SetDelays(IdleMs, MaxMs);
 }
 
 void TMainForm::AutoSave() {
-    if (!FCurrentProject || !FCurrentProject->Modified() || FCurrentProject->FileName().isEmpty() ||
-        !FRecovery.Claim()) {
-        return;
-    }
-    try {
-        FRecovery.Write(*FCurrentProject);
-    } catch (const std::exception&) {
-        // The next change tries again; the teacher's own save is untouched by this.
-    }
+    FDocument->AutoSave().WriteNow();
+    FDocument->AutoSave().WaitForWorker();
+    // The result arrives queued; the status bar shows it before this returns.
+    QCoreApplication::sendPostedEvents(&FDocument->AutoSave());
 }
 
-void TMainForm::OfferRecovery() {
-    // A second program window leaves the first one's copy alone.
-    if (!FRecovery.Claim()) {
-        return;
-    }
-    const std::optional<TRecoveryInfo> Info = FRecovery.Find();
+void TMainForm::ShowAutoSaveFailure(const QString& FileName, const QString& Message) {
+    // Stays until a copy is written again: the teacher should know the net has a hole.
+    FAutoSaveFailureShown = true;
+    statusBar()->showMessage(FormatResString(
+        SAutoSaveFailed,
+        {QDir::toNativeSeparators(FileName), FDocument->AutoSave().IdleDelay() / 1000, Message}));
+}
+
+bool TMainForm::OfferRecovery() {
+    const std::optional<TRecoveryInfo> Info = FDocument->LeftRecovery();
     if (!Info) {
-        // Pieces of a copy without a whole sidecar are of no use.
-        FRecovery.Remove();
-        return;
+        return false;
     }
     const QString Text = FormatResString(
         SRecoveryQuestion, {QDir::toNativeSeparators(Info->OriginalFileName),
                             Info->SavedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))});
     if (!FPrompts->AskRestore(this, LoadResString(SRecoveryCaption), Text)) {
-        FRecovery.Remove();
-        return;
+        FDocument->DiscardRecovery();
+        return false;
     }
     if (!CheckSaveModified()) {
-        return;
+        return false;
     }
-    RestoreRecovery(*Info);
+    return RestoreRecovery(*Info);
+}
+
+TProjectPtr TMainForm::ProjectForRecovery(const QString& OriginalFileName) {
+    if (QFileInfo::exists(OriginalFileName)) {
+        return LoadProject(OriginalFileName);
+    }
+    // Saving makes the file again.
+    TProjectPtr Project = NewProject();
+    Project->SetFileName(OriginalFileName);
+    return Project;
 }
 
 bool TMainForm::RestoreRecovery(const TRecoveryInfo& Info) {
-    bool Restored = false;
     try {
-        TProjectPtr Project = LoadProject(Info.CopyFileName);
-        if (Project) {
-            // The copy is only the data: the project stands for the teacher's own file again.
-            Project->CloseFile();
-            Project->SetFileName(Info.OriginalFileName);
-            MakeCurrent(std::move(Project));
-            FCurrentProject->SetModified(true);
-            // Not the file's state: no undo may reach "unchanged" from here.
-            FUndoStack->resetClean();
-            // The restored changes are kept again at once, not only after the next one.
-            AutoSave();
-            AfterFileOpened();
-            Restored = true;
+        TProjectPtr Project = ProjectForRecovery(Info.OriginalFileName);
+        if (!Project) {
+            // A refused password: the copy stays for a later try.
+            return false;
         }
+        FDocument->Restore(std::move(Project), Info);
     } catch (const std::exception& Error) {
         ShowError(FormatResString(SRecoveryFailed,
                                   {QDir::toNativeSeparators(Info.OriginalFileName), MessageOf(Error)}));
+        return false;
     }
-    RebuildLookupModule(FCurrentProject.get());
-    return Restored;
+    // Not the file's state: no undo may reach "unchanged" from here.
+    FUndoStack->resetClean();
+    AfterFileOpened();
+    statusBar()->showMessage(
+        FormatResString(SRecoveryRestored, {QDir::toNativeSeparators(Info.OriginalFileName)}),
+        BackupMessageMs);
+    return true;
 }
 
 bool TMainForm::SaveFileAs() {
-    if (!FCurrentProject) {
+    if (!FDocument->Project()) {
         return false;
     }
-    const QString OldName = FCurrentProject->FileName();
+    const QString OldName = FDocument->Project()->FileName();
     TFileDialogRequest Request{LoadResString(SSaveAsDialogTitle),
                                LoadResString(SSaveAsFilter),
                                LoadResString(SSaveAsDefaultExt),
@@ -654,39 +696,19 @@ bool TMainForm::SaveFileAs() {
     }
     const QString Name = WithDefaultExtension(Chosen);
     if (ProjectFileKind(Name) == TProjectFileKind::pfkNone) {
-        ShowError(FormatResString(SSaveFailed, {FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind,
-                                                                {ProjectFileExtension(Name)})}));
+        ShowError(
+            AboutFile(FormatResString(SSaveFailed, {FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind,
+                                                                    {ProjectFileExtension(Name)})}),
+                      Name));
         return false;
     }
-    FCurrentProject->SetFileName(Name);
-    if (!SaveFile()) {
-        FCurrentProject->SetFileName(OldName);
+    FDocument->Project()->SetFileName(Name);
+    if (!WriteFile()) {
+        FDocument->Project()->SetFileName(OldName);
         return false;
     }
     UpdateStatusBar();
     return true;
-}
-
-void TMainForm::ProjectLoadFile(TMyAlbatrosProject* /*Project*/, TFileLoadTimeType FiredOn) {
-    // The tables are built again only for a project that has become current.
-    if (FiredOn == TFileLoadTimeType::lfBefore) {
-        RebuildLookupModule(nullptr);
-    }
-}
-
-void TMainForm::ProjectModified() {
-    UpdateFileCommands();
-    if (FCurrentProject && FCurrentProject->Modified()) {
-        FAutoSaveTimer->start();
-    }
-}
-
-void TMainForm::RebuildLookupModule(TMyAlbatrosProject* Project) {
-    if (Project) {
-        CreateLookupModule(Project);
-    } else {
-        FreeLookupModule();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,19 +782,29 @@ void TMainForm::UpdateViewCommands() {
 }
 
 void TMainForm::UpdateStatusBar() {
-    StatusText->setText(FCurrentProject ? QDir::toNativeSeparators(FCurrentProject->FileName())
-                                        : LoadResString(SNoProjectLoaded));
+    const TMyAlbatrosProject* Project = FDocument->Project();
+    const QString Name = Project ? QDir::toNativeSeparators(Project->FileName()) : QString();
+    if (!Project) {
+        StatusText->setText(LoadResString(SNoProjectLoaded));
+    } else if (FDocument->ReadOnly()) {
+        StatusText->setText(FormatResString(SReadOnlyStatus, {Name}));
+    } else {
+        StatusText->setText(Name);
+    }
+    setWindowTitle(FDocument->ReadOnly() ? FormatResString(SReadOnlyCaption, {LoadResString(SMainCaption),
+                                                                              QFileInfo(Name).fileName()})
+                                         : LoadResString(SMainCaption));
 }
 
 void TMainForm::UpdateFileCommands() {
-    const bool HasProject = FCurrentProject != nullptr;
-    SaveFileCommand->setEnabled(HasProject && FCurrentProject->Modified());
+    const bool HasProject = FDocument->Project() != nullptr;
+    SaveFileCommand->setEnabled(HasProject && FDocument->Project()->Modified());
     SaveFileAsCommand->setEnabled(HasProject);
     StudentsViewCommand->setEnabled(HasProject);
     SubjectsViewCommand->setEnabled(HasProject);
     NextMissingGradeCommand->setEnabled(HasProject);
     // The batch dialog edits the current project's students; there is nothing to edit without one.
-    BatchCertificateDataCommand->setEnabled(HasProject);
+    BatchCertificateDataCommand->setEnabled(HasProject && !FDocument->ReadOnly());
 }
 
 void TMainForm::ShowStudents() {
@@ -852,39 +884,74 @@ void TMainForm::ExportToExcel() {
     }
 }
 
-void TMainForm::PrintList(bool AsPdf) {
+void TMainForm::SaveListAsPdf() {
+    TBaseView* View = LiveEditingView();
+    TExportTable Table;
+    if (View == nullptr || !View->PrintableList(Table)) {
+        return;
+    }
+    const QString FileName = AskPdfFileName(Table.Name);
+    if (FileName.isEmpty()) {
+        return;
+    }
+    // A long list shows its pages as they are done and can be stopped; the window keeps drawing.
+    QProgressDialog Progress(QString(), LoadResString(SPrintCancel), 0, 0, this);
+    Progress.setWindowModality(Qt::WindowModal);
+    Progress.setMinimumDuration(300);
+    const TPrintProgress Tell = [&Progress](int Page, int Pages) {
+        Progress.setMaximum(Pages);
+        Progress.setLabelText(FormatResString(SPrintProgress, {Page, Pages}));
+        Progress.setValue(Page);
+        return !Progress.wasCanceled();
+    };
+    try {
+        WriteTablePdf(Table, QDate::currentDate(), FileName, Tell);
+    } catch (const std::exception& Error) {
+        ShowError(MessageOf(Error));
+    }
+}
+
+void TMainForm::PreviewList() {
     TBaseView* View = LiveEditingView();
     TExportTable Table;
     if (View != nullptr && View->PrintableList(Table)) {
-        const std::unique_ptr<QTextDocument> Document = TablePrintDocument(Table, QDate::currentDate());
-        OutputDocument(*Document, Table.Name, AsPdf, true);
+        PreviewTable(Table, QDate::currentDate(), this);
     }
 }
 
+// The texts of the current student's whole class, in the student list's order, in one file.
 void TMainForm::SaveStudentTextsAsPdf() {
     const auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
-    if (FCurrentProject != nullptr && View != nullptr && View->CurrentStudent() != nullptr) {
-        const TStudent& Student = *View->CurrentStudent();
-        const std::unique_ptr<QTextDocument> Document =
-            StudentTextsDocument(*FCurrentProject, Student, QDate::currentDate());
-        OutputDocument(*Document, Student.ViewDisplayName(), true, false);
-    }
-}
-
-void TMainForm::OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape) {
-    if (!AsPdf) {
-        PrintDocument(Document, this, Landscape);
+    const TMyAlbatrosProject* Project = FDocument->Project();
+    if (Project == nullptr || View == nullptr || View->CurrentStudent() == nullptr) {
         return;
     }
+    const TStudent& Current = *View->CurrentStudent();
+    const QList<const TStudent*> Students = View->StudentsOfClass(Current.ClassId());
+    const TClass* Class = Project->Classes()->Find(Current.ClassId().Value());
+    const std::unique_ptr<QTextDocument> Document =
+        StudentTextsDocument(*Project, Students, QDate::currentDate());
+    SaveDocumentAsPdf(*Document, Class != nullptr ? Class->Token() : Current.ViewDisplayName(), false);
+}
+
+QString TMainForm::AskPdfFileName(const QString& Name) {
     TFileDialogRequest Request;
     Request.Title = LoadResString(SPdfDialogTitle);
     Request.Filter = LoadResString(SPdfDialogFilter);
     Request.DefaultSuffix = QStringLiteral("pdf");
+    // Beside the teacher file, where the teacher keeps what belongs to it.
+    if (FDocument->Project() != nullptr && !FDocument->Project()->FileName().isEmpty()) {
+        Request.Directory = QFileInfo(FDocument->Project()->FileName()).absolutePath();
+    }
     // A student's or subject's name as the proposed file name, without what a path cannot hold.
     Request.FileName =
         QString(Name).replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_")) +
         QStringLiteral(".pdf");
-    const QString FileName = Prompts().GetSaveFileName(this, Request);
+    return Prompts().GetSaveFileName(this, Request);
+}
+
+void TMainForm::SaveDocumentAsPdf(QTextDocument& Document, const QString& Name, bool Landscape) {
+    const QString FileName = AskPdfFileName(Name);
     if (FileName.isEmpty()) {
         return;
     }
@@ -897,13 +964,13 @@ void TMainForm::OutputDocument(QTextDocument& Document, const QString& Name, boo
 }
 
 void TMainForm::BatchCertificateData() {
-    if (!FCurrentProject) {
+    if (!FDocument->Project()) {
         return;
     }
-    const TCertificateSnapshot Before = TakeCertificateSnapshot(*FCurrentProject->Students());
-    if (ShowBatchCertificateDataDialog(FCurrentProject.get())) {
+    const TCertificateSnapshot Before = TakeCertificateSnapshot(*FDocument->Project()->Students());
+    if (ShowBatchCertificateDataDialog(FDocument->Project())) {
         std::vector<TCertificateDataStep::TChange> Changes =
-            CertificateChanges(*FCurrentProject->Students(), Before);
+            CertificateChanges(*FDocument->Project()->Students(), Before);
         if (!Changes.empty()) {
             FUndoStack->push(new TCertificateDataStep(LoadResString(SBatchStep), std::move(Changes)));
         }
@@ -931,8 +998,8 @@ void TMainForm::CreateUndoCommands() {
     };
     connect(FUndoStack, &QUndoStack::indexChanged, this, Update);
     connect(FUndoStack, &QUndoStack::cleanChanged, this, [this](bool Clean) {
-        if (Clean && FCurrentProject) {
-            FCurrentProject->SetModified(false);
+        if (Clean && FDocument->Project()) {
+            FDocument->Project()->SetModified(false);
         }
     });
     Update();

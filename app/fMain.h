@@ -3,7 +3,7 @@
 #include "KestrelClasses.h"
 #include "fBaseMainForm.h"
 #include "fSplashScreen.h"
-#include "uFileFingerprint.h"
+#include "uDocument.h"
 #include "uMyAlbatrosTypes.h"
 #include "uPrompts.h"
 #include "uRecovery.h"
@@ -27,6 +27,7 @@ class TKestrelFormContainer;
 class TKestrelRibbonCombo;
 class TKestrelRibbonGroup;
 class TKestrelRibbonTab;
+class TLookupModule;
 class TMyAlbatrosProject;
 
 // The open dialog's settings that outlive one use; its last directory is kept with the main window.
@@ -46,10 +47,8 @@ private:
     QString FInitialDir;
 };
 
-using TProjectPtr = TKestrelOwned<TMyAlbatrosProject>;
-
-// The program's main window: it owns the current project, opens and saves teacher data files, keeps
-// the recently used ones, embeds one view at a time and routes the ribbon's commands to it.
+// The program's main window: it opens and saves teacher data files into its document, keeps the
+// recently used ones, embeds one view at a time and routes the ribbon's commands to it.
 class TMainForm : public TBaseMainForm {
 public:
     // AArguments are the program's arguments, the program's name first; the first one after it opens
@@ -125,23 +124,23 @@ public:
     void ShowSpellCheck();
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.
-    void PrintList(bool AsPdf);
+    void SaveListAsPdf();
+    // The list's print preview, from which it is printed.
+    void PreviewList();
     // The current student's assessment texts and certificate comments as a PDF file.
     void SaveStudentTextsAsPdf();
     void ShowManual();
     void ShowVersion();
 
-    // The safety net. Unsaved changes are copied to the recovery store once AutoSaveDelay has passed
-    // after the last change (a minute, or the milliseconds in MYALBATROS_AUTOSAVE_DELAY); the copy
-    // goes with a save and a clean exit, and is offered at the next start when the program died.
-    QTimer* AutoSaveTimer() const { return FAutoSaveTimer; }
-    void SetAutoSaveDelay(int Milliseconds);
+    // The open file, its lookup tables' source, autosave and recovery copy.
+    TMyAlbatrosDocument& Document() const { return *FDocument; }
+    // The autosave's pause after a change and its longest wait after the first unsaved one.
+    void SetAutoSaveDelays(int IdleMs, int MaxMs);
+    // Writes the copy now and waits until it is written.
     void AutoSave();
-    TRecoveryStore& Recovery() { return FRecovery; }
-    // Offers the copy a crashed run left; restoring makes it the modified project of its file.
-    void OfferRecovery();
-    // The file as it was when opened or last saved.
-    const TFileFingerprint& DiskState() const { return FDiskState; }
+    // Offers the copy a crashed run left; restoring makes it the modified project of its file, which
+    // is held at once. True when it was restored.
+    bool OfferRecovery();
 
     void ShowView(TMyAlbatrosViews View, bool FreeFirst);
     void UpdateViewCommands() override;
@@ -159,7 +158,8 @@ protected:
 private:
     void CreateCommands();
     void CreateUndoCommands();
-    void OutputDocument(QTextDocument& Document, const QString& Name, bool AsPdf, bool Landscape);
+    void SaveDocumentAsPdf(QTextDocument& Document, const QString& Name, bool Landscape);
+    QString AskPdfFileName(const QString& Name);
     void CreateRibbon();
     void CreateClientArea();
     QAction* Command(const TKestrelResString& Caption, const QString& IconName,
@@ -180,19 +180,18 @@ private:
     bool CheckSaveModified();
     // False when the file was changed by another program and the teacher does not want to overwrite it.
     bool ConfirmSaveOverChanges();
+    bool WriteFile();
     void AfterProjectSaved();
-    // The copy is of no use any more: the project was saved, or the window closes cleanly.
-    void DropRecovery();
     bool RestoreRecovery(const TRecoveryInfo& Info);
+    // The project to read the recovery copy into: the teacher's file loaded and held, or, when the
+    // file is gone, an empty project of that name. None when its password was refused.
+    TProjectPtr ProjectForRecovery(const QString& OriginalFileName);
+    void DocumentReplaced();
+    void ShowAutoSaveFailure(const QString& FileName, const QString& Message);
     bool CheckClose();
     void OpenCommandLineFile();
     void ShowLoadFailure(const QString& APath, const QString& Message);
     void ShowError(const QString& Text);
-    void ProjectLoadFile(TMyAlbatrosProject* Project, TFileLoadTimeType FiredOn);
-    void ProjectModified();
-    // The lookup tables always describe the current project: dropped before any file is read,
-    // built again for whatever is current once an open has ended either way.
-    void RebuildLookupModule(TMyAlbatrosProject* Project);
     void FormLoadProperties();
     void FormSaveProperties();
     void ReadOptions();
@@ -204,14 +203,14 @@ private:
 
     QStringList FArguments;
     std::unique_ptr<TPrompts> FPrompts;
+    // Children of the window; the project inside goes in FormDestroy, after the views.
+    TMyAlbatrosDocument* FDocument = nullptr;
+    TLookupModule* FLookup = nullptr;
     QUndoStack* FUndoStack = nullptr;
-    TProjectPtr FCurrentProject;
     TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
     QStringList FRecentFiles;
     QPointer<TSplashScreenWindow> FSplashScreen;
-    QTimer* FAutoSaveTimer = nullptr;
-    TRecoveryStore FRecovery;
-    TFileFingerprint FDiskState;
+    bool FAutoSaveFailureShown = false;
 };
 
 // The main window while it exists; the views reach the commands they serve through it.

@@ -1,6 +1,7 @@
 #include "fStudentsView.h"
 
 #include "KestrelEditors.h"
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelGuid.h"
 #include "KestrelMemTableModel.h"
@@ -20,6 +21,7 @@
 #include "uCourseGridEditing.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
+#include "uDocument.h"
 #include "uExportTables.h"
 #include "uGlobals.h"
 #include "uMissingGrades.h"
@@ -35,11 +37,12 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace uAppConsts;
 
@@ -157,10 +160,10 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         const TMyAlbatrosProject* Project = CurrentProject();
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
-    FStudentsSort = new QSortFilterProxyModel(this);
+    FStudentsSort = new TKestrelGridSortModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
-    FStudentsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FStudentsGridView->setModel(FStudentsSort);
+    FStudentsGridView->setItemDelegate(new TKestrelListDelegate(FStudentsGridView));
     // A student is entered at the focused column, never at the ID in column 0.
     SetNavigationList(FStudentsGridView, 1, true);
     FStudentsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,10 +174,12 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     FStudentsGridView->verticalHeader()->hide();
     FStudentsGridView->verticalHeader()->setDefaultSectionSize(FStudentsGridView->fontMetrics().height() + 8);
     FStudentsGridView->horizontalHeader()->setStretchLastSection(true);
-    // Class and names fit the panel; the birth date follows as far as there is room.
-    const int Widths[] = {60, 48, 80, 92, 80};
+    // Class, names and birth date side by side; the panel scrolls for what does not fit beside them.
+    const int Widths[] = {60, 80, 120, 120, 80};
     for (int Column = 0; Column < 5; ++Column) {
-        FStudentsGridView->setColumnWidth(Column, Widths[Column]);
+        // A caption is never cut: "Geburtsdatum" takes the room its header needs.
+        FStudentsGridView->setColumnWidth(
+            Column, std::max(Widths[Column], FStudentsGridView->horizontalHeader()->sectionSizeHint(Column)));
     }
     FStudentsGridView->setColumnHidden(0, true);
     connect(FStudentsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -197,7 +202,12 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     FAchievementsGridView = new TKestrelGridView(Sheet);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
     FCoursesModel = new TCoursesGridModel(this);
-    FAchievementsGridView->setModel(FCoursesModel);
+    // A header click sorts the courses; they start in the file's order.
+    FCoursesSort = new TKestrelGridSortModel(this);
+    FCoursesSort->setSourceModel(FCoursesModel);
+    FAchievementsGridView->setModel(FCoursesSort);
+    FAchievementsGridView->setSortingEnabled(true);
+    FAchievementsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     connect(FAchievementsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -387,6 +397,16 @@ void TStudentsView::CreateData() {
 
 void TStudentsView::SetupForm() {
     TBaseView::SetupForm();
+    // A change of the shown student made elsewhere (an undo, also from another view's step) shows
+    // at once; the courses grid follows its courses itself.
+    if (const TMyAlbatrosDocument* Document = CurrentDocument()) {
+        connect(Document, &TMyAlbatrosDocument::Changed, this,
+                [this](const QList<const TKestrelAbstractDataObject*>& Objects) {
+                    if (FCurrentStudent != nullptr && Objects.contains(FCurrentStudent)) {
+                        UpdateContent();
+                    }
+                });
+    }
     SetLiveView(TMyAlbatrosViews::viewStudents, this);
     SetStorageKey(StorageFormdir + QLatin1Char('\\') + objectName());
     SetOnLoadProperties([this](QObject*) { FormLoadProperties(); });
@@ -411,6 +431,11 @@ void TStudentsView::ReleaseForm() {
 
 void TStudentsView::FormLoadProperties() {
     RestoreCourseGridLayout(*this, *FAchievementsGridView);
+    // The list in the order the teacher chose last time, from its top.
+    RestoreListLayout(*this, *FStudentsGridView);
+    if (CurrentListRow() != 0 && FStudentsSort->rowCount() > 0) {
+        GotoListRow(0);
+    }
     UpdateContent();
     // The teacher starts on the first course, as after every change of student.
     FocusFirstCourse();
@@ -418,12 +443,25 @@ void TStudentsView::FormLoadProperties() {
 
 void TStudentsView::FormSaveProperties() {
     StoreCourseGridLayout(*this, *FAchievementsGridView);
+    StoreListLayout(*this, *FStudentsGridView);
 }
 
 // --- The student list ---
 
 QVariant TStudentsView::CurrentStudentId() const {
     return StudentIdOfRow(CurrentListRow());
+}
+
+QList<const TStudent*> TStudentsView::StudentsOfClass(const TMyAlbatrosInteger& ClassId) const {
+    QList<const TStudent*> Result;
+    const TMyAlbatrosProject* Project = CurrentProject();
+    for (int Row = 0; Project != nullptr && Row < FStudentsSort->rowCount(); ++Row) {
+        const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
+        if (Student != nullptr && Student->ClassId().Value() == ClassId.Value()) {
+            Result << Student;
+        }
+    }
+    return Result;
 }
 
 QVariant TStudentsView::StudentIdOfRow(int Row) const {
@@ -471,14 +509,13 @@ void TStudentsView::Handle_StudentsChange() {
         return;
     }
     UpdateContent();
-    ReapplyGradesFilter();
     FocusFirstCourse();
     FitGridView();
 }
 
 void TStudentsView::FocusFirstCourse() {
-    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesModel->rowCount() > 0) {
-        FAchievementsGridView->setCurrentIndex(FCoursesModel->index(0, SubjectColumn));
+    if (!FAchievementsGridView->currentIndex().isValid() && FCoursesSort->rowCount() > 0) {
+        FAchievementsGridView->setCurrentIndex(FCoursesSort->index(0, SubjectColumn));
     }
 }
 
@@ -505,6 +542,8 @@ void TStudentsView::UpdateContent() {
     }
     FCurrentStudent = Student;
     FCurrentClass = Project->Classes()->Find(Student->ClassId().Value());
+    // The grade lists follow the class: also for the first student, shown before any change of row.
+    ReapplyGradesFilter();
     RebuildCourses(*Student);
     FillCertificateData(*Student);
     FillCertificateComments();
@@ -569,7 +608,7 @@ void TStudentsView::ApplyCertificateDataLayout() {
             for (TCertificateItem& Item : FCertificateItems) {
                 if (Item.LayoutName == Row.Fieldname()) {
                     Item.Form->setRowVisible(Item.Widget, Row.Visible());
-                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable());
+                    KestrelValueEditor(Item.Widget)->SetReadOnly(!Row.Editable() || DocumentReadOnly());
                 }
             }
         }
@@ -608,7 +647,7 @@ bool TStudentsView::CertificateItemVisible(const QString& LayoutName) const {
 
 TCourse* TStudentsView::FocusedCourse() const {
     const QModelIndex Current = FAchievementsGridView->currentIndex();
-    return Current.isValid() ? FCoursesModel->Course(Current.row()) : nullptr;
+    return Current.isValid() ? FCoursesModel->Course(FCoursesSort->mapToSource(Current).row()) : nullptr;
 }
 
 void TStudentsView::UpdateTitle() {
@@ -658,7 +697,7 @@ void TStudentsView::UpdateCommands() {
 }
 
 bool TStudentsView::CommentsEditable() const {
-    return FCurrentStudent != nullptr &&
+    return FCurrentStudent != nullptr && !DocumentReadOnly() &&
            (FCurrentStudent->LehrerTyp() == 0 || FCurrentStudent->LehrerTyp() == 2);
 }
 
@@ -702,7 +741,7 @@ bool TStudentsView::Handle_AchievementsEditing(const QModelIndex& Index) const {
     const TMyAlbatrosProject* Project = CurrentProject();
     const TKestrelGridColumn* Column = KestrelGridColumnOf(FCoursesModel, Index.column());
     return Project != nullptr && Column != nullptr && Column->Editable &&
-           Project->EditableColumn(Column->Name);
+           TeacherMayEdit(*Project, Column->Name);
 }
 
 void TStudentsView::Handle_EditByGrid(const QModelIndex& Index) {
@@ -715,15 +754,17 @@ void TStudentsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
     if (Course != nullptr &&
         EditCourseAssessment(*Course, QStringLiteral("col_student_course_beurteilung"))) {
-        FCoursesModel->CourseChanged(FAchievementsGridView->currentIndex().row());
+        FCoursesModel->CourseChanged(FCoursesSort->mapToSource(FAchievementsGridView->currentIndex()).row());
     }
 }
 
 void TStudentsView::ExportToExcel() {
     const TMyAlbatrosProject* Project = CurrentProject();
     if (Project != nullptr && FCurrentStudent != nullptr) {
-        ExportGrid(*FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
-                   FCurrentStudent->ViewDisplayName());
+        ExportGrid(
+            *FAchievementsGridView, StudentExportTitle(*Project, *FCurrentStudent),
+            FCurrentStudent->ViewDisplayName(),
+            SuggestedExportFile(Project->FileName(), windowTitle(), FCurrentStudent->ViewDisplayName()));
     }
 }
 
@@ -771,7 +812,7 @@ void TStudentsView::AddCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     if (const TCertificateComment* Comment =
             FCurrentStudent->AddCertificateComment(Position, Attribute, Description)) {
         FCertificateComments.Append({{u"ID", Comment->ID().ToString()},
@@ -779,6 +820,7 @@ void TStudentsView::AddCertificateComment() {
                                      {u"Attribute", Attribute},
                                      {u"Description", Description}});
     }
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::Handle_CommentDoubleClick() {
@@ -798,12 +840,13 @@ void TStudentsView::EditCertificateComment() {
         Description.isEmpty()) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCertificateComments.SetValue(RecNo, u"Position", Position);
     FCertificateComments.SetValue(RecNo, u"Attribute", Attribute);
     FCertificateComments.SetValue(RecNo, u"Description", Description);
     FCurrentStudent->EditCertificateComment(TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()),
                                             Position, Attribute, Description);
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteCertificateComment() {
@@ -815,12 +858,13 @@ void TStudentsView::DeleteCertificateComment() {
     if (!Prompts().AskYesNo(this, LoadResString(SConfirmCaption), LoadResString(SDeleteCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     for (const int RecNo : Records) {
         FCurrentStudent->DeleteCertificateComment(
             TKestrelGuid::FromString(CommentValue(RecNo, "ID").toString()));
     }
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
 }
 
 void TStudentsView::DeleteAllCertificateComments() {
@@ -835,9 +879,18 @@ void TStudentsView::DeleteAllCertificateComments() {
                             LoadResString(SDeleteAllCommentsQuestion))) {
         return;
     }
-    NoteChangeOutsideUndo();
+    TStudent::TCommentState Before = FCurrentStudent->CertificateCommentState();
     FCurrentStudent->DeleteAllCertificateComments();
     FillCertificateComments();
+    PushCommentsStep(std::move(Before));
+}
+
+void TStudentsView::PushCommentsStep(TStudent::TCommentState Before) {
+    if (QUndoStack* Steps = ProjectUndoStack()) {
+        Steps->push(new TCertificateCommentsStep(
+            FormatResString(SUndoStepOf, {LoadResString(SCommentsStep), UndoStudentName(*FCurrentStudent)}),
+            *FCurrentStudent, std::move(Before)));
+    }
 }
 
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {

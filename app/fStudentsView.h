@@ -3,6 +3,7 @@
 #include "KestrelMemTable.h"
 #include "fBaseView.h"
 #include "uCommonTypes.h"
+#include "uStudents.h"
 
 #include <QList>
 #include <QString>
@@ -14,17 +15,18 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QModelIndex;
-class QSortFilterProxyModel;
 class QTableView;
 class TCertificateCommentsGrid;
 class TClass;
 class TCourse;
+class TMyAlbatrosInteger;
 class TKestrelGridStatusBar;
 class TKestrelGridView;
 class TKestrelMemTableModel;
 class TKestrelPageControl;
 class TStudent;
 class TCoursesGridModel;
+class TKestrelGridSortModel;
 struct TCertificateField;
 
 // One student at a time: the list of all students on the left, and on the right the student's courses
@@ -51,6 +53,8 @@ public:
     void FitGridView();
 
     TStudent* CurrentStudent() const { return FCurrentStudent; }
+    // The students of the class (none: those without class) in the list's order.
+    QList<const TStudent*> StudentsOfClass(const TMyAlbatrosInteger& ClassId) const;
     TClass* CurrentClass() const { return FCurrentClass; }
     QLabel* Title() const { return FTitle; }
     QTableView* StudentsGridView() const { return FStudentsGridView; }
@@ -106,6 +110,8 @@ private:
     void Handle_EditByGrid(const QModelIndex& Index);
     void Handle_CommentDoubleClick();
     void SaveCertificateData(const TCertificateItem& Item, const QVariant& Value);
+    // The comment change just made to the current student, as one undo step.
+    void PushCommentsStep(TStudent::TCommentState Before);
 
     QVariant CurrentStudentId() const;
     QVariant StudentIdOfRow(int Row) const;
@@ -129,11 +135,12 @@ private:
     TKestrelMemTable FStudents;
     TKestrelMemTable FCertificateComments;
     TCoursesGridModel* FCoursesModel = nullptr;
+    TKestrelGridSortModel* FCoursesSort = nullptr;
 
     QLabel* FTitle = nullptr;
     QTableView* FStudentsGridView = nullptr;
     TKestrelMemTableModel* FStudentsModel = nullptr;
-    QSortFilterProxyModel* FStudentsSort = nullptr;
+    TKestrelGridSortModel* FStudentsSort = nullptr;
     QLabel* FStudentsCount = nullptr;
     TKestrelPageControl* FPageControl = nullptr;
     QWidget* FAchievementSheet = nullptr;

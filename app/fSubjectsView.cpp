@@ -1,5 +1,6 @@
 #include "fSubjectsView.h"
 
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelMemTableModel.h"
 #include "KestrelStorage.h"
@@ -21,14 +22,17 @@
 #include "uStudents.h"
 
 #include <QAction>
+#include <QCollator>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QSortFilterProxyModel>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace uAppConsts;
 
@@ -42,6 +46,7 @@ constexpr int Border = 6;
 // focus starts on, and the assessment edited only in its dialog.
 constexpr int GradeTypeColumn = 1;
 constexpr int LastnameColumn = 2;
+constexpr int ClassColumn = 6;
 constexpr int AssessmentColumn = 21;
 
 const TKestrelResString& FilterCaption(int GradeType) {
@@ -95,9 +100,8 @@ QWidget* TSubjectsView::CreateSubjectsPanel() {
     FSubjectsModel = new TKestrelMemTableModel(&FSubjects, this);
     FSubjectsModel->SetColumns({QStringLiteral("Token")});
     // The list starts in the order the subjects first occur; a header click sorts it.
-    FSubjectsSort = new QSortFilterProxyModel(this);
+    FSubjectsSort = new TKestrelGridSortModel(this);
     FSubjectsSort->setSourceModel(FSubjectsModel);
-    FSubjectsSort->setSortCaseSensitivity(Qt::CaseInsensitive);
     FSubjectsGridView->setModel(FSubjectsSort);
     SetNavigationList(FSubjectsGridView, 0, false);
     FSubjectsGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -128,12 +132,13 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     FAchievementsGridView = new TKestrelGridView(Panel);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
     FCoursesModel = new TCoursesGridModel(this);
-    // Rows pass when the class's grade type matches the filter; no filter passes every row.
-    FCoursesFilter = new QSortFilterProxyModel(this);
+    // Rows pass when the class's grade type matches the filter; no filter passes every row. A header
+    // click sorts them; they start in the file's order.
+    FCoursesFilter = new TKestrelGridSortModel(this);
     FCoursesFilter->setSourceModel(FCoursesModel);
-    FCoursesFilter->setFilterKeyColumn(GradeTypeColumn);
-    FCoursesFilter->setFilterRole(Qt::EditRole);
     FAchievementsGridView->setModel(FCoursesFilter);
+    FAchievementsGridView->setSortingEnabled(true);
+    FAchievementsGridView->sortByColumn(-1, Qt::AscendingOrder);
     FAchievementsGridView->SetOnEditing(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     connect(FAchievementsGridView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -142,10 +147,29 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
             [this](const QModelIndex& Index) { Handle_EditByGrid(Index); });
     auto* Layout = new QVBoxLayout(Panel);
     Layout->setContentsMargins(Border, Border, Border, 0);
+    Layout->addLayout(CreateClassFilter(Panel));
     Layout->addWidget(FAchievementsGridView, 1);
     FGradeChart = new TGradeChart(FAchievementsGridView, Panel);
     Layout->addWidget(FGradeChart);
     return Panel;
+}
+
+// Above the courses grid: the class whose rows are shown, "Alle Klassen" for every row.
+QLayout* TSubjectsView::CreateClassFilter(QWidget* AParent) {
+    auto* Label = new QLabel(LoadResString(SClassFilterLabel), AParent);
+    FClassFilter = new QComboBox(AParent);
+    FClassFilter->setObjectName(QStringLiteral("ClassFilter"));
+    FClassFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FClassFilter->setMinimumWidth(120);
+    Label->setBuddy(FClassFilter);
+    connect(FClassFilter, &QComboBox::activated, this,
+            [this] { UpdateClassFilter(FClassFilter->currentData().toString()); });
+    auto* Row = new QHBoxLayout;
+    Row->setContentsMargins(0, 0, 0, Border);
+    Row->addWidget(Label);
+    Row->addWidget(FClassFilter);
+    Row->addStretch(1);
+    return Row;
 }
 
 QWidget* TSubjectsView::CreateStatusBar() {
@@ -213,11 +237,20 @@ void TSubjectsView::ReleaseForm() {
 
 void TSubjectsView::FormLoadProperties() {
     RestoreCourseGridLayout(*this, *FAchievementsGridView);
+    // The list in the order the teacher chose last time, from its top.
+    RestoreListLayout(*this, *FSubjectsGridView);
+    if (CurrentListRow() != 0 && FSubjectsSort->rowCount() > 0) {
+        GotoListRow(0);
+    }
+    // The teacher starts at the top of the courses in their order, not where the file's first was.
+    FAchievementsGridView->setCurrentIndex(QModelIndex());
     FocusFirstCourse();
+    FAchievementsGridView->scrollToTop();
 }
 
 void TSubjectsView::FormSaveProperties() {
     StoreCourseGridLayout(*this, *FAchievementsGridView);
+    StoreListLayout(*this, *FSubjectsGridView);
 }
 
 // --- The subject list ---
@@ -268,10 +301,54 @@ void TSubjectsView::UpdateContent() {
     FCoursesModel->SetSource(
         KestrelMakeOwned<TSubjectCoursesSource>(std::move(Courses)),
         Project ? SubjectCourseColumns(*Project, LookupModule()) : QList<TKestrelGridColumn>());
+    FillClassFilter();
     UpdateFilter(FLastFilter.isNull() ? -1 : FLastFilter.toInt());
     UpdateTitle();
     UpdateRecordCount(nullptr);
     UpdateCommands();
+}
+
+// The subject's classes in German order; the chosen class stays chosen while the subject has it.
+void TSubjectsView::FillClassFilter() {
+    QStringList Tokens;
+    for (int Row = 0; Row < FCoursesModel->rowCount(); ++Row) {
+        const QString Token = FCoursesModel->index(Row, ClassColumn).data(Qt::DisplayRole).toString();
+        if (!Token.isEmpty() && !Tokens.contains(Token)) {
+            Tokens << Token;
+        }
+    }
+    const QCollator German = KestrelListCollator();
+    std::sort(Tokens.begin(), Tokens.end(),
+              [&](const QString& A, const QString& B) { return German.compare(A, B) < 0; });
+    const QSignalBlocker Quiet(FClassFilter);
+    FClassFilter->clear();
+    FClassFilter->addItem(LoadResString(SClassFilterAll), QString());
+    for (const QString& Token : Tokens) {
+        FClassFilter->addItem(Token, Token);
+    }
+    const int Kept = FClassFilter->findData(FClassToken);
+    FClassFilter->setCurrentIndex(Kept < 0 ? 0 : Kept);
+    ApplyClassFilter(Kept < 0 ? QString() : FClassToken);
+}
+
+void TSubjectsView::UpdateClassFilter(const QString& AToken) {
+    const int Index = FClassFilter->findData(AToken);
+    if (Index >= 0 && Index != FClassFilter->currentIndex()) {
+        const QSignalBlocker Quiet(FClassFilter);
+        FClassFilter->setCurrentIndex(Index);
+    }
+    ApplyClassFilter(Index < 0 ? QString() : AToken);
+    FocusFirstCourse();
+    UpdateRecordCount(nullptr);
+    UpdateTitle();
+    ReapplyGradesFilter();
+}
+
+void TSubjectsView::ApplyClassFilter(const QString& AToken) {
+    FClassToken = AToken;
+    FCoursesFilter->SetColumnFilter(ClassColumn, AToken.isEmpty() ? QVariant() : QVariant(AToken),
+                                    Qt::DisplayRole);
+    FGradeChart->SetClassToken(AToken);
 }
 
 void TSubjectsView::UpdateFilter(int GradeType) {
@@ -279,8 +356,7 @@ void TSubjectsView::UpdateFilter(int GradeType) {
         return;
     }
     const QVariant Value = GradeType < 0 ? QVariant() : QVariant(GradeType);
-    FCoursesFilter->setFilterRegularExpression(
-        Value.isNull() ? QRegularExpression() : QRegularExpression(QStringLiteral("^%1$").arg(GradeType)));
+    FCoursesFilter->SetColumnFilter(GradeTypeColumn, Value);
     FFilterText->setText(Value.isNull() ? QString() : LoadResString(FilterCaption(GradeType)));
     FLastFilter = Value;
     FocusFirstCourse();
@@ -385,7 +461,7 @@ void TSubjectsView::Handle_EditByGrid(const QModelIndex& Index) {
 void TSubjectsView::EditZeugnisbeurteilungen() {
     TCourse* Course = FocusedCourse();
     if (Course != nullptr && EditCourseAssessment(*Course, QStringLiteral("col_subject_course_beurteilung"),
-                                                  FLastFilter.isNull(), FCoursesModel)) {
+                                                  FLastFilter.isNull())) {
         FCoursesModel->CourseChanged(
             FCoursesFilter->mapToSource(FAchievementsGridView->currentIndex()).row());
     }
@@ -404,6 +480,7 @@ bool TSubjectsView::PrintableList(TExportTable& Table) const {
 void TSubjectsView::ExportToExcel() {
     if (const TMyAlbatrosProject* Project = CurrentProject()) {
         const QString Token = CurrentSubjectField(u"Token").toString();
-        ExportGrid(*FAchievementsGridView, SubjectExportTitle(*Project, Token), Token);
+        ExportGrid(*FAchievementsGridView, SubjectExportTitle(*Project, Token), Token,
+                   SuggestedExportFile(Project->FileName(), windowTitle(), Token));
     }
 }

@@ -6,14 +6,16 @@
 
 #include <QVariant>
 
+class QComboBox;
 class QLabel;
+class QLayout;
 class QModelIndex;
-class QSortFilterProxyModel;
 class QTableView;
 class TClass;
 class TCourse;
 class TCoursesGridModel;
 class TGradeChart;
+class TKestrelGridSortModel;
 class TKestrelGridStatusBar;
 class TKestrelGridView;
 class TKestrelMemTableModel;
@@ -38,6 +40,11 @@ public:
 
     // The filter in force: null for none, else 0, 1 or 2.
     const QVariant& LastFilter() const { return FLastFilter; }
+    // Shows the rows of the class with that token alone, as choosing it above the grid does; empty
+    // (or a class the subject has not) shows every class.
+    void UpdateClassFilter(const QString& AToken);
+    const QString& ClassToken() const { return FClassToken; }
+    QComboBox* ClassFilter() const { return FClassFilter; }
     QLabel* Title() const { return FTitle; }
     QTableView* SubjectsGridView() const { return FSubjectsGridView; }
     TKestrelGridView* AchievementsGridView() const { return FAchievementsGridView; }
@@ -63,6 +70,9 @@ private:
     QWidget* CreateSubjectsPanel();
     QWidget* CreateAchievementsPanel();
     QWidget* CreateStatusBar();
+    QLayout* CreateClassFilter(QWidget* AParent);
+    void FillClassFilter();
+    void ApplyClassFilter(const QString& AToken);
 
     void FormLoadProperties();
     void FormSaveProperties();
@@ -79,17 +89,19 @@ private:
 
     TDataMode FSubjectsDataMode = TDataMode::dmNone;
     QVariant FLastFilter;
+    QString FClassToken;
     TKestrelMemTable FSubjects;
 
     QLabel* FTitle = nullptr;
     QTableView* FSubjectsGridView = nullptr;
     TKestrelMemTableModel* FSubjectsModel = nullptr;
-    QSortFilterProxyModel* FSubjectsSort = nullptr;
+    TKestrelGridSortModel* FSubjectsSort = nullptr;
     TKestrelGridView* FAchievementsGridView = nullptr;
     TCoursesGridModel* FCoursesModel = nullptr;
-    QSortFilterProxyModel* FCoursesFilter = nullptr;
+    TKestrelGridSortModel* FCoursesFilter = nullptr;
     QLabel* FSubjectsCount = nullptr;
     TKestrelGridStatusBar* FAchievementsStatus = nullptr;
     QLabel* FFilterText = nullptr;
+    QComboBox* FClassFilter = nullptr;
     TGradeChart* FGradeChart = nullptr;
 };

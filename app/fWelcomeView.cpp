@@ -47,7 +47,7 @@ QString FileTimeText(const QString& FileName) {
     const QTime Clock = Time.time();
     return TKestrelDateTime::Create(Date.year(), Date.month(), Date.day(), Clock.hour(), Clock.minute(),
                                     Clock.second())
-        .ToString(KestrelFormatSettingsFromLocale(QLocale()));
+        .ToString(KestrelDisplayFormatSettings());
 }
 
 // The folder of the file, without a trailing separator except for a root.

@@ -1,15 +1,21 @@
 #include "mGridExport.h"
 
 #include "KestrelDataStorageConsts.h"
+#include "KestrelDateTime.h"
+#include "KestrelFileDialogDates.h"
+#include "KestrelGridDelegate.h"
 #include "KestrelUtils.h"
 #include "uAppConsts.h"
 #include "uMyAlbatrosError.h"
 
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -35,8 +41,52 @@ const QString& FilterExtension(TExportFormat Format) {
     return Format == TExportFormat::efXlsx ? Xlsx : Html;
 }
 
+// A date of the file (days since 30.12.1899) as a calendar day; none for what is no day.
+QVariant SerialDate(const QVariant& Value) {
+    if (Value.typeId() == QMetaType::QDate || Value.typeId() == QMetaType::QDateTime) {
+        return Value.toDate();
+    }
+    bool IsNumber = false;
+    const double Serial = Value.toDouble(&IsNumber);
+    TKestrelDateTimeParts Parts;
+    if (!IsNumber || Serial == 0.0 || !KestrelTryDecodeDateTime(Serial, Parts)) {
+        return QVariant();
+    }
+    return QDate(Parts.Year, Parts.Month, Parts.Day);
+}
+
+// A cell of a described column, by the column's kind: what it shows in its own words (a grade's
+// token, a reminder's name, a mean) is a number when written as one, dates are days, numbers stay
+// numbers and texts keep their line breaks.
+QVariant DescribedCell(const TKestrelGridColumn& Column, const QModelIndex& Index) {
+    const QVariant Value = Index.data(Qt::EditRole);
+    if (KestrelVarIsNull(Value)) {
+        return QVariant();
+    }
+    const QString Shown = Index.data(Qt::DisplayRole).toString();
+    if (Column.DisplayText || Column.Editor.Kind == TKestrelEditorKind::ekLookup) {
+        if (Column.ValueType == TKestrelValueType::vtText) {
+            return Shown.isEmpty() ? QVariant() : QVariant(Shown);
+        }
+        return ExportShownCell(Shown);
+    }
+    switch (Column.ValueType) {
+        case TKestrelValueType::vtDate:
+            return SerialDate(Value);
+        case TKestrelValueType::vtInteger:
+        case TKestrelValueType::vtFloat:
+            return IsExportNumber(Value) ? Value : ExportShownCell(Shown);
+        case TKestrelValueType::vtText:
+            break;
+    }
+    return Shown.isEmpty() ? QVariant() : QVariant(Shown);
+}
+
 // The cell as the grid draws it; a number or a date stays typed while the grid shows it as itself.
 QVariant ExportCell(const QTableView& Grid, const QModelIndex& Index) {
+    if (const TKestrelGridColumn* Column = KestrelGridColumnOf(Grid.model(), Index.column())) {
+        return DescribedCell(*Column, Index);
+    }
     const QVariant Value = Index.data(Qt::DisplayRole);
     if (!Value.isValid() || Value.isNull()) {
         return QVariant();
@@ -59,6 +109,15 @@ QVariant ExportCell(const QTableView& Grid, const QModelIndex& Index) {
     }
     const QString Text = Value.toString();
     return Text.isEmpty() ? QVariant() : QVariant(Text);
+}
+
+bool HasExportExtension(const QString& FileName) {
+    try {
+        ExportFormatOf(FileName);
+        return true;
+    } catch (const EMyAlbatrosError&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -99,6 +158,7 @@ TGridExportModule::TGridExportModule(QWidget* Parent)
     : QObject(Parent), FParent(Parent), FSaveDialog(new QFileDialog(Parent)) {
     FSaveDialog->setWindowTitle(LoadResString(uAppConsts::SExportDialogTitle));
     FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    KestrelShowDisplayDates(*FSaveDialog);
     // Only an existing folder can be chosen; the file itself may be new.
     FSaveDialog->setFileMode(QFileDialog::AnyFile);
     FSaveDialog->setNameFilters(NameFilters(LoadResString(uAppConsts::SExportDialogFilter)));
@@ -113,14 +173,24 @@ TGridExportModule::TGridExportModule(QWidget* Parent)
     connect(this, &QObject::destroyed, FSaveDialog, &QObject::deleteLater);
 }
 
-QString TGridExportModule::Execute(const QTableView& Grid, const QString& Title, const QString& Name) {
+QString TGridExportModule::Execute(const QTableView& Grid, const QString& Title, const QString& Name,
+                                   const QString& Suggested) {
     FSaveDialog->selectNameFilter(FSaveDialog->nameFilters().value(0));
     FSaveDialog->setDefaultSuffix(FilterExtension(TExportFormat::efXlsx));
+    if (!Suggested.isEmpty()) {
+        const QFileInfo File(Suggested);
+        FSaveDialog->setDirectory(File.absolutePath());
+        FSaveDialog->selectFile(File.fileName());
+    }
     if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty()) {
         return QString();
     }
-    const QString FileName = FSaveDialog->selectedFiles().first();
+    QString FileName = FSaveDialog->selectedFiles().first();
     const TExportFormat Format = ChosenFormat(FileName);
+    // A name whose dot is part of it ("Dr. Beispiel") gets the chosen format's extension all the same.
+    if (!HasExportExtension(FileName)) {
+        FileName += u'.' + FilterExtension(Format);
+    }
     return WriteAndOpen(GridExportTable(Grid, Title, Name), FileName, Format) ? FileName : QString();
 }
 
@@ -148,7 +218,16 @@ TExportFormat TGridExportModule::ChosenFormat(const QString& FileName) const {
     }
 }
 
-void ExportGrid(const QTableView& Grid, const QString& Title, const QString& Name) {
+QString SuggestedExportFile(const QString& ProjectFile, const QString& ViewCaption, const QString& Name) {
+    static const QRegularExpression NotInFileNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    const QString Folder = ProjectFile.isEmpty() ? QDir::homePath() : QFileInfo(ProjectFile).absolutePath();
+    QString Base =
+        Name.trimmed().isEmpty() ? ViewCaption : ViewCaption + QStringLiteral(" - ") + Name.trimmed();
+    Base.replace(NotInFileNames, QStringLiteral("_"));
+    return QDir(Folder).filePath(Base);
+}
+
+void ExportGrid(const QTableView& Grid, const QString& Title, const QString& Name, const QString& Suggested) {
     TGridExportModule Module(Grid.window());
-    Module.Execute(Grid, Title, Name);
+    Module.Execute(Grid, Title, Name, Suggested);
 }

@@ -24,9 +24,11 @@ public:
     explicit TGridExportModule(QWidget* Parent);
 
     QFileDialog* SaveDialog() const { return FSaveDialog; }
-    // Asks for the file, preselecting the Excel format, then writes what Grid shows and opens it.
+    // Asks for the file, preselecting the Excel format and offering Suggested (folder and name,
+    // without extension; none: the dialog's own choice), then writes what Grid shows and opens it.
     // Returns the file written; empty when cancelled or when writing failed.
-    QString Execute(const QTableView& Grid, const QString& Title, const QString& Name);
+    QString Execute(const QTableView& Grid, const QString& Title, const QString& Name,
+                    const QString& Suggested = QString());
     // The steps after the choice: writes under the wait cursor and opens the file. False when
     // writing failed (after the message was shown).
     bool WriteAndOpen(const TExportTable& Table, const QString& FileName, TExportFormat Format);
@@ -39,5 +41,11 @@ private:
     QFileDialog* FSaveDialog;
 };
 
-// What the views call: exports all rows of the grid under the title line, in a sheet named Name.
-void ExportGrid(const QTableView& Grid, const QString& Title, const QString& Name);
+// The file an export of a view's list suggests, without extension: "Fächer - D" beside the teacher
+// file ProjectFile (the home folder for a file not yet saved), characters no file name may hold
+// replaced.
+QString SuggestedExportFile(const QString& ProjectFile, const QString& ViewCaption, const QString& Name);
+
+// What the views call: exports all rows of the grid under the title line, in a sheet named Name,
+// suggesting the file Suggested.
+void ExportGrid(const QTableView& Grid, const QString& Title, const QString& Name, const QString& Suggested);

@@ -7,13 +7,14 @@
 #include "uMyAlbatrosError.h"
 #include "uProject.h"
 #include "uStudents.h"
+#include "uTablePrintLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -62,28 +63,53 @@ void PrintOn(QTextDocument& Document, QPagedPaintDevice& Device) {
     Document.print(&Device);
 }
 
-}  // namespace
-
-std::unique_ptr<QTextDocument> TablePrintDocument(const TExportTable& Table, const QDate& AsOf) {
-    QString Html = Heading(Table.Title, AsOf);
-    Html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><thead><tr>");
-    for (const QString& Header : Table.Headers) {
-        Html += QStringLiteral("<th bgcolor=\"#e8e8e8\" align=\"left\">%1</th>").arg(Escaped(Header));
+// The file whole or not at all: an old file stays until the new one is complete.
+void SaveBytes(const QByteArray& Bytes, const QString& FileName) {
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
+        throw ExportWriteError(FileName, File.errorString());
     }
-    Html += QStringLiteral("</tr></thead><tbody>");
-    for (const QVariantList& Row : Table.Rows) {
-        Html += QStringLiteral("<tr>");
-        for (const QVariant& Cell : Row) {
-            Html += QStringLiteral("<td>%1</td>").arg(Escaped(ExportCellText(Cell)));
-        }
-        Html += QStringLiteral("</tr>");
-    }
-    Html += QStringLiteral("</tbody></table>");
-    return DocumentOf(Html);
 }
 
-std::unique_ptr<QTextDocument> StudentTextsDocument(const TMyAlbatrosProject& Project,
-                                                    const TStudent& Student, const QDate& AsOf) {
+// The pages laid out for the device in the orientation the list needs.
+TTablePrintLayout LayoutFor(const TExportTable& Table, const QDate& AsOf, QPagedPaintDevice& Device) {
+    Device.setPageLayout(PageLayout(TTablePrintLayout::WantsLandscape(Table)));
+    return TTablePrintLayout(Table, AsOf, Device);
+}
+
+}  // namespace
+
+bool WriteTablePdf(const TExportTable& Table, const QDate& AsOf, const QString& FileName,
+                   const TPrintProgress& Progress) {
+    QByteArray Bytes;
+    {
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        QPdfWriter Writer(&Buffer);
+        Writer.setCreator(QStringLiteral("MyAlbatros"));
+        Writer.setTitle(Table.Title);
+        const TTablePrintLayout Layout = LayoutFor(Table, AsOf, Writer);
+        if (!Layout.Print(Writer, Progress)) {
+            return false;
+        }
+    }
+    SaveBytes(Bytes, FileName);
+    return true;
+}
+
+void PreviewTable(const TExportTable& Table, const QDate& AsOf, QWidget* Parent) {
+    QPrinter Printer(QPrinter::HighResolution);
+    Printer.setPageLayout(PageLayout(TTablePrintLayout::WantsLandscape(Table)));
+    QPrintPreviewDialog Preview(&Printer, Parent);
+    Preview.setWindowTitle(LoadResString(uAppConsts::SPrintPreviewCommand));
+    QObject::connect(&Preview, &QPrintPreviewDialog::paintRequested, &Preview,
+                     [&](QPrinter* Target) { TTablePrintLayout(Table, AsOf, *Target).Print(*Target); });
+    Preview.exec();
+}
+
+namespace {
+
+QString StudentTextsHtml(const TMyAlbatrosProject& Project, const TStudent& Student, const QDate& AsOf) {
     using namespace uAppConsts;
     QString Html = Heading(StudentExportTitle(Project, Student), AsOf);
     Html += QStringLiteral("<h3>%1</h3>").arg(Escaped(LoadResString(SStudentTextsAssessments)));
@@ -114,6 +140,21 @@ std::unique_ptr<QTextDocument> StudentTextsDocument(const TMyAlbatrosProject& Pr
     for (const TCertificateComment* Comment : Ordered) {
         Html += QStringLiteral("<p>%1</p>").arg(Escaped(Comment->Description()));
     }
+    return Html;
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> StudentTextsDocument(const TMyAlbatrosProject& Project,
+                                                    const QList<const TStudent*>& Students,
+                                                    const QDate& AsOf) {
+    QString Html;
+    for (const TStudent* Student : Students) {
+        // Each student from a new page, so that the pages can be handed out one by one.
+        Html += Html.isEmpty() ? QStringLiteral("<div>")
+                               : QStringLiteral("<div style=\"page-break-before: always\">");
+        Html += StudentTextsHtml(Project, *Student, AsOf) + QStringLiteral("</div>");
+    }
     return DocumentOf(Html);
 }
 
@@ -127,19 +168,5 @@ void WritePdfFile(QTextDocument& Document, const QString& FileName, bool Landsca
         Writer.setCreator(QStringLiteral("MyAlbatros"));
         PrintOn(Document, Writer);
     }
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
-        throw ExportWriteError(FileName, File.errorString());
-    }
-}
-
-bool PrintDocument(QTextDocument& Document, QWidget* Parent, bool Landscape) {
-    QPrinter Printer(QPrinter::HighResolution);
-    Printer.setPageLayout(PageLayout(Landscape));
-    QPrintDialog Dialog(&Printer, Parent);
-    if (Dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    PrintOn(Document, Printer);
-    return true;
+    SaveBytes(Bytes, FileName);
 }

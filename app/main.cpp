@@ -3,11 +3,13 @@
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uAppConsts.h"
+#include "uCommandLine.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uPrompts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QTimer>
 
@@ -20,12 +22,30 @@ constexpr int TestEditBase = 11;
 
 // Options for looking at the program and measuring it, taken out of the arguments before the main
 // window sees them: "--screenshot PATH" saves the shown main window as a picture and ends,
-// "--quit-after-show" ends as soon as the main window is shown, "--test-edit" changes the open file's
-// first students (as a teacher's typing would) so that a test can watch the autosave.
+// "--quit-after-show" ends once the shown main window has been drawn for the first time, "--test-edit"
+// changes the open file's first students (as a teacher's typing would) so that a test can watch the autosave.
 struct TRunOptions {
     QString ScreenshotPath;
     bool QuitAfterShow = false;
     bool TestEdit = false;
+};
+
+// Ends the program after the watched window's first paint, once that pass of drawing is over.
+class TQuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint && !FQuitting) {
+            FQuitting = true;
+            QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    bool FQuitting = false;
 };
 
 TRunOptions TakeRunOptions(QStringList& Arguments) {
@@ -55,7 +75,8 @@ void ScheduleRunOptions(const TRunOptions& Options, TMainForm& Main) {
             QApplication::quit();
         });
     } else if (Options.QuitAfterShow) {
-        QTimer::singleShot(0, &Main, [] { QApplication::quit(); });
+        // What the teacher sees first is the window drawn, not merely shown.
+        Main.installEventFilter(new TQuitAfterFirstPaint(&Main));
     }
 }
 
@@ -75,6 +96,9 @@ void MakeTestEdits() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> ExitCode = uCommandLine::HandleBeforeStart(argc, argv)) {
+        return *ExitCode;
+    }
     QApplication Application(argc, argv);
     QApplication::setApplicationName(LoadResString(uAppConsts::SApplicationTitle));
     QStringList Arguments = QApplication::arguments();

@@ -162,12 +162,18 @@ std::span<const TKestrelResString* const> All() {
         &SRecoveryRestore,
         &SRecoveryDiscard,
         &SRecoveryFailed,
+        &SAutoSaveFailed,
+        &SReadOnlyCaption,
+        &SReadOnlyStatus,
+        &SRecoveryRestored,
+        &SAboutFile,
         // Undo and redo.
         &SUndoStepOf,
         &SUndoCommand,
         &SRedoCommand,
         &SBatchStep,
         &SAssessmentStep,
+        &SCommentsStep,
         // Grade insight
         &SColSchnitt,
         &SSuggestionHint,
@@ -181,12 +187,23 @@ std::span<const TKestrelResString* const> All() {
         &SPdfDialogTitle,
         &SPdfDialogFilter,
         &SPrintHeader,
+        &SPrintPageNumber,
+        &SPrintProgress,
+        &SPrintCancel,
+        &SPrintPreviewCommand,
         &SStudentTextsAssessments,
         &SStudentTextsComments,
         &SStudentTextsNone,
         &SChartTitle,
         &SChartAverage,
+        &SChartAverageAll,
+        &SClassFilterLabel,
+        &SClassFilterAll,
         &SChartEmpty,
+        // The command line.
+        &SCommandLineUsage,
+        &SCommandLineUnknownOption,
+        &SCommandLineMissingValue,
     };
     // clang-format on
     return Entries;

@@ -161,6 +161,11 @@ inline constexpr TKestrelResString SRecoveryCaption{"SRecoveryCaption", "Wiederh
 inline constexpr TKestrelResString SRecoveryQuestion{"SRecoveryQuestion", "MyAlbatros wurde nicht ordnungsgemäß beendet. Von der Datei \"%s\" gibt es eine automatische Sicherung vom %s mit nicht gespeicherten Änderungen.\r\n\r\nMöchten Sie sie wiederherstellen?", false};
 inline constexpr TKestrelResString SRecoveryRestore{"SRecoveryRestore", "Wiederherstellen", false};
 inline constexpr TKestrelResString SRecoveryDiscard{"SRecoveryDiscard", "Verwerfen", false};
+inline constexpr TKestrelResString SAutoSaveFailed{"SAutoSaveFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geschrieben werden, neuer Versuch in %d Sekunden: %s", false};
+inline constexpr TKestrelResString SReadOnlyCaption{"SReadOnlyCaption", "%s - %s (schreibgeschützt)", false};
+inline constexpr TKestrelResString SReadOnlyStatus{"SReadOnlyStatus", "%s ist schreibgeschützt: Sie können die Datei ansehen, aber nicht ändern. Mit \"Speichern unter\" legen Sie eine Kopie an, die Sie bearbeiten können.", false};
+inline constexpr TKestrelResString SRecoveryRestored{"SRecoveryRestored", "Die Änderungen an der Datei \"%s\" wurden wiederhergestellt und sind noch nicht gespeichert.", false};
+inline constexpr TKestrelResString SAboutFile{"SAboutFile", "%s\r\nDatei: \"%s\"", false};
 inline constexpr TKestrelResString SRecoveryFailed{"SRecoveryFailed", "Die automatische Sicherung der Datei \"%s\" konnte nicht geöffnet werden.\r\n%s", false};
 // clang-format on
 
@@ -180,6 +185,7 @@ inline constexpr TKestrelResString SUndoCommand{"SUndoCommand", "Rückgängig", 
 inline constexpr TKestrelResString SRedoCommand{"SRedoCommand", "Wiederholen", false};
 inline constexpr TKestrelResString SBatchStep{"SBatchStep", "Sammelzuweisung", false};
 inline constexpr TKestrelResString SAssessmentStep{"SAssessmentStep", "Beurteilung", false};
+inline constexpr TKestrelResString SCommentsStep{"SCommentsStep", "Zeugnisbemerkungen", false};
 // clang-format on
 // Grade insight: means, suggestions, missing grades, printing and the distribution chart.
 inline constexpr TKestrelResString SColSchnitt{"SColSchnitt", "Schnitt", true};
@@ -200,13 +206,42 @@ inline constexpr TKestrelResString SStudentTextsPdfCommand{"SStudentTextsPdfComm
 inline constexpr TKestrelResString SPdfDialogTitle{"SPdfDialogTitle", "Als PDF speichern", true};
 inline constexpr TKestrelResString SPdfDialogFilter{"SPdfDialogFilter", "PDF-Dokument (*.pdf)|*.pdf", true};
 inline constexpr TKestrelResString SPrintHeader{"SPrintHeader", "Stand: %s", true};
+inline constexpr TKestrelResString SPrintPageNumber{"SPrintPageNumber", "Seite %d von %d", true};
+inline constexpr TKestrelResString SPrintProgress{"SPrintProgress", "Seite %d von %d wird ausgegeben ...",
+                                                  true};
+inline constexpr TKestrelResString SPrintCancel{"SPrintCancel", "Abbrechen", true};
+inline constexpr TKestrelResString SPrintPreviewCommand{"SPrintPreviewCommand", "Druckvorschau", true};
 inline constexpr TKestrelResString SStudentTextsAssessments{"SStudentTextsAssessments",
                                                             "Zeugnisbeurteilungen", true};
 inline constexpr TKestrelResString SStudentTextsComments{"SStudentTextsComments", "Zeugnisbemerkungen", true};
 inline constexpr TKestrelResString SStudentTextsNone{"SStudentTextsNone", "Keine Einträge", true};
 inline constexpr TKestrelResString SChartTitle{"SChartTitle", "Verteilung: %s", true};
-inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse: %s", true};
+inline constexpr TKestrelResString SChartAverage{"SChartAverage", "Schnitt der Klasse %s: %s", true};
+inline constexpr TKestrelResString SChartAverageAll{"SChartAverageAll", "Schnitt aller Klassen: %s", true};
+inline constexpr TKestrelResString SClassFilterLabel{"SClassFilterLabel", "Klasse:", true};
+inline constexpr TKestrelResString SClassFilterAll{"SClassFilterAll", "Alle Klassen", true};
 inline constexpr TKestrelResString SChartEmpty{"SChartEmpty", "Noch keine Noten in dieser Spalte", true};
+
+// The command line, checked before any window.
+inline constexpr TKestrelResString SCommandLineUsage{
+    "SCommandLineUsage",
+    "Aufruf: myalbatros [OPTIONEN] [DATEI]\n"
+    "\n"
+    "Öffnet die Lehrerdatei DATEI (.qvb7, .qvb, .qvbx, .qvbxr) zum Bearbeiten.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help             diese Hilfe\n"
+    "  --version              Version des Programms\n"
+    "  --screenshot BILD      das Hauptfenster als Bild speichern und beenden\n"
+    "  --quit-after-show      beenden, sobald das Hauptfenster gezeigt ist\n"
+    "  -platform NAME, -style NAME und die übrigen Optionen von Qt gelten wie gewohnt.\n"
+    "\n"
+    "Rückgabewerte: 0 in Ordnung, 2 Aufruffehler.\n",
+    false};
+inline constexpr TKestrelResString SCommandLineUnknownOption{"SCommandLineUnknownOption",
+                                                             "Unbekannte Option \"%s\".", false};
+inline constexpr TKestrelResString SCommandLineMissingValue{"SCommandLineMissingValue",
+                                                            "Die Option \"%s\" braucht einen Wert.", false};
 
 std::span<const TKestrelResString* const> All();
 

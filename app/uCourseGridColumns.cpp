@@ -1,11 +1,17 @@
 #include "uCourseGridColumns.h"
 
+#include "uCourseGridEditing.h"
+
 #include "mLookup.h"
 #include "uAppConsts.h"
 #include "uGradeInsight.h"
 #include "uProject.h"
 
+#include <QHash>
 #include <QPointer>
+
+#include <climits>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,17 +98,30 @@ TKestrelGridColumn LayoutColumn(const TMyAlbatrosProject& AProject, const QStrin
     return Column;
 }
 
-std::function<QString(const QVariant&)> GradeToken(TLookupModule* ALookup) {
-    // The whole table, not the filtered drop-down: every row shows its grades, whatever the filter.
-    // Guarded: a grid may outlive the module it was built with.
-    return [Lookup = QPointer<TLookupModule>(ALookup)](const QVariant& Value) {
-        if (!Lookup) {
-            return QString();
-        }
-        const TKestrelMemTable& Grades = Lookup->Grades();
-        const int Record = Grades.Locate(u"ID", Value);
-        return Record < 0 ? QString() : Grades.Value(Record, u"Token").toString();
-    };
+// The grade catalog as the grids need it: each grade's token and place by its number, found in
+// constant time. A copy of the lookup module's table, which is rebuilt only with the file; a grid
+// that outlives the module shows nothing.
+struct TGradeCatalog {
+    QPointer<TLookupModule> Lookup;
+    QHash<int, QString> Tokens;
+    QHash<int, int> Places;
+
+    QString Token(const QVariant& Value) const { return Lookup ? Tokens.value(Value.toInt()) : QString(); }
+};
+
+std::shared_ptr<const TGradeCatalog> GradeCatalog(TLookupModule& ALookup) {
+    auto Catalog = std::make_shared<TGradeCatalog>();
+    Catalog->Lookup = &ALookup;
+    const TKestrelMemTable& Grades = ALookup.Grades();
+    const int Id = Grades.FieldIndex(u"ID");
+    const int Token = Grades.FieldIndex(u"Token");
+    // The first grade of a number wins, as the table's lookup finds it.
+    for (int Record = Grades.RecordCount() - 1; Record >= 0; --Record) {
+        const int Number = Grades.Value(Record, Id).toInt();
+        Catalog->Tokens.insert(Number, Grades.Value(Record, Token).toString());
+        Catalog->Places.insert(Number, Record);
+    }
+    return Catalog;
 }
 
 TKestrelImageComboItems ReminderItems() {
@@ -111,7 +130,8 @@ TKestrelImageComboItems ReminderItems() {
             {LoadResString(uAppConsts::SNachpruefung), 2, {}}};
 }
 
-void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupModule* ALookup) {
+void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupModule* ALookup,
+               const std::shared_ptr<const TGradeCatalog>& AGrades) {
     TKestrelEditorProperties& Editor = AColumn.Editor;
     switch (AField.Editor) {
         case TFieldEditor::None:
@@ -148,8 +168,12 @@ void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupM
                 Editor.LookupModel = &ALookup->gv_Grades();
                 Editor.KeyField = QStringLiteral("ID");
                 Editor.ListField = QStringLiteral("Token");
-                Editor.LookupDisplayText = GradeToken(ALookup);
+                Editor.LookupDisplayText = [AGrades](const QVariant& Value) { return AGrades->Token(Value); };
                 AColumn.DisplayText = Editor.LookupDisplayText;
+                // A number the catalog does not know sorts after every grade.
+                AColumn.SortKey = [AGrades](const QVariant& Value) {
+                    return QVariant(AGrades->Places.value(Value.toInt(), INT_MAX));
+                };
             }
             break;
         case TFieldEditor::Reminder:
@@ -165,6 +189,7 @@ void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupM
 
 void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosProject& AProject,
                         TLookupModule* ALookup, const QString& APrefix, bool AFixedCaptions) {
+    const std::shared_ptr<const TGradeCatalog> Grades = ALookup ? GradeCatalog(*ALookup) : nullptr;
     for (const TCourseField& Field : CourseFields) {
         const QString LayoutField = QString::fromLatin1(Field.LayoutField);
         TKestrelGridColumn Column =
@@ -174,9 +199,9 @@ void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosPr
         } else if (AFixedCaptions && LayoutField == u"Faktor") {
             Column.Caption = LoadResString(uAppConsts::SColFaktor);
         }
-        SetEditor(Column, Field, ALookup);
+        SetEditor(Column, Field, ALookup, Grades);
         Column.Editable =
-            Column.Editor.Kind != TKestrelEditorKind::ekNone && AProject.EditableColumn(Column.Name);
+            Column.Editor.Kind != TKestrelEditorKind::ekNone && TeacherMayEdit(AProject, Column.Name);
         AColumns.append(std::move(Column));
     }
 }

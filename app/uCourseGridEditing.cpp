@@ -8,6 +8,7 @@
 #include "mLookup.h"
 #include "uAppConsts.h"
 #include "uCourses.h"
+#include "uDocument.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uStudents.h"
@@ -28,17 +29,21 @@ bool CourseCellEditable(const QModelIndex& Index) {
     const TKestrelGridColumn* Column =
         Index.isValid() ? KestrelGridColumnOf(Index.model(), Index.column()) : nullptr;
     return Project != nullptr && Column != nullptr && Column->Editable &&
-           Project->EditableColumn(Column->Name);
+           TeacherMayEdit(*Project, Column->Name);
 }
 
-bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked,
-                          TCoursesGridModel* Model) {
+bool TeacherMayEdit(const TMyAlbatrosProject& Project, const QString& Column) {
+    const TMyAlbatrosDocument* Document = CurrentDocument();
+    return (Document == nullptr || !Document->ReadOnly()) && Project.EditableColumn(Column);
+}
+
+bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool Locked) {
     TMyAlbatrosProject* Project = CurrentProject();
     if (Project == nullptr) {
         return false;
     }
     QString Text = Course.Beurteilung();
-    const bool ReadOnly = Locked || !Project->EditableColumn(AssessmentColumn);
+    const bool ReadOnly = Locked || !TeacherMayEdit(*Project, AssessmentColumn);
     if (!ExecuteZeugnisbeurteilungDialog(Course.SubjectToken(), Text, ReadOnly)) {
         return false;
     }
@@ -52,7 +57,7 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
             Course.Student()
                 ? FormatResString(uAppConsts::SUndoStepOf, {Caption, UndoStudentName(*Course.Student())})
                 : Caption,
-            Kind, Course, StudentAssessmentItem, Old, Text, Model));
+            Kind, Course, StudentAssessmentItem, Old, Text));
     }
     return true;
 }
@@ -66,6 +71,18 @@ void RestoreCourseGridLayout(const TBaseForm& View, TKestrelGridView& Grid) {
 void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid) {
     if (View.Storage() && View.Storage()->Storage()) {
         Grid.StoreLayout(*View.Storage()->Storage(), View.GetStoragePath());
+    }
+}
+
+void RestoreListLayout(const TBaseForm& View, QTableView& List) {
+    if (View.Storage() && View.Storage()->Storage()) {
+        KestrelRestoreListLayout(List, *View.Storage()->Storage(), View.GetStoragePath());
+    }
+}
+
+void StoreListLayout(const TBaseForm& View, const QTableView& List) {
+    if (View.Storage() && View.Storage()->Storage()) {
+        KestrelStoreListLayout(List, *View.Storage()->Storage(), View.GetStoragePath());
     }
 }
 

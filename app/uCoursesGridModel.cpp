@@ -1,8 +1,12 @@
 #include "uCoursesGridModel.h"
 
 #include "KestrelExceptions.h"
+#include "KestrelGridSortModel.h"
+#include "KestrelVariant.h"
 #include "uAppConsts.h"
 #include "uCourses.h"
+#include "uDocument.h"
+#include "uGlobals.h"
 #include "uStudents.h"
 #include "uUndo.h"
 
@@ -13,6 +17,9 @@
 
 namespace {
 
+// A text longer than this may not fit its cell.
+constexpr qsizetype LongTextLength = 40;
+
 TGradeInsight InsightOf(const TCourse& ACourse) {
     const auto* Project = dynamic_cast<const TMyAlbatrosProject*>(ACourse.Storage());
     return Project ? CourseGradeInsight(*Project, ACourse) : TGradeInsight();
@@ -20,7 +27,19 @@ TGradeInsight InsightOf(const TCourse& ACourse) {
 
 }  // namespace
 
-TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {}
+TCoursesGridModel::TCoursesGridModel(QObject* AParent) : QAbstractTableModel(AParent) {
+    // A course changed through the document (an undo) shows at once in every grid that lists it.
+    if (const TMyAlbatrosDocument* Document = CurrentDocument()) {
+        connect(Document, &TMyAlbatrosDocument::Changed, this,
+                [this](const QList<const TKestrelAbstractDataObject*>& Objects) {
+                    for (const TKestrelAbstractDataObject* Object : Objects) {
+                        if (const auto* Course = dynamic_cast<const TCourse*>(Object)) {
+                            CourseChanged(Course);
+                        }
+                    }
+                });
+    }
+}
 
 TCoursesGridModel::~TCoursesGridModel() = default;
 
@@ -81,6 +100,20 @@ QVariant TCoursesGridModel::Value(const QModelIndex& AIndex) const {
     return FSource->GetValue(Row, AIndex.column());
 }
 
+QVariant TCoursesGridModel::SortKey(const TKestrelGridColumn& AColumn, const QVariant& AValue) {
+    if (KestrelVarIsNull(AValue)) {
+        return {};
+    }
+    if (AColumn.SortKey) {
+        return AColumn.SortKey(AValue);
+    }
+    // A shown text (a reminder's name) sorts as shown; numbers and dates by value.
+    if (AColumn.DisplayText || AColumn.ValueType == TKestrelValueType::vtText) {
+        return {};
+    }
+    return AValue;
+}
+
 QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
     const TCourse* Row = Course(AIndex.row());
     if (Row == nullptr) {
@@ -91,6 +124,14 @@ QVariant TCoursesGridModel::ToolTip(const QModelIndex& AIndex) const {
     }
     const QVariant Proposed = Suggestion(AIndex);
     if (KestrelVarIsNull(Proposed)) {
+        // A text the cell cuts short is shown whole in its tooltip.
+        const TKestrelGridColumn& Column = FColumns[AIndex.column()];
+        if (Column.ValueType == TKestrelValueType::vtText && !Column.DisplayText) {
+            const QString Text = Value(AIndex).toString();
+            if (Text.contains(u'\n') || Text.contains(u'\r') || Text.size() > LongTextLength) {
+                return Text;
+            }
+        }
         return {};
     }
     const QString Token = KestrelGridDisplayText(FColumns[AIndex.column()], Proposed);
@@ -122,8 +163,13 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
             return ToolTip(AIndex);
         case KestrelGridSuggestionRole:
             return Suggestion(AIndex);
+        case KestrelGridSortRole:
+            return SortKey(Column, Value(AIndex));
         case Qt::TextAlignmentRole:
-            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin) {
+            // Numbers line up at the right, the computed mean among them.
+            if (Column.Editor.Kind == TKestrelEditorKind::ekSpin ||
+                (Column.Editor.Kind == TKestrelEditorKind::ekNone &&
+                 Column.ValueType == TKestrelValueType::vtFloat)) {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             }
             if (Column.Editor.Kind == TKestrelEditorKind::ekLookup) {
@@ -149,8 +195,8 @@ bool TCoursesGridModel::setData(const QModelIndex& AIndex, const QVariant& AValu
     }
     const QVariant New = FSource->GetValue(Row, AIndex.column());
     if (QUndoStack* Steps = ProjectUndoStack(); Steps != nullptr && Old != New) {
-        Steps->push(new TCourseCellStep(StepText(*Row, AIndex.column()), *FSource, *Row, AIndex.column(), Old,
-                                        New, this));
+        Steps->push(
+            new TCourseCellStep(StepText(*Row, AIndex.column()), *FSource, *Row, AIndex.column(), Old, New));
     }
     // The course name follows the kind of instruction: the whole row may show something new.
     CourseChanged(AIndex.row());

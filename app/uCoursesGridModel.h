@@ -49,6 +49,8 @@ public:
 
 private:
     QVariant Value(const QModelIndex& AIndex) const;
+    // What the header's sort orders the cell by (KestrelGridSortRole); none sorts by the shown text.
+    static QVariant SortKey(const TKestrelGridColumn& AColumn, const QVariant& AValue);
     QString StepText(const TCourse& ACourse, int AColumn) const;
     QVariant ToolTip(const QModelIndex& AIndex) const;
     QVariant Suggestion(const QModelIndex& AIndex) const;

@@ -1,11 +1,14 @@
 #include "uGlobals.h"
 
+#include "uDocument.h"
+
 #include <array>
 #include <cstddef>
 
 namespace {
 
 TMyAlbatrosProject* TheCurrentProject = nullptr;
+TMyAlbatrosDocument* TheCurrentDocument = nullptr;
 std::array<TBaseView*, 3> TheLiveViews{};
 
 std::size_t IndexOf(TMyAlbatrosViews View) {
@@ -20,6 +23,18 @@ TMyAlbatrosProject* CurrentProject() {
 
 void SetCurrentProject(TMyAlbatrosProject* Project) {
     TheCurrentProject = Project;
+}
+
+TMyAlbatrosDocument* CurrentDocument() {
+    return TheCurrentDocument;
+}
+
+void SetCurrentDocument(TMyAlbatrosDocument* Document) {
+    TheCurrentDocument = Document;
+}
+
+bool DocumentReadOnly() {
+    return TheCurrentDocument != nullptr && TheCurrentDocument->ReadOnly();
 }
 
 TBaseView* LiveView(TMyAlbatrosViews View) {

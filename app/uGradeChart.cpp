@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ TGradeChart::TGradeChart(QTableView* AGrid, QWidget* AParent) : QWidget(AParent)
     setObjectName(QStringLiteral("GradeChart"));
     setMinimumHeight(sizeHint().height());
     QAbstractItemModel* Model = FGrid->model();
-    const auto Recounts = [this] { Recount(); };
+    const auto Recounts = [this] { ScheduleRecount(); };
     connect(Model, &QAbstractItemModel::modelReset, this, Recounts);
     connect(Model, &QAbstractItemModel::layoutChanged, this, Recounts);
     connect(Model, &QAbstractItemModel::rowsInserted, this, Recounts);
@@ -43,6 +44,41 @@ TGradeChart::TGradeChart(QTableView* AGrid, QWidget* AParent) : QWidget(AParent)
 
 QSize TGradeChart::sizeHint() const {
     return {400, BarAreaHeight + 3 * fontMetrics().height() + 3 * Margin};
+}
+
+void TGradeChart::ScheduleRecount() {
+    if (!FStale) {
+        FStale = true;
+        QTimer::singleShot(0, this, [this] { EnsureCounted(); });
+    }
+}
+
+void TGradeChart::EnsureCounted() const {
+    if (FStale) {
+        const_cast<TGradeChart*>(this)->Recount();
+    }
+}
+
+int TGradeChart::Column() const {
+    EnsureCounted();
+    return FColumn;
+}
+
+const TGradeDistribution& TGradeChart::Distribution() const {
+    EnsureCounted();
+    return FDistribution;
+}
+
+QString TGradeChart::Title() const {
+    EnsureCounted();
+    return FTitle;
+}
+
+void TGradeChart::SetClassToken(const QString& AToken) {
+    if (FClassToken != AToken) {
+        FClassToken = AToken;
+        update();
+    }
 }
 
 int TGradeChart::ChosenColumn() const {
@@ -66,6 +102,8 @@ int TGradeChart::FaktorColumn() const {
 }
 
 void TGradeChart::Recount() {
+    FStale = false;
+    ++FRecounts;
     const QAbstractItemModel* Model = FGrid->model();
     const TMyAlbatrosProject* Project = CurrentProject();
     FColumn = ChosenColumn();
@@ -88,12 +126,17 @@ void TGradeChart::Recount() {
 }
 
 QString TGradeChart::AverageText() const {
-    return FDistribution.HasMean
-               ? FormatResString(uAppConsts::SChartAverage, {GradeNumberText(FDistribution.Mean)})
-               : QString();
+    EnsureCounted();
+    if (!FDistribution.HasMean) {
+        return QString();
+    }
+    const QString Mean = GradeNumberText(FDistribution.Mean);
+    return FClassToken.isEmpty() ? FormatResString(uAppConsts::SChartAverageAll, {Mean})
+                                 : FormatResString(uAppConsts::SChartAverage, {FClassToken, Mean});
 }
 
 void TGradeChart::paintEvent(QPaintEvent* /*AEvent*/) {
+    EnsureCounted();
     QPainter Painter(this);
     Painter.fillRect(rect(), palette().color(QPalette::Base));
     const int Line = fontMetrics().height();

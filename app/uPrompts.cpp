@@ -1,5 +1,6 @@
 #include "uPrompts.h"
 
+#include "KestrelFileDialogDates.h"
 #include "fPasswordDialog.h"
 #include "uAppConsts.h"
 
@@ -12,6 +13,7 @@ namespace {
 QString RunFileDialog(QWidget* Owner, TFileDialogRequest& Request, QFileDialog::AcceptMode Mode) {
     QFileDialog Dialog(Owner, Request.Title, Request.Directory);
     Dialog.setAcceptMode(Mode);
+    KestrelShowDisplayDates(Dialog);
     Dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList Filters = QtFileFilters(Request.Filter);
     Dialog.setNameFilters(Filters);

@@ -1,13 +1,13 @@
 #include "uUndo.h"
 
-#include "fBaseView.h"
 #include "uCertificateData.h"
 #include "uCourses.h"
-#include "uCoursesGridModel.h"
+#include "uDocument.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uStudents.h"
 
+#include <QPointer>
 #include <QUndoStack>
 
 namespace {
@@ -37,41 +37,34 @@ bool ApplyingUndoStep() {
     return Applying > 0;
 }
 
-void NoteChangeOutsideUndo() {
-    if (TheUndoStack) {
-        TheUndoStack->resetClean();
-    }
-}
-
 bool TUndoStep::Due() {
     const bool First = !FPushed;
     FPushed = true;
     return !First;
 }
 
-void TUndoStep::Apply(const std::function<void()>& Change) {
+void TUndoStep::Apply(const std::function<void()>& Change,
+                      const QList<const TKestrelAbstractDataObject*>& Changed) {
     ++Applying;
     struct TDone {
         ~TDone() { --Applying; }
     } Done;
     Change();
-    if (TMyAlbatrosProject* Project = CurrentProject()) {
+    if (TMyAlbatrosDocument* Document = CurrentDocument()) {
+        Document->NoteChanged(Changed);
+    } else if (TMyAlbatrosProject* Project = CurrentProject()) {
         Project->SetModified(true);
-    }
-    if (TBaseView* Students = LiveView(TMyAlbatrosViews::viewStudents)) {
-        Students->UpdateContent();
     }
 }
 
 TCourseCellStep::TCourseCellStep(const QString& Text, const TMyAlbatrosSource& Kind, TCourse& Course,
-                                 int Item, QVariant OldValue, QVariant NewValue, TCoursesGridModel* Model)
+                                 int Item, QVariant OldValue, QVariant NewValue)
     : TUndoStep(Text),
       FSource(SourceLike(Kind)),
       FCourse(Course),
       FItem(Item),
       FOld(std::move(OldValue)),
-      FNew(std::move(NewValue)),
-      FModel(Model) {}
+      FNew(std::move(NewValue)) {}
 
 TCourseCellStep::~TCourseCellStep() = default;
 
@@ -86,12 +79,7 @@ void TCourseCellStep::undo() {
 }
 
 void TCourseCellStep::Write(const QVariant& Value) {
-    Apply([this, &Value] {
-        FSource->SetValue(&FCourse, FItem, Value);
-        if (FModel) {
-            FModel->CourseChanged(&FCourse);
-        }
-    });
+    Apply([this, &Value] { FSource->SetValue(&FCourse, FItem, Value); }, {&FCourse});
 }
 
 TCertificateDataStep::TCertificateDataStep(const QString& Text, std::vector<TChange> Changes)
@@ -123,11 +111,40 @@ bool TCertificateDataStep::mergeWith(const QUndoCommand* Other) {
 }
 
 void TCertificateDataStep::Write(bool New) {
-    Apply([this, New] {
-        for (const TChange& Change : FChanges) {
-            Change.Field->Set(*Change.Student, New ? Change.NewValue : Change.OldValue);
+    QList<const TKestrelAbstractDataObject*> Students;
+    for (const TChange& Change : FChanges) {
+        if (!Students.contains(Change.Student)) {
+            Students << Change.Student;
         }
-    });
+    }
+    Apply(
+        [this, New] {
+            for (const TChange& Change : FChanges) {
+                Change.Field->Set(*Change.Student, New ? Change.NewValue : Change.OldValue);
+            }
+        },
+        Students);
+}
+
+TCertificateCommentsStep::TCertificateCommentsStep(const QString& Text, TStudent& Student,
+                                                   TStudent::TCommentState Before)
+    : TUndoStep(Text),
+      FStudent(Student),
+      FBefore(std::move(Before)),
+      FAfter(Student.CertificateCommentState()) {}
+
+void TCertificateCommentsStep::redo() {
+    if (Due()) {
+        Write(FAfter);
+    }
+}
+
+void TCertificateCommentsStep::undo() {
+    Write(FBefore);
+}
+
+void TCertificateCommentsStep::Write(const TStudent::TCommentState& State) {
+    Apply([this, &State] { FStudent.RestoreCertificateComments(State); }, {&FStudent});
 }
 
 QString UndoStudentName(const TStudent& Student) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "KestrelClasses.h"
+#include "uStudents.h"
 
-#include <QPointer>
+#include <QList>
 #include <QString>
 #include <QUndoCommand>
 #include <QVariant>
@@ -13,9 +14,8 @@
 
 class QUndoStack;
 class TCourse;
-class TCoursesGridModel;
+class TKestrelAbstractDataObject;
 class TMyAlbatrosSource;
-class TStudent;
 class TStudents;
 struct TCertificateField;
 
@@ -26,12 +26,10 @@ void SetProjectUndoStack(QUndoStack* Stack);
 // True while a step is done, undone or redone, so that the project's change notice can tell these
 // changes from those that bypass the stack.
 bool ApplyingUndoStep();
-// A change that no step can take back (a certificate comment): from now on no undo leads back to the
-// saved state, so the project stays modified until it is saved.
-void NoteChangeOutsideUndo();
 
 // A step that was already done when it is pushed: its first redo does nothing. Later ones, and every
-// undo, run the change with ApplyingUndoStep() set and then show it in the live students view.
+// undo, run the change with ApplyingUndoStep() set and then announce it through the document, so
+// that whichever view is shown shows it.
 class TUndoStep : public QUndoCommand {
 public:
     using QUndoCommand::QUndoCommand;
@@ -39,7 +37,7 @@ public:
 protected:
     // False for the first redo.
     bool Due();
-    void Apply(const std::function<void()>& Change);
+    void Apply(const std::function<void()>& Change, const QList<const TKestrelAbstractDataObject*>& Changed);
 
 private:
     bool FPushed = false;
@@ -50,7 +48,7 @@ private:
 class TCourseCellStep : public TUndoStep {
 public:
     TCourseCellStep(const QString& Text, const TMyAlbatrosSource& Kind, TCourse& Course, int Item,
-                    QVariant OldValue, QVariant NewValue, TCoursesGridModel* Model);
+                    QVariant OldValue, QVariant NewValue);
     ~TCourseCellStep() override;
 
     void redo() override;
@@ -64,7 +62,6 @@ private:
     int FItem;
     QVariant FOld;
     QVariant FNew;
-    QPointer<TCoursesGridModel> FModel;
 };
 
 // Certificate data fields of students: one field of one student, or every field a batch assignment
@@ -90,6 +87,23 @@ private:
     void Write(bool New);
 
     std::vector<TChange> FChanges;
+};
+
+// The certificate comments of one student, as they were before an addition, a change or a deletion
+// and as they are when the step is pushed.
+class TCertificateCommentsStep : public TUndoStep {
+public:
+    TCertificateCommentsStep(const QString& Text, TStudent& Student, TStudent::TCommentState Before);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    void Write(const TStudent::TCommentState& State);
+
+    TStudent& FStudent;
+    TStudent::TCommentState FBefore;
+    TStudent::TCommentState FAfter;
 };
 
 // "Anna Beispiel": whose data a step changes.

@@ -7,11 +7,12 @@
 
 #include "KestrelBenchAlloc.h"
 #include "KestrelBenchClock.h"
+#include "KestrelBenchPugixml.h"
 #include "KestrelDataStorage.h"
 #include "KestrelDateTime.h"
+#include "KestrelXmlParser.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 
@@ -269,34 +270,6 @@ void BM_LoadZip(benchmark::State& State) {
 // ---------------------------------------------------------------------------------------------
 // Side by side in one run: each iteration times both contenders on the same bytes.
 
-// CPU seconds of pugixml's parse alone, with the options our XML document parses with.
-double TimedPugixmlParse(const QByteArray& Bytes) {
-    pugi::xml_document Document;
-    const double Start = CpuSeconds();
-    const pugi::xml_parse_result Result =
-        Document.load_buffer(Bytes.constData(), Bytes.size(), pugi::parse_default | pugi::parse_doctype);
-    const double Elapsed = CpuSeconds() - Start;
-    if (!Result) {
-        throw std::runtime_error(Result.description());
-    }
-    return Elapsed;
-}
-
-// CPU seconds of pugixml's parse in place over a copy of Bytes made beforehand, with the options
-// our XML reader's document parses with.
-double TimedPugixmlParseInPlace(const QByteArray& Bytes) {
-    QByteArray Copy(Bytes.constData(), Bytes.size());
-    pugi::xml_document Document;
-    const double Start = CpuSeconds();
-    const pugi::xml_parse_result Result = Document.load_buffer_inplace(
-        Copy.data(), Copy.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata);
-    const double Elapsed = CpuSeconds() - Start;
-    if (!Result) {
-        throw std::runtime_error(Result.description());
-    }
-    return Elapsed;
-}
-
 // Goal: Ratio (our whole XML load / pugixml's parse) at most 2.
 void BM_XmlLoadVsPugixmlParse(benchmark::State& State) {
     const QByteArray& Bytes = SavedXml();
@@ -315,6 +288,27 @@ void BM_XmlLoadVsPugixmlParseInPlace(benchmark::State& State) {
     SideBySide(
         State, "PugixmlInPlace", [&] { return TimedPugixmlParseInPlace(Bytes); }, "XmlLoad",
         [&] { return TimedLoad(Bytes, &TKestrelDataStorage::LoadFromXmlStream, Peak, TreeMB); });
+}
+
+// CPU seconds of pulling every event of the bytes through the XML form's parser, nothing built.
+double TimedXmlEvents(const QByteArray& Bytes) {
+    TKestrelMemoryStream Stream(QByteArray(Bytes.constData(), Bytes.size()));
+    const double Start = CpuSeconds();
+    TKestrelXmlParser Parser(Stream);
+    size_t Count = 0;
+    while (Parser.Next()) {
+        ++Count;
+    }
+    benchmark::DoNotOptimize(Count);
+    return CpuSeconds() - Start;
+}
+
+// What of the load is the parse: the parser's events alone beside pugixml's parse in place.
+void BM_XmlEventsVsPugixmlParseInPlace(benchmark::State& State) {
+    const QByteArray& Bytes = SavedXml();
+    SideBySide(
+        State, "PugixmlInPlace", [&] { return TimedPugixmlParseInPlace(Bytes); }, "XmlEvents",
+        [&] { return TimedXmlEvents(Bytes); });
 }
 
 // Goal: Ratio (our binary load / our XML load) at most 0.3.
@@ -356,6 +350,11 @@ BENCHMARK(BM_XmlLoadVsPugixmlParse)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_XmlLoadVsPugixmlParseInPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_XmlEventsVsPugixmlParseInPlace)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)

@@ -132,3 +132,5 @@ void BM_BuildViewOverWholeSchool(benchmark::State& State) {
 BENCHMARK(BM_BuildViewOverWholeSchool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
+
+KESTREL_WINDOW_BENCHMARK_MAIN()

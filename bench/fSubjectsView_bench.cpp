@@ -70,8 +70,12 @@ struct TSubjectsWindow {
 };
 
 TSubjectsWindow& Window() {
-    static TSubjectsWindow Instance;
-    return Instance;
+    static TSubjectsWindow* const Instance = [] {
+        auto* Made = new TSubjectsWindow;
+        AtBenchEnd([Made] { delete Made; });
+        return Made;
+    }();
+    return *Instance;
 }
 
 // The second subject of the sample ("Ma") is taken by every student: each iteration shows it anew,
@@ -112,3 +116,5 @@ void BM_SwitchGradeTypeFilter(benchmark::State& State) {
 BENCHMARK(BM_SwitchGradeTypeFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
+
+KESTREL_WINDOW_BENCHMARK_MAIN()

@@ -1,23 +1,30 @@
 // Loading and saving teacher data files of three sizes in every kind, through the project's own
 // LoadFile and SaveFile on files in a temporary folder: what a teacher waits for. The sizes are a
-// class (30 students, 12 courses each), a school (2,000 × 15) and a large school (20,000 × 20; one
-// iteration, leave it out with --benchmark_filter='-.*/20000' when in a hurry).
+// class (30 students, 12 courses each), a school (2,000 × 15) and a large school (20,000 × 20; three
+// iterations, leave it out with --benchmark_filter='-.*/20000' when in a hurry). The first load a
+// teacher meets is that of a fresh process: BM_FirstLoadVsWarm<Kind> times it in a new process of
+// this program beside the warm load of a process that has loaded before.
 //
 // Peak memory is counted by the heap itself (KestrelBenchAlloc.h). The ratio benchmarks time in
 // thread CPU seconds and report their goals' figures as the counter "Ratio".
 
 #include "KestrelBenchAlloc.h"
 #include "KestrelBenchClock.h"
+#include "KestrelBenchPugixml.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -160,6 +167,22 @@ void BM_EncryptedVsXmlLoad(benchmark::State& State) {
         [&] { return TimedLoad(SampleFile(Students, kEncrypted)); });
 }
 
+// Goal: Ratio (loading a real .qvbxr / pugixml's parse of its bytes) at most 2, for the parse in
+// place (argument 1) and the copying one (0).
+void BM_XmlFileLoadVsPugixml(benchmark::State& State) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), kXml);
+    QFile File(Name);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("no sample file");
+    }
+    const QByteArray Bytes = File.readAll();
+    const bool InPlace = State.range(1) != 0;
+    SideBySide(
+        State, InPlace ? "PugixmlInPlace" : "Pugixml",
+        [&] { return InPlace ? TimedPugixmlParseInPlace(Bytes) : TimedPugixmlParse(Bytes); }, "XmlLoad",
+        [&] { return TimedLoad(Name); });
+}
+
 // Goal: Ratio (binary load / XML load) at most 0.3.
 void BM_BinaryVsXmlLoad(benchmark::State& State) {
     const auto Students = static_cast<int>(State.range(0));
@@ -198,13 +221,57 @@ void BM_CourseCostGrowthEncrypted(benchmark::State& State) {
     CourseCostGrowth(State, kEncrypted);
 }
 
-// The two smaller sizes as often as the library likes, the large one once.
+// ---------------------------------------------------------------------------------------------
+// The first load of a fresh process beside the warm one
+
+// This program's path, for starting it again ("--load-once FILE" loads and prints the wall seconds).
+QString& ProgramPath() {
+    static QString Path;
+    return Path;
+}
+
+double FreshProcessLoad(const QString& Name) {
+    QProcess Process;
+    Process.start(ProgramPath(), {QStringLiteral("--load-once"), Name});
+    if (!Process.waitForFinished(120000) || Process.exitCode() != 0) {
+        throw std::runtime_error("the fresh process did not load the file");
+    }
+    bool Ok = false;
+    const double Seconds = Process.readAllStandardOutput().trimmed().toDouble(&Ok);
+    if (!Ok) {
+        throw std::runtime_error("the fresh process told no time");
+    }
+    return Seconds;
+}
+
+// Wall-clock times; Ratio is first ÷ warm.
+void FirstLoadVsWarm(benchmark::State& State, TKind Kind) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), Kind);
+    TimedLoad(Name);  // this process is warm from here on
+    int64_t PeakBytes = 0;
+    int CourseCount = 0;
+    SideBySide(
+        State, "warm", [&] { return TimedLoad(Name, PeakBytes, CourseCount, WallSeconds); }, "first",
+        [&] { return FreshProcessLoad(Name); });
+}
+
+void BM_FirstLoadVsWarmBinary(benchmark::State& State) {
+    FirstLoadVsWarm(State, kBinary);
+}
+void BM_FirstLoadVsWarmXml(benchmark::State& State) {
+    FirstLoadVsWarm(State, kXml);
+}
+void BM_FirstLoadVsWarmEncrypted(benchmark::State& State) {
+    FirstLoadVsWarm(State, kEncrypted);
+}
+
+// The two smaller sizes as often as the library likes, the large one three times.
 void EverySize(benchmark::internal::Benchmark* Bench) {
     Bench->Arg(Sizes[0].Students)->Arg(Sizes[1].Students);
 }
 
 void LargeSize(benchmark::internal::Benchmark* Bench) {
-    Bench->Arg(Sizes[2].Students)->Iterations(1);
+    Bench->Arg(Sizes[2].Students)->Iterations(3);
 }
 
 // A save's time is the wall-clock time of the loop; a load's that of LoadFile alone, without
@@ -228,9 +295,41 @@ KESTREL_FILE_BENCHMARK(BM_LoadBinary, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadXml, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadEncrypted, LoadTiming);
 BENCHMARK(BM_EncryptedVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(BM_XmlFileLoadVsPugixml)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+#define KESTREL_FIRST_LOAD_BENCHMARK(Function) \
+    BENCHMARK(Function)->Arg(2000)->Arg(20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime()
+KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmBinary);
+KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmXml);
+KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmEncrypted);
 BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthXml)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthEncrypted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
+
+// "--load-once FILE" loads the file once and prints the wall seconds it took: the fresh process of
+// BM_FirstLoadVsWarm. Anything else runs the benchmarks.
+int main(int Argc, char** Argv) {
+    if (Argc == 3 && std::string_view(Argv[1]) == "--load-once") {
+        int64_t PeakBytes = 0;
+        int CourseCount = 0;
+        std::printf("%.6f\n",
+                    TimedLoad(QString::fromLocal8Bit(Argv[2]), PeakBytes, CourseCount, WallSeconds));
+        return 0;
+    }
+    ProgramPath() = QFileInfo(QString::fromLocal8Bit(Argv[0])).absoluteFilePath();
+    benchmark::Initialize(&Argc, Argv);
+    if (benchmark::ReportUnrecognizedArguments(Argc, Argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -94,11 +94,11 @@ void DefineStudentsTable(TKestrelMemTable& Table) {
     Table.SetKeyField(QStringLiteral("ID"));
 }
 
-// The birth date as the program shows dates, in the user's short date format.
+// The birth date as the program shows dates, whatever the system's locale.
 QString DateText(const QVariant& Serial) {
     TMyAlbatrosDateTime Date;
     Date.SetValue(Serial);
-    return Date.ToString();
+    return Date.ToString(KestrelDisplayFormatSettings());
 }
 
 }  // namespace

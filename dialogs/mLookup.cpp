@@ -1,6 +1,7 @@
 #include "mLookup.h"
 
 #include "KestrelConsts.h"
+#include "uDocument.h"
 #include "uProject.h"
 
 #include <memory>
@@ -9,51 +10,18 @@ namespace {
 
 TLookupModule* GLookupModule = nullptr;
 
-constexpr int TokenWidth = 20;
-constexpr int DescriptionWidth = 300;
-constexpr int AttributeWidth = 8;
-
-const QString STokenLabel = QStringLiteral("Kürzel");
-const QString SDescriptionLabel = QStringLiteral("Bezeichnung");
-
-void DefineCatalogTable(TKestrelMemTable& Table) {
-    Table.AddField(QStringLiteral("Token"), TKestrelFieldType::ftString, TokenWidth, STokenLabel);
-    Table.AddField(QStringLiteral("Description"), TKestrelFieldType::ftString, DescriptionWidth,
-                   SDescriptionLabel);
-    Table.SetKeyField(QStringLiteral("Token"));
-}
-
-void DefineGradesTable(TKestrelMemTable& Table) {
-    Table.AddField(QStringLiteral("ID"), TKestrelFieldType::ftInteger);
-    Table.AddField(QStringLiteral("Token"), TKestrelFieldType::ftString, TokenWidth, STokenLabel);
-    Table.AddField(QStringLiteral("Description"), TKestrelFieldType::ftString, DescriptionWidth,
-                   SDescriptionLabel);
-    Table.AddField(QStringLiteral("GradeValue"), TKestrelFieldType::ftFloat, 0, QStringLiteral("Notenwert"));
-    Table.AddField(QStringLiteral("GradeType"), TKestrelFieldType::ftSmallint, 0, QStringLiteral("Notentyp"));
-    Table.SetKeyField(QStringLiteral("ID"));
-    Table.SetSortField(QStringLiteral("Token"));
-}
-
-void DefineCommentsTable(TKestrelMemTable& Table) {
-    Table.AddField(QStringLiteral("ID"), TKestrelFieldType::ftGuid);
-    Table.AddField(QStringLiteral("Token"), TKestrelFieldType::ftString, TokenWidth, STokenLabel);
-    Table.AddField(QStringLiteral("Attribute"), TKestrelFieldType::ftString, AttributeWidth,
-                   QStringLiteral("Merkmal"));
-    Table.AddField(QStringLiteral("Position"), TKestrelFieldType::ftSmallint);
-    Table.AddField(QStringLiteral("Description"), TKestrelFieldType::ftMemo, 0, SDescriptionLabel);
-    Table.SetKeyField(QStringLiteral("ID"));
-}
-
 }  // namespace
 
-TLookupModule::TLookupModule(QObject* Parent) : QObject(Parent) {
+TLookupModule::TLookupModule(QObject* Parent, TLookupTables* Tables)
+    : QObject(Parent),
+      FOwnTables(Tables ? nullptr : std::make_unique<TLookupTables>()),
+      FTables(Tables ? Tables : FOwnTables.get()) {
     if (GLookupModule != nullptr) {
         throw EKestrelSingletonError(QStringLiteral("TLookupModule"));
     }
-    DefineTables();
     for (int Index = 0; Index < TableCount; ++Index) {
         const auto Kind = static_cast<TTable>(Index);
-        auto* View = new TKestrelMemTableModel(&FTables[Index], this);
+        auto* View = new TKestrelMemTableModel(&FTables->Table(Kind), this);
         View->setObjectName(QStringLiteral("gv_") + TableName(Kind));
         if (Kind == tGrades) {
             View->SetColumns({QStringLiteral("ID"), QStringLiteral("Token"), QStringLiteral("Description")});
@@ -66,8 +34,10 @@ TLookupModule::TLookupModule(QObject* Parent) : QObject(Parent) {
 }
 
 TLookupModule::~TLookupModule() {
-    for (TKestrelMemTable& Table : FTables) {
-        Table.Close();
+    // The list models go first: they listen to the tables.
+    for (TKestrelMemTableModel*& View : FListViews) {
+        delete View;
+        View = nullptr;
     }
     if (GLookupModule == this) {
         GLookupModule = nullptr;
@@ -75,33 +45,13 @@ TLookupModule::~TLookupModule() {
 }
 
 void TLookupModule::Initialize() {
-    TMyAlbatrosProject* Project = FProjectObj;
-    if (Project == nullptr) {
-        for (TKestrelMemTable& Table : FTables) {
-            Table.Close();
-            Table.Open();
-        }
-        return;
-    }
-    Project->Abschluesse()->Populate(Abschluesse());
-    Project->Abschlussarten()->Populate(Abschlussarten());
-    Project->Empfehlungen()->Populate(Empfehlungen());
-    Project->Fachstati()->Populate(Fachstati());
-    Project->Niveaus()->Populate(Niveaus());
-    Project->Noten()->Populate(Grades());
-    Project->Unterrichtsarten()->Populate(Unterrichtsarten());
-    Project->Versetzungsarten()->Populate(Versetzungsarten());
-    Project->Zeugnisbeurteilungen()->Populate(Zeugnisbeurteilungen());
-    Project->CertificateComments()->Populate(CertificateComments());
+    FTables->Fill(FProjectObj);
 }
 
-QString TLookupModule::TableName(TTable Table) {
-    static const char* const Names[TableCount] = {
-        "Abschluesse",        "Abschlussarten",   "Empfehlungen",
-        "Fachstati",          "Niveaus",          "Grades",
-        "Unterrichtsarten",   "Versetzungsarten", "Zeugnisbeurteilungen",
-        "CertificateComments"};
-    return QString::fromLatin1(Names[Table]);
+void TLookupModule::Follow(const TMyAlbatrosDocument& Document) {
+    connect(&Document, &TMyAlbatrosDocument::Replaced, this,
+            [this, &Document] { SetProjectObj(Document.Project()); });
+    SetProjectObj(Document.Project());
 }
 
 QString TLookupModule::ListColumnName(TTable Table, const QString& FieldName) {
@@ -114,22 +64,6 @@ void TLookupModule::SetGradesFilter(TKestrelMemRecordFilter Filter) {
 
 void TLookupModule::SetGradesFiltered(bool Value) {
     Grades().SetFiltered(Value);
-}
-
-void TLookupModule::DefineTables() {
-    for (int Index = 0; Index < TableCount; ++Index) {
-        switch (static_cast<TTable>(Index)) {
-            case tGrades:
-                DefineGradesTable(FTables[Index]);
-                break;
-            case tCertificateComments:
-                DefineCommentsTable(FTables[Index]);
-                break;
-            default:
-                DefineCatalogTable(FTables[Index]);
-                break;
-        }
-    }
 }
 
 TLookupModule* LookupModule() {

@@ -2,54 +2,48 @@
 
 #include "KestrelMemTable.h"
 #include "KestrelMemTableModel.h"
+#include "uLookupTables.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
+class TMyAlbatrosDocument;
 class TMyAlbatrosProject;
 
-// The catalogs of one project as memory tables, and a read-only list model over each, which every
-// lookup editor of the views and dialogs offers as its drop-down list. The catalog tables have the
-// key "Token" and the fields "Token" ("Kürzel") and "Description" ("Bezeichnung"); Grades has the key
-// "ID" and "ID", "Token", "Description", "GradeValue" ("Notenwert"), "GradeType" ("Notentyp"), sorted by
-// "Token"; CertificateComments has the key "ID" (a GUID) and "ID", "Token", "Attribute" ("Merkmal"),
-// "Position", "Description". Texts are kept whole.
+// A read-only list model over each lookup table, which every lookup editor of the views and dialogs
+// offers as its drop-down list. The tables are the document's (the main window's module) or the
+// module's own.
 class TLookupModule : public QObject {
     Q_OBJECT
 
 public:
-    // The tables in the order Initialize fills them.
-    enum TTable {
-        tAbschluesse,
-        tAbschlussarten,
-        tEmpfehlungen,
-        tFachstati,
-        tNiveaus,
-        tGrades,
-        tUnterrichtsarten,
-        tVersetzungsarten,
-        tZeugnisbeurteilungen,
-        tCertificateComments
-    };
-    static constexpr int TableCount = 10;
+    using TTable = TLookupTables::TTable;
+    using enum TLookupTables::TTable;
+    static constexpr int TableCount = TLookupTables::TableCount;
 
-    // Registers itself as LookupModule; a second module raises EKestrelSingletonError.
-    explicit TLookupModule(QObject* Parent = nullptr);
-    // Closes the tables and clears LookupModule.
+    // Registers itself as LookupModule; a second module raises EKestrelSingletonError. Without
+    // Tables it has tables of its own; Tables (the document's) must outlive it.
+    explicit TLookupModule(QObject* Parent = nullptr, TLookupTables* Tables = nullptr);
+    // Clears LookupModule.
     ~TLookupModule() override;
 
     TMyAlbatrosProject* ProjectObj() const { return FProjectObj; }
     void SetProjectObj(TMyAlbatrosProject* Value) { FProjectObj = Value; }
     // Fills every table from ProjectObj; without a project the tables are open and empty.
     void Initialize();
+    // Describes the document's project from now on; the document fills its tables whenever another
+    // project becomes its own, and only then. The module stays, so the lists of open editors and the
+    // views' grade filter stay valid through a failed open.
+    void Follow(const TMyAlbatrosDocument& Document);
 
     // "Abschluesse", "Grades", ...
-    static QString TableName(TTable Table);
-    TKestrelMemTable& Table(TTable Table) { return FTables[Table]; }
-    const TKestrelMemTable& Table(TTable Table) const { return FTables[Table]; }
+    static QString TableName(TTable Table) { return TLookupTables::TableName(Table); }
+    TKestrelMemTable& Table(TTable Table) { return FTables->Table(Table); }
+    const TKestrelMemTable& Table(TTable Table) const { return FTables->Table(Table); }
     // The drop-down list of a table (named "gv_" + table name as its object name); its columns are
     // the list columns: "Token" and "Description", for grades "ID", "Token" and "Description".
     TKestrelMemTableModel& ListView(TTable Table) const { return *FListViews[Table]; }
@@ -83,10 +77,9 @@ public:
     void SetGradesFiltered(bool Value);
 
 private:
-    void DefineTables();
-
     TMyAlbatrosProject* FProjectObj = nullptr;
-    std::array<TKestrelMemTable, TableCount> FTables;
+    std::unique_ptr<TLookupTables> FOwnTables;
+    TLookupTables* FTables;
     std::array<TKestrelMemTableModel*, TableCount> FListViews{};
 };
 

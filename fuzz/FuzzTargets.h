@@ -10,6 +10,7 @@ namespace FuzzTargets {
 
 void BinaryProject(const uint8_t* Data, size_t Size);
 void XmlProject(const uint8_t* Data, size_t Size);
+void XmlParser(const uint8_t* Data, size_t Size);
 void JsonProject(const uint8_t* Data, size_t Size);
 void EncryptedProject(const uint8_t* Data, size_t Size);
 void OptionsFile(const uint8_t* Data, size_t Size);

@@ -114,6 +114,17 @@ TCertificateComment* TCertificateComments::AddCertificateComment(const QString& 
     return Comment;
 }
 
+TCertificateComment* TCertificateComments::AddCopy(const TCertificateComment& Values) {
+    TKestrelOwned<TKestrelDataObject> Item(TCertificateComment::StaticDataClass().Create(this, Values.ID()));
+    Add(Item.get());
+    auto* Comment = static_cast<TCertificateComment*>(Item.release());
+    Comment->SetToken(Values.Token());
+    Comment->SetDescription(Values.Description());
+    Comment->SetAttribute(Values.Attribute());
+    Comment->SetPosition(Values.Position());
+    return Comment;
+}
+
 TCertificateComment* TCertificateComments::FindComment(const TKestrelGuid& AnID) const {
     return static_cast<TCertificateComment*>(Find(AnID));
 }

@@ -100,6 +100,9 @@ public:
                                                const QString& Attribute, int32_t Position);
     // The comment with that object identifier, or none.
     TCertificateComment* FindComment(const TKestrelGuid& AnID) const;
+    // A copy of Values under its own identifier at the end: an undone deletion brings back the same
+    // comment, not a new one.
+    TCertificateComment* AddCopy(const TCertificateComment& Values);
     // Closes and reopens the table, then appends "ID" (the object identifier), "Token", "Description",
     // "Attribute" and "Position" of every item in list order.
     void Populate(TKestrelMemTable& MemData) const;

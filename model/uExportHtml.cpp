@@ -84,6 +84,9 @@ QString ExportCellText(const QVariant& Cell) {
     if (Cell.typeId() == QMetaType::QDate) {
         return Cell.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     }
+    if (const int Decimals = ExportDecimals(Cell); Decimals >= 0) {
+        return German.toString(ExportNumber(Cell), 'f', Decimals);
+    }
     if (Cell.typeId() == QMetaType::Double || Cell.typeId() == QMetaType::Float) {
         return German.toString(Cell.toDouble(), 'g', 15);
     }
@@ -106,7 +109,7 @@ QByteArray HtmlDocument(const QList<TExportTable>& Tables) {
 
 void WriteHtmlFile(const QList<TExportTable>& Tables, const QString& FileName) {
     try {
-        TKestrelFileReplacement File(FileName);
+        TKestrelFileReplacement File(FileName, TKestrelNewFileAccess::nfaUserDefault);
         File.Write(HtmlDocument(Tables));
         File.Commit();
     } catch (const EPlatformException& E) {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <vector>
@@ -34,7 +35,7 @@ public:
     // The token the lookup editor shows; empty for a number the catalog does not know.
     QVariant Grade(const TMyAlbatrosInteger& Id) const {
         const auto Found = Id.IsNull() ? FGradeTokens.end() : FGradeTokens.find(Id.AsInt());
-        return Found != FGradeTokens.end() && !Found->isEmpty() ? QVariant(*Found) : QVariant();
+        return Found != FGradeTokens.end() ? ExportShownCell(*Found) : QVariant();
     }
     const TClass* ClassOf(const TStudent* Student) const {
         return Student != nullptr && !Student->ClassId().IsNull() ? FClasses.value(Student->ClassId().AsInt())
@@ -307,6 +308,9 @@ QString ValidSheetName(QString Name) {
 }  // namespace
 
 bool IsExportNumber(const QVariant& Cell) {
+    if (Cell.metaType() == QMetaType::fromType<TExportDecimal>()) {
+        return true;
+    }
     switch (Cell.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -320,6 +324,37 @@ bool IsExportNumber(const QVariant& Cell) {
         default:
             return false;
     }
+}
+
+double ExportNumber(const QVariant& Cell) {
+    if (Cell.metaType() == QMetaType::fromType<TExportDecimal>()) {
+        return Cell.value<TExportDecimal>().Value;
+    }
+    return IsExportNumber(Cell) ? Cell.toDouble() : 0.0;
+}
+
+int ExportDecimals(const QVariant& Cell) {
+    return Cell.metaType() == QMetaType::fromType<TExportDecimal>() ? Cell.value<TExportDecimal>().Decimals
+                                                                    : -1;
+}
+
+QVariant ExportShownCell(const QString& Shown) {
+    // Whole digits with at most one decimal comma: "1.000" or "2-" are no numbers a teacher wrote.
+    static const QRegularExpression GermanNumber(QStringLiteral("^-?[0-9]{1,9}(,[0-9]{1,6})?$"));
+    const QString Text = Shown.trimmed();
+    if (Text.isEmpty()) {
+        return QVariant();
+    }
+    if (!GermanNumber.match(Text).hasMatch()) {
+        return Shown;
+    }
+    const qsizetype Comma = Text.indexOf(u',');
+    if (Comma < 0) {
+        return Text.toInt();
+    }
+    QString Point = Text;
+    Point[Comma] = u'.';
+    return QVariant::fromValue(TExportDecimal{Point.toDouble(), static_cast<int>(Text.size() - Comma - 1)});
 }
 
 TExportFormat ExportFormatOf(const QString& FileName) {

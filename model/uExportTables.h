@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,8 +22,24 @@ struct TExportTable {
     QList<QVariantList> Rows;
 };
 
+// A number shown with a fixed count of decimals, as a grade's token "3,00" or a mean "2,33" shows it:
+// spreadsheets keep it a number and show it as the grid did.
+struct TExportDecimal {
+    double Value = 0.0;
+    int Decimals = 0;
+
+    bool operator==(const TExportDecimal&) const = default;
+};
+
 // Whether the cell is a number (writers right-align it and keep it a number).
 bool IsExportNumber(const QVariant& Cell);
+// The cell's number; 0 for a cell that is none.
+double ExportNumber(const QVariant& Cell);
+// The decimals the cell is shown with; -1 for a number shown as it comes.
+int ExportDecimals(const QVariant& Cell);
+// What a shown text such as a grade's token becomes in a list: a number when it is written as one
+// the German way ("2", "15", "3,00"), else the text itself ("2+", "ab"); empty stays empty.
+QVariant ExportShownCell(const QString& Shown);
 
 enum class TExportFormat { efXlsx, efHtml };
 
@@ -56,3 +73,5 @@ QList<TExportTable> SubjectExportTables(const TMyAlbatrosProject& Project,
 // Sheet names Excel accepts, one per table in order: forbidden characters replaced, at most 31
 // characters, no leading or trailing apostrophe, never empty, and no two alike regardless of case.
 QStringList ExportSheetNames(const QList<TExportTable>& Tables);
+
+Q_DECLARE_METATYPE(TExportDecimal)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,11 @@ QString CellText(const QVariant& Cell) {
     QString Text = Cell.toString();
     Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     return Text.left(MaxCellText);
+}
+
+QString NumberText(const QVariant& Cell) {
+    const int Decimals = ExportDecimals(Cell);
+    return Decimals >= 0 ? QString::number(ExportNumber(Cell), 'f', Decimals) : Cell.toString();
 }
 
 int LongestLine(const QString& Text) {
@@ -136,7 +143,8 @@ private:
                 Check(
                     worksheet_write_datetime(Sheet, Row, Col(Column), &Value, Lines > 1 ? FTopDate : FDate));
             } else if (IsExportNumber(Cell)) {
-                Check(worksheet_write_number(Sheet, Row, Col(Column), Cell.toDouble(), Plain));
+                Check(worksheet_write_number(Sheet, Row, Col(Column), ExportNumber(Cell),
+                                             NumberFormat(ExportDecimals(Cell), Lines > 1)));
             } else {
                 const QString Text = CellText(Cell);
                 lxw_format* const Format =
@@ -144,6 +152,23 @@ private:
                 Check(worksheet_write_string(Sheet, Row, Col(Column), Text.toUtf8().constData(), Format));
             }
         }
+    }
+
+    // A number shown with fixed decimals keeps them ("3,00"); others take the general format.
+    lxw_format* NumberFormat(int Decimals, bool Top) {
+        if (Decimals < 0) {
+            return Top ? FTop : nullptr;
+        }
+        lxw_format*& Format = FDecimals[{Decimals, Top}];
+        if (Format == nullptr) {
+            Format = workbook_add_format(FWorkbook);
+            const QByteArray Pattern = Decimals == 0 ? QByteArray("0") : "0." + QByteArray(Decimals, '0');
+            format_set_num_format(Format, Pattern.constData());
+            if (Top) {
+                format_set_align(Format, LXW_ALIGN_VERTICAL_TOP);
+            }
+        }
+        return Format;
     }
 
     static int WidthOf(const std::vector<int>& Widths, qsizetype Column) {
@@ -178,11 +203,11 @@ private:
         for (const QVariantList& Row : Table.Rows) {
             for (qsizetype Column = 0; Column < Row.size(); ++Column) {
                 const QVariant& Cell = Row[Column];
-                Widen(Column, Cell.typeId() == QMetaType::QString ? LongestLine(Cell.toString())
-                              : Cell.typeId() == QMetaType::QDate ? 10
-                              : Cell.typeId() == QMetaType::Double
-                                  ? 6
-                                  : static_cast<int>(Cell.toString().size()));
+                Widen(Column, Cell.typeId() == QMetaType::QString  ? LongestLine(Cell.toString())
+                              : Cell.typeId() == QMetaType::QDate  ? 10
+                              : Cell.typeId() == QMetaType::Double ? 6
+                              : IsExportNumber(Cell)               ? static_cast<int>(NumberText(Cell).size())
+                                                     : static_cast<int>(Cell.toString().size()));
             }
         }
         return Widths;
@@ -207,6 +232,8 @@ private:
     lxw_format* FTop = nullptr;
     lxw_format* FDate = nullptr;
     lxw_format* FTopDate = nullptr;
+    // By decimals and whether the cell sits at the top of a tall row.
+    std::map<std::pair<int, bool>, lxw_format*> FDecimals;
 };
 
 QByteArray ReadAll(const QString& FileName, const QString& Target) {
@@ -238,7 +265,7 @@ void WriteXlsxFile(const QList<TExportTable>& Tables, const QString& FileName) {
     }
     const QByteArray Workbook = ReadAll(Made, FileName);
     try {
-        TKestrelFileReplacement File(FileName);
+        TKestrelFileReplacement File(FileName, TKestrelNewFileAccess::nfaUserDefault);
         File.Write(Workbook);
         File.Commit();
     } catch (const EKestrelException& E) {

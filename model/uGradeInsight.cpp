@@ -138,8 +138,16 @@ TGradeDistribution GradeDistribution(const TGrades& AGrades, const QList<TGradeS
     double Sum = 0;
     double Weights = 0;
     TGradeDistribution Result;
+    // Each sample's grade by number in constant time; the first grade of a number wins, as Find has it.
+    QHash<int32_t, const TGrade*> ById;
+    ById.reserve(AGrades.Count());
+    for (int Index = AGrades.Count() - 1; Index >= 0; --Index) {
+        if (const TGrade* Grade = AGrades.Item(Index)) {
+            ById.insert(Grade->AlbatrosId(), Grade);
+        }
+    }
     for (const TGradeSample& Sample : ASamples) {
-        const TGrade* Grade = Sample.GradeId < 0 ? nullptr : AGrades.Find(Sample.GradeId);
+        const TGrade* Grade = Sample.GradeId < 0 ? nullptr : ById.value(Sample.GradeId);
         if (Grade == nullptr) {
             continue;
         }

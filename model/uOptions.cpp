@@ -2,6 +2,10 @@
 
 #include "uProgramFolders.h"
 
+TMyAlbatrosOptions::TMyAlbatrosOptions() {
+    SetNewFileAccess(TKestrelNewFileAccess::nfaPrivate);
+}
+
 void TMyAlbatrosOptions::ClearData() {
     inherited::ClearData();
     FRechtschreibungAktiv = true;

@@ -7,6 +7,9 @@ class TMyAlbatrosOptions : public TKestrelDataStorage {
     KESTREL_CLASS(TMyAlbatrosOptions, TKestrelDataStorage)
 
 public:
+    // A new options file, and its folder, are the program's own: for the user alone.
+    TMyAlbatrosOptions();
+
     int GetStorageVersion() const override { return 700; }
     // The bare name; the process-wide instance lies in the options folder.
     QString GetDefaultFileName() const override { return QStringLiteral("MyAlbatros.opt"); }

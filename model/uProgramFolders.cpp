@@ -2,15 +2,16 @@
 
 #include "KestrelFileSystem.h"
 #include "KestrelPreferences.h"
+#include "KestrelStorage.h"
 #include "KestrelXmlDocument.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
 
-constexpr char16_t ConfigFileName[] = u"MyAlbatros.conf";
 constexpr char16_t PathsFileName[] = u"Albatros.paths";
 
 QString Combine(const QString& Folder, const QString& Name) {
@@ -100,6 +101,10 @@ TProgramFolders TProgramFolders::Determine(const QString& AProductVersion, const
     return Folders;
 }
 
+QString PrivateBackupFolder() {
+    return QDir(KestrelPreferencesFolder(cstUser)).filePath(QStringLiteral("Norvane/MyAlbatros/Sicherungen"));
+}
+
 const TProgramFolders& ProgramFolders() {
     static const TProgramFolders Folders = [] {
         QString BinFolder = MachineSetting(QString::fromUtf16(AlbatrosKey), QStringLiteral("BinFolder"));
@@ -120,12 +125,9 @@ const QString& InstalledProductVersion() {
 
 QString MachineSetting(const QString& Key, const QString& Name) {
     QString Value = KestrelReadMachineString(Key, Name);
-    if (Value.isEmpty()) {
-        Value = ConfigValue(ProgramFoldersDetail::MachineConfigFile(), Name);
-    }
-    if (Value.isEmpty()) {
-        Value = ConfigValue(
-            Combine(ProgramFoldersDetail::ProgramFolder(), QString::fromUtf16(ConfigFileName)), Name);
+    const QStringList Files = ProgramFoldersDetail::ConfigFiles();
+    for (auto File = Files.begin(); Value.isEmpty() && File != Files.end(); ++File) {
+        Value = ConfigValue(*File, Name);
     }
     return Value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program finds its installation's values, its shared data, the options file and the
 // spell-check dictionaries. Determined once, on first use, before any window needs them.
@@ -26,13 +27,16 @@ struct TProgramFolders {
 // The folders of this run (determined on the first call).
 const TProgramFolders& ProgramFolders();
 
+// The user's own folder for backups that cannot lie beside their file (for the user alone).
+QString PrivateBackupFolder();
+
 // The registry keys of the installation.
 inline constexpr char16_t MyAlbatrosKey[] = u"Software\\Norvane\\Albatros 7 - MyAlbatros";
 inline constexpr char16_t AlbatrosKey[] = u"Software\\Norvane\\Albatros 7";
 
-// A machine-wide value of the installation: the installed settings first, then the configuration
-// file "MyAlbatros.conf" of the machine (/etc/xdg/Norvane) and the one beside the program
-// ("Name=Value" lines); "" when none has it.
+// A machine-wide value of the installation: the installed settings first, then the installation's
+// configuration files "MyAlbatros.conf" ("Name=Value" lines) in the platform's order; "" when none
+// has it.
 QString MachineSetting(const QString& Key, const QString& Name);
 
 // The installed program's version ("ProductVersion" of the installation, read once; "" when missing),
@@ -51,6 +55,8 @@ QString ProgramFolder();
 QString SharedDataFolder();
 // The folder of the system's spell-check dictionaries, "" where there is none.
 QString SystemDictionaryFolder();
-// The machine's configuration file, "" where the platform has none.
-QString MachineConfigFile();
+// The installation's configuration files, the first to name a value winning: on Linux the one beside
+// the program (a local build) and then /etc/myalbatros/MyAlbatros.conf (the package's conffile); on
+// Windows the one in the program folder.
+QStringList ConfigFiles();
 }  // namespace ProgramFoldersDetail

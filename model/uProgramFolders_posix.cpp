@@ -1,5 +1,7 @@
 #include "uProgramFolders.h"
 
+#include "KestrelFileReplace.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,7 +21,9 @@ QString SharedDataFolder() {
         }
         Folder = DataHome + QStringLiteral("/Norvane/Albatros 7");
     }
-    QDir().mkpath(Folder);
+    // It holds the user's options and dictionary: a folder the program makes is for the user alone.
+    KestrelCreateFolderOf(QDir(Folder).filePath(QStringLiteral("MyAlbatros.opt")),
+                          TKestrelNewFileAccess::nfaPrivate);
     return Folder;
 }
 
@@ -27,8 +31,10 @@ QString SystemDictionaryFolder() {
     return QStringLiteral("/usr/share/hunspell");
 }
 
-QString MachineConfigFile() {
-    return QStringLiteral("/etc/xdg/Norvane/MyAlbatros.conf");
+// A local build keeps its settings beside its programs; the package installs none into /usr/bin.
+QStringList ConfigFiles() {
+    return {ProgramFolder() + QStringLiteral("/MyAlbatros.conf"),
+            QStringLiteral("/etc/myalbatros/MyAlbatros.conf")};
 }
 
 }  // namespace ProgramFoldersDetail

@@ -36,9 +36,9 @@ QString SystemDictionaryFolder() {
     return ProgramFolder() + QStringLiteral("\\dictionaries");
 }
 
-// The installed settings live in the registry.
-QString MachineConfigFile() {
-    return QString();
+// After the registry, the settings file that the installer puts into the program folder.
+QStringList ConfigFiles() {
+    return {ProgramFolder() + QStringLiteral("\\MyAlbatros.conf")};
 }
 
 }  // namespace ProgramFoldersDetail

@@ -24,6 +24,10 @@ constexpr char16_t SubjectColumnPrefix[] = u"col_subject_course_";
 void RegisterProjectClasses() {
     static const bool Registered = [] {
         RegisterMyAlbatrosClasses(TMyAlbatrosProject::StaticClassInfo(), &TDataOptions::StaticDataClass());
+        // Where a file can only be written in place and no backup fits beside it.
+        if (FallbackBackupFolder().isEmpty()) {
+            SetFallbackBackupFolder(PrivateBackupFolder());
+        }
         return true;
     }();
     (void)Registered;
@@ -40,22 +44,28 @@ void FreeAndNil(T*& AnObject) {
     AnObject = nullptr;
 }
 
-QByteArray Crypt(const QByteArray& Input, bool Encrypting) {
+// In place: a whole file's content is never held twice.
+QByteArray Crypt(QByteArray Data, bool Encrypting) {
     TKestrelAesCipher Cipher;
     Cipher.Init(EncryptedXmlPassPhrase());
-    QByteArray Output(Input.size(), Qt::Uninitialized);
+    char* Bytes = Data.data();
     if (Encrypting) {
-        Cipher.Encrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+        Cipher.Encrypt(Bytes, Bytes, static_cast<size_t>(Data.size()));
     } else {
-        Cipher.Decrypt(Input.constData(), Output.data(), static_cast<size_t>(Input.size()));
+        Cipher.Decrypt(Bytes, Bytes, static_cast<size_t>(Data.size()));
     }
     Cipher.Burn();
-    return Output;
+    return Data;
 }
 
 // The first bytes of an encrypted file that are decrypted on their own, a whole number of cipher
 // blocks: a foreign file is refused before the rest is read, however large it is.
 constexpr qsizetype EncryptedPrefixSize = 64 * 1024;
+
+// Whether a file opened with AAccess is held for reading only.
+bool OpensReadOnly(const QString& Name, TProjectOpenAccess AAccess) {
+    return AAccess == TProjectOpenAccess::poaReadOnly || !KestrelCanWriteFile(Name);
+}
 
 QByteArray ReadEncryptedFile(const QString& Name) {
     TKestrelFileStream File(Name, TKestrelFileOpenMode::fomOpenRead,
@@ -66,24 +76,11 @@ QByteArray ReadEncryptedFile(const QString& Name) {
     if (Size > Content.size()) {
         DecryptProjectXml(Content, Name);
         const qsizetype Prefix = Content.size();
+        Content.reserve(static_cast<qsizetype>(Size));  // a growing resize would leave half as much again
         Content.resize(static_cast<qsizetype>(Size));
         File.ReadBuffer(Content.data() + Prefix, Content.size() - Prefix);
     }
     return Content;
-}
-
-// Writes beside the file and replaces it in one step, after checking that no other process holds it.
-// True when the backup that was asked for could not be written.
-bool ReplaceFileContent(const QString& Name, const QByteArray& Content, bool KeepBackup) {
-    TKestrelFileReplacement Replacement(Name);
-    Replacement.SetKeepBackup(KeepBackup);
-    Replacement.Write(Content);
-    if (QFileInfo::exists(Replacement.TargetName())) {
-        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
-                                       TKestrelFileAccessMode::famShareExclusive);
-    }
-    Replacement.Commit();
-    return Replacement.BackupFailed();
 }
 
 bool IsHeldByStorage(TProjectFileKind Kind) {
@@ -97,12 +94,12 @@ TKestrelDataStorageFormat StorageFormat(TProjectFileKind Kind) {
 
 }  // namespace
 
-QByteArray EncryptProjectXml(const QByteArray& Xml) {
-    return Crypt(Xml, true);
+QByteArray EncryptProjectXml(QByteArray Xml) {
+    return Crypt(std::move(Xml), true);
 }
 
-QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName) {
-    QByteArray Xml = Crypt(Encrypted, false);
+QByteArray DecryptProjectXml(QByteArray Encrypted, const QString& AFileName) {
+    QByteArray Xml = Crypt(std::move(Encrypted), false);
     // The cipher has no integrity check: a wrong key yields noise, which is told apart from XML.
     if (!KestrelXml::LooksLikeXml(Xml)) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SWrongPassPhrase, {AFileName}));
@@ -304,8 +301,11 @@ void TMyAlbatrosProject::BeforeSaveFile() {
 void TMyAlbatrosProject::TakeExclusiveLock() {
     FExclusiveFileStream.reset();
     if (ProjectFileKind(FileName()) == TProjectFileKind::pfkEncryptedXml && QFileInfo::exists(FileName())) {
-        FExclusiveFileStream = std::make_unique<TKestrelFileStream>(
-            FileName(), TKestrelFileOpenMode::fomOpenRead, TKestrelFileAccessMode::famShareExclusive);
+        // A file only looked at stays readable by others.
+        FExclusiveFileStream =
+            std::make_unique<TKestrelFileStream>(FileName(), TKestrelFileOpenMode::fomOpenRead,
+                                                 FReadOnly ? TKestrelFileAccessMode::famShareDenyWrite
+                                                           : TKestrelFileAccessMode::famShareExclusive);
     }
 }
 
@@ -315,28 +315,45 @@ void TMyAlbatrosProject::FireLoadFile(TFileLoadTimeType FiredOn) {
     }
 }
 
-void TMyAlbatrosProject::LoadFile(const QString& AFilename) {
+void TMyAlbatrosProject::LoadFile(const QString& AFilename, TProjectOpenAccess AAccess) {
     const QString Name = AFilename.isEmpty() ? FileName() : AFilename;
     const TProjectFileKind Kind = ProjectFileKind(Name);
     if (Kind != TProjectFileKind::pfkNone && !QFileInfo::exists(Name)) {
         throw EMyAlbatrosError(FormatResString(KestrelDataStorageConsts::SFileNotExists, {Name}));
     }
-    if (IsHeldByStorage(Kind)) {
-        LoadBinaryOrXmlFile(Name, Kind);
-    } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
-        LoadEncryptedFile(Name);
+    const bool OldReadOnly = FReadOnly;
+    if (Kind != TProjectFileKind::pfkNone) {
+        FReadOnly = OpensReadOnly(Name, AAccess);
+    }
+    try {
+        if (IsHeldByStorage(Kind)) {
+            LoadBinaryOrXmlFile(Name, Kind);
+        } else if (Kind == TProjectFileKind::pfkEncryptedXml) {
+            LoadEncryptedFile(Name);
+        }
+    } catch (...) {
+        if (!LoadFailed()) {
+            FReadOnly = OldReadOnly;
+        }
+        throw;
     }
     SetModified(false);
 }
 
 void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind) {
     const QString OldName = FileName();
+    const bool OldReadOnly = FReadOnly;
     try {
-        OpenFileExclusive(Name, StorageFormat(Kind));
+        if (FReadOnly) {
+            OpenFileReadShared(Name, StorageFormat(Kind));
+        } else {
+            OpenFileExclusive(Name, StorageFormat(Kind));
+        }
     } catch (...) {
         if (!LoadFailed()) {
             // The file could not be opened, so nothing was read: the project still is the old file's.
             SetFileName(OldName);
+            FReadOnly = OldReadOnly;
             try {
                 TakeExclusiveLock();
             } catch (...) {
@@ -348,11 +365,12 @@ void TMyAlbatrosProject::LoadBinaryOrXmlFile(const QString& Name, TProjectFileKi
 }
 
 void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
+    KestrelRemoveStaleReplacements(Name);
     BeforeOpenFile();
     try {
         // Nothing of the project changes before the content has been decrypted.
         TKestrelMemoryStream Xml(DecryptProjectXml(ReadEncryptedFile(Name), Name));
-        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml);
+        LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml, Name);
         // The project now stands for this file alone.
         CloseFile();
         SetFileName(Name);
@@ -380,6 +398,10 @@ void TMyAlbatrosProject::SaveFile(const QString& AFilename) {
         SaveEncryptedFile(Name);
     }
     SetModified(false);
+    // The project's file has just been written, so it may be written again.
+    if (Name == FileName()) {
+        FReadOnly = false;
+    }
 }
 
 QByteArray TMyAlbatrosProject::FileContent(TProjectFileKind AKind) {
@@ -417,7 +439,7 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
     const QByteArray Content = EncryptProjectXml(Xml.Extract());
     BeforeSaveFile();
     try {
-        SetBackupFailed(ReplaceFileContent(Name, Content, KeepBackup()));
+        ReplaceEncryptedFile(Name, Content);
     } catch (...) {
         try {
             AfterSaveFile();
@@ -426,11 +448,26 @@ void TMyAlbatrosProject::SaveEncryptedFile(const QString& Name) {
         }
         throw;
     }
-    // A binary or XML file held so far is not this project's file any more.
+    // A binary or XML file held so far is not this project's file any more; the one just written may
+    // be written again.
     if (Name == FileName()) {
         CloseFile();
+        FReadOnly = false;
     }
     AfterSaveFile();
+}
+
+void TMyAlbatrosProject::ReplaceEncryptedFile(const QString& Name, const QByteArray& Content) {
+    KestrelCreateFolderOf(Name, TKestrelNewFileAccess::nfaUserDefault);
+    TKestrelFileReplacement Replacement(Name, TKestrelNewFileAccess::nfaUserDefault);
+    Replacement.SetKeepBackup(KeepBackup());
+    Replacement.Write(Content);
+    if (QFileInfo::exists(Replacement.TargetName())) {
+        const TKestrelFileStream Probe(Replacement.TargetName(), TKestrelFileOpenMode::fomOpenWrite,
+                                       TKestrelFileAccessMode::famShareExclusive);
+    }
+    Replacement.Commit();
+    SetBackupResult(Replacement);
 }
 
 // ---------------------------------------------------------------------------------------------

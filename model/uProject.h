@@ -37,6 +37,10 @@ private:
     TColumns* FColumns = nullptr;
 };
 
+// How a teacher data file is opened: to be edited (a file the user may not write then opens read-only),
+// or only to be looked at.
+enum class TProjectOpenAccess { poaEdit, poaReadOnly };
+
 using TOnMyAlbatrosLoadFile = std::function<void(TMyAlbatrosProject* ProjectObj, TFileLoadTimeType FiredOn)>;
 using TOnMyAlbatrosModified = std::function<void()>;
 
@@ -60,8 +64,9 @@ public:
 
     // Loads the file (empty: FileName) by its extension. Every failure raises with its German message
     // and leaves the project unfit for saving over a file: a missing binary or XML file, an
-    // unreadable, undecryptable or unparsable one. An unknown extension loads nothing.
-    void LoadFile(const QString& AFilename);
+    // unreadable, undecryptable or unparsable one. An unknown extension loads nothing. Held read-only
+    // (IsReadOnly), the file stays readable by others, but nobody may write it meanwhile.
+    void LoadFile(const QString& AFilename, TProjectOpenAccess AAccess = TProjectOpenAccess::poaEdit);
     // Saves by the extension of AFilename (empty: FileName); the old file stays whole when saving
     // fails. An unknown extension raises and keeps Modified and FileName.
     void SaveFile(const QString& AFilename);
@@ -133,6 +138,9 @@ public:
     TCourses* Courses() const { return FCourses; }
     TStudents* Students() const { return FStudents; }
     TDataOptions* Options() const { return FOptions; }
+    // Whether the project's file was opened for reading only: asked for, or the user may not write it.
+    // A save replaces it only where the user may write it (else access is denied); a save clears it.
+    bool IsReadOnly() const { return FReadOnly; }
     // Whether the project holds its encrypted file locked.
     bool HoldsExclusiveLock() const { return FExclusiveFileStream != nullptr; }
 
@@ -146,6 +154,8 @@ private:
     void LoadEncryptedFile(const QString& Name);
     void StoreBinaryOrXmlFile(const QString& Name, TProjectFileKind Kind);
     void SaveEncryptedFile(const QString& Name);
+    // Writes beside the file and replaces it in one step, after checking that no other process holds it.
+    void ReplaceEncryptedFile(const QString& Name, const QByteArray& Content);
     // Locks FileName for this project alone when it is an encrypted file.
     void TakeExclusiveLock();
     void FireLoadFile(TFileLoadTimeType FiredOn);
@@ -154,6 +164,7 @@ private:
     std::unique_ptr<TKestrelFileStream> FExclusiveFileStream;
     QString FProductVersion;
     bool FPasswordProtected = false;
+    bool FReadOnly = false;
     QString FPassword;
     TMyAlbatrosInteger FTenantId;
     TMyAlbatrosInteger FTeacherId;
@@ -189,6 +200,6 @@ void MarkProjectModified(const TKestrelAbstractDataObject& AnObject);
 QString MissingGradesSummary(const TMyAlbatrosProject::TMissingGrades& Counts);
 
 // The encrypted kind's content: the XML form through AES under the configured pass phrase.
-QByteArray EncryptProjectXml(const QByteArray& Xml);
+QByteArray EncryptProjectXml(QByteArray Xml);
 // Raises EMyAlbatrosError naming AFileName when the result is plainly not XML (a wrong key).
-QByteArray DecryptProjectXml(const QByteArray& Encrypted, const QString& AFileName);
+QByteArray DecryptProjectXml(QByteArray Encrypted, const QString& AFileName);

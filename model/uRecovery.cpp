@@ -1,7 +1,10 @@
 #include "uRecovery.h"
 
+#include "KestrelDataStorageConsts.h"
 #include "KestrelFileReplace.h"
 #include "KestrelStorage.h"
+#include "KestrelStreams.h"
+#include "uMyAlbatrosError.h"
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
@@ -20,6 +23,7 @@ constexpr auto ClaimFile = "recovery.lock";
 // Far above any real sidecar: a foreign file of that name is not read whole.
 constexpr qint64 MaxSidecarSize = 64 * 1024;
 
+// Private to the user whatever the umask (the replacement's default): the copy holds a whole teacher file.
 void WriteFile(const QString& Name, const QByteArray& Content) {
     TKestrelFileReplacement Replacement(Name);
     Replacement.Write(Content);
@@ -54,24 +58,26 @@ QString TRecoveryStore::SidecarName() const {
     return QDir(FFolder).filePath(QString::fromLatin1(SidecarFile));
 }
 
-QString TRecoveryStore::CopyName(const QString& OriginalFileName) const {
-    return QDir(FFolder).filePath(QString::fromLatin1(CopyBaseName) + u'.' +
-                                  ProjectFileExtension(OriginalFileName).toLower());
+QString TRecoveryStore::CopyName() const {
+    return QDir(FFolder).filePath(QString::fromLatin1(CopyBaseName) + QStringLiteral(".qvb7"));
 }
 
 void TRecoveryStore::MakeFolder() const {
     if (QFileInfo::exists(FFolder)) {
         return;
     }
-    QDir().mkpath(FFolder);
-    QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Made private from the start: a folder widened by the umask even for a moment could be entered.
+    KestrelCreateFolderOf(CopyName(), TKestrelNewFileAccess::nfaPrivate);
 }
 
 void TRecoveryStore::Write(TMyAlbatrosProject& Project, const QDateTime& SavedAt) {
-    const QString Original = Project.FileName();
-    const QByteArray Content = Project.FileContent(ProjectFileKind(Original));
+    WriteContent(Project.FileName(), Project.FileContent(TProjectFileKind::pfkBinary), SavedAt);
+}
+
+void TRecoveryStore::WriteContent(const QString& Original, const QByteArray& Content,
+                                  const QDateTime& SavedAt) {
     MakeFolder();
-    const QString Copy = CopyName(Original);
+    const QString Copy = CopyName();
     WriteFile(Copy, Content);
     const QJsonObject Sidecar{{QStringLiteral("FileName"), Original},
                               {QStringLiteral("Copy"), QFileInfo(Copy).fileName()},
@@ -94,11 +100,21 @@ std::optional<TRecoveryInfo> TRecoveryStore::Find() const {
     Info.SavedAt =
         QDateTime::fromString(Sidecar.value(QStringLiteral("SavedAt")).toString(), Qt::ISODateWithMs);
     if (Info.OriginalFileName.isEmpty() || Copy.isEmpty() || Copy != QFileInfo(Copy).fileName() ||
-        Copy != QFileInfo(CopyName(Info.OriginalFileName)).fileName() ||
-        !QFileInfo(Info.CopyFileName).isFile() || !Info.SavedAt.isValid()) {
+        Copy != QFileInfo(CopyName()).fileName() || !QFileInfo(Info.CopyFileName).isFile() ||
+        !Info.SavedAt.isValid()) {
         return std::nullopt;
     }
     return Info;
+}
+
+void TRecoveryStore::ReadInto(TMyAlbatrosProject& Project, const TRecoveryInfo& Info) {
+    QFile File(Info.CopyFileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw EMyAlbatrosError(
+            FormatResString(KestrelDataStorageConsts::SFileNotExists, {Info.CopyFileName}));
+    }
+    TKestrelMemoryStream Stream(File.readAll());
+    Project.LoadFromBinStream(Stream);
 }
 
 void TRecoveryStore::Remove() const noexcept {

@@ -9,8 +9,8 @@
 class QLockFile;
 class TMyAlbatrosProject;
 
-// An autosaved copy of a project with unsaved changes: the copy of the same kind as the teacher file
-// (an encrypted file's copy encrypted the same way) and the file it stands for.
+// An autosaved copy of a project with unsaved changes, in the binary kind whatever the teacher file's
+// kind, and the file it stands for.
 struct TRecoveryInfo {
     QString OriginalFileName;
     QString CopyFileName;
@@ -37,6 +37,11 @@ public:
 
     // Writes the project's current data as the copy for its FileName; raises what writing raises.
     void Write(TMyAlbatrosProject& Project, const QDateTime& SavedAt = QDateTime::currentDateTimeUtc());
+    // The same for data already rendered in the binary kind; safe on a worker thread while no other
+    // thread uses the store.
+    void WriteContent(const QString& OriginalFileName, const QByteArray& Content, const QDateTime& SavedAt);
+    // Reads the copy's data into Project (which keeps the file it holds); raises what reading raises.
+    static void ReadInto(TMyAlbatrosProject& Project, const TRecoveryInfo& Info);
     // The copy left by an earlier run, if a whole one is there.
     std::optional<TRecoveryInfo> Find() const;
     // Removes the copy and its sidecar; never raises.
@@ -44,7 +49,7 @@ public:
 
 private:
     QString SidecarName() const;
-    QString CopyName(const QString& OriginalFileName) const;
+    QString CopyName() const;
     void MakeFolder() const;
 
     QString FFolder;

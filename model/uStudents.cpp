@@ -200,6 +200,28 @@ void TStudent::DeleteAllCertificateComments() {
     MarkProjectModified();
 }
 
+TStudent::TCommentState TStudent::CertificateCommentState() const {
+    TCommentState State;
+    for (int Index = 0; Index < FCertificateComments->Count(); ++Index) {
+        const TCertificateComment* Comment = FCertificateComments->Item(Index);
+        TKestrelOwned<TCertificateComment> Copy(KestrelCreate<TCertificateComment>(nullptr, Comment->ID()));
+        Copy->SetToken(Comment->Token());
+        Copy->SetDescription(Comment->Description());
+        Copy->SetAttribute(Comment->Attribute());
+        Copy->SetPosition(Comment->Position());
+        State.push_back(std::move(Copy));
+    }
+    return State;
+}
+
+void TStudent::RestoreCertificateComments(const TCommentState& State) {
+    FCertificateComments->Clear();
+    for (const TKestrelOwned<TCertificateComment>& Comment : State) {
+        FCertificateComments->AddCopy(*Comment);
+    }
+    MarkProjectModified();
+}
+
 void TStudent::MarkProjectModified() const {
     ::MarkProjectModified(*this);
 }

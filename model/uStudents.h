@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QVariant>
 
+#include <vector>
+
 class TClasses;
 class TKestrelMemTable;
 
@@ -87,6 +89,11 @@ public:
                                 const QString& Description);
     void DeleteCertificateComment(const TKestrelGuid& AnID);
     void DeleteAllCertificateComments();
+    // The comments as they are now, as objects of no list, and the list made exactly that again
+    // (identifiers included), for taking a comment change back.
+    using TCommentState = std::vector<TKestrelOwned<TCertificateComment>>;
+    TCommentState CertificateCommentState() const;
+    void RestoreCertificateComments(const TCommentState& State);
 
 private:
     void MarkProjectModified() const;

@@ -5,19 +5,48 @@ set(MYALBATROS_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(MYALBATROS_APP_ICON ${PROJECT_SOURCE_DIR}/app/resources/icons/app.svg)
 set(MYALBATROS_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(MYALBATROS_HICOLOR_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+# Named after the package, not the project.
+set(MYALBATROS_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/myalbatros)
 
-# The programs, with the installation's settings beside them: the programs look for MyAlbatros.conf in
-# their own folder (after the environment and /etc/xdg/Norvane), whatever the installation prefix.
+# The programs, and the installation's settings where the installed programs look for them, whatever
+# the installation prefix (a local build has them beside its programs instead).
 if(TARGET myalbatros)
     install(TARGETS myalbatros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS myalbatros-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/MyAlbatros.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(MYALBATROS_CONFIG_DIR /etc/myalbatros)
+install(FILES ${PROJECT_SOURCE_DIR}/data/MyAlbatros.conf DESTINATION ${MYALBATROS_CONFIG_DIR})
 
 install(FILES ${MYALBATROS_PACKAGING_DIR}/myalbatros.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${MYALBATROS_PACKAGING_DIR}/myalbatros.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${MYALBATROS_APP_ICON} DESTINATION ${MYALBATROS_HICOLOR_DIR}/scalable/apps RENAME myalbatros.svg)
 install(FILES ${CMAKE_BINARY_DIR}/data/Beispiel.qvb7 DESTINATION ${CMAKE_INSTALL_DATADIR}/myalbatros)
+install(FILES ${MYALBATROS_PACKAGING_DIR}/de.myalbatros.MyAlbatros.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${MYALBATROS_PACKAGING_DIR}/completion/myalbatros-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${MYALBATROS_PACKAGING_DIR}/debian/copyright DESTINATION ${MYALBATROS_DOC_DIR})
+
+# The manual pages (with the version filled in) and the changelog, compressed as Debian wants them
+# (gzip -9, no name or time stamp inside, so the package is the same whenever it is built).
+find_program(MYALBATROS_GZIP gzip REQUIRED)
+set(gzip_outputs)
+function(myalbatros_gzip source destination)
+    get_filename_component(name ${source} NAME)
+    set(copy ${CMAKE_BINARY_DIR}/packaging/gz/${name})
+    configure_file(${source} ${copy} @ONLY)
+    add_custom_command(OUTPUT ${copy}.gz
+        COMMAND ${MYALBATROS_GZIP} -9nkf ${copy}
+        DEPENDS ${copy}
+        VERBATIM)
+    install(FILES ${copy}.gz DESTINATION ${destination})
+    set(gzip_outputs ${gzip_outputs} ${copy}.gz PARENT_SCOPE)
+endfunction()
+foreach(page myalbatros.1 myalbatros-cli.1)
+    myalbatros_gzip(${MYALBATROS_PACKAGING_DIR}/man/${page} ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+myalbatros_gzip(${MYALBATROS_PACKAGING_DIR}/debian/changelog ${MYALBATROS_DOC_DIR})
+add_custom_target(myalbatros_compressed_docs ALL DEPENDS ${gzip_outputs})
 
 # Fixed-size program icons for menus and panels that take no SVG, rendered from the one drawing.
 find_program(MYALBATROS_RSVG_CONVERT rsvg-convert)
@@ -45,7 +74,9 @@ add_test(NAME packaging_install
     COMMAND ${MYALBATROS_PACKAGING_DIR}/check-install ${CMAKE_BINARY_DIR}
             $<IF:$<TARGET_EXISTS:myalbatros>,ON,OFF>
             ${MYALBATROS_PNG_ICONS} ${MYALBATROS_ICON_SIZES})
-set_tests_properties(packaging_install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
+set_tests_properties(packaging_install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND};VERSION=${PROJECT_VERSION}")
+add_test(NAME packaging_completion
+    COMMAND ${MYALBATROS_PACKAGING_DIR}/check-completion ${MYALBATROS_PACKAGING_DIR}/completion/myalbatros-cli)
 
 # The Debian package. The SVG plugin, the window-system plugins, the German Qt texts and the dictionary
 # are loaded at run time, so the shared-library scan cannot find them.
@@ -69,4 +100,26 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hunspell-de-de-frami, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MYALBATROS_PACKAGING_DIR}/debian/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# The package itself, built into a folder of its own and checked: lintian finds nothing, and it
+# installs, works and purges without a trace. "ctest -L package" runs these alone. A sanitizer build
+# makes no package worth checking.
+if(NOT MYALBATROS_SANITIZE AND NOT MYALBATROS_FUZZ)
+    set(MYALBATROS_TEST_DEB_DIR ${CMAKE_BINARY_DIR}/packaging/deb)
+    add_test(NAME packaging_deb
+        COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}
+                ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -G DEB
+                -B ${MYALBATROS_TEST_DEB_DIR})
+    # The newest package in the folder is the one checked.
+    add_test(NAME packaging_lintian
+        COMMAND ${MYALBATROS_PACKAGING_DIR}/check-package lintian ${MYALBATROS_TEST_DEB_DIR})
+    add_test(NAME packaging_dpkg
+        COMMAND ${MYALBATROS_PACKAGING_DIR}/check-package install ${MYALBATROS_TEST_DEB_DIR})
+    set_tests_properties(packaging_lintian packaging_dpkg PROPERTIES
+        FIXTURES_REQUIRED myalbatros_deb LABELS package)
+    set_tests_properties(packaging_deb PROPERTIES FIXTURES_SETUP myalbatros_deb LABELS package)
+    set_tests_properties(packaging_dpkg PROPERTIES SKIP_RETURN_CODE 77)
+endif()

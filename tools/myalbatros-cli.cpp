@@ -1,8 +1,9 @@
 // myalbatros-cli: works with teacher data files without the GUI.
+#include "CliConsole.h"
 #include "KestrelAesCipher.h"
 #include "KestrelCheckSum.h"
-#include "KestrelConsole.h"
 #include "KestrelDataStorageConsts.h"
+#include "KestrelDataStorageJson.h"
 #include "KestrelExceptions.h"
 #include "KestrelGuid.h"
 #include "uExportTables.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -36,6 +38,12 @@ public:
     using EPlatformException::EPlatformException;
 };
 
+// A request the tool refuses for what it would do to the data (exit code 1).
+class ERefusal : public EPlatformException {
+public:
+    using EPlatformException::EPlatformException;
+};
+
 QTextStream& Out() {
     static QTextStream Stream(stdout);
     return Stream;
@@ -46,15 +54,24 @@ QTextStream& Err() {
     return Stream;
 }
 
-// Lines for the console: the model's texts break lines with CR LF.
+// Lines for the console: the model's texts break lines with CR LF; what could steer the terminal
+// (a file's content, a file name) is escaped.
 QString ConsoleText(QString Text) {
-    return Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return TerminalSafe(Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), true);
+}
+
+// One value from a file, on one line.
+QString ConsoleValue(const QString& Value) {
+    return TerminalSafe(Value);
 }
 
 struct TArguments {
     QStringList Positional;
     std::optional<QString> PassPhrase;
+    std::optional<QString> PassPhraseFile;
     QString Password;
+    std::optional<QString> PasswordFile;
+    bool AcceptLoss = false;
     int Students = 30;
     uint32_t Seed = 1;
     QString By;
@@ -90,8 +107,14 @@ TArguments ParseArguments(const QStringList& Args) {
             Result.Version = true;
         } else if (Arg == u"--pass-phrase") {
             Result.PassPhrase = OptionValue(Args, Index);
+        } else if (Arg == u"--pass-phrase-file") {
+            Result.PassPhraseFile = OptionValue(Args, Index);
         } else if (Arg == u"--password") {
             Result.Password = OptionValue(Args, Index);
+        } else if (Arg == u"--password-file") {
+            Result.PasswordFile = OptionValue(Args, Index);
+        } else if (Arg == u"--accept-loss") {
+            Result.AcceptLoss = true;
         } else if (Arg == u"--students") {
             Result.Students = static_cast<int>(NumberValue(Args, Index, 1000000));
         } else if (Arg == u"--seed") {
@@ -106,7 +129,46 @@ TArguments ParseArguments(const QStringList& Args) {
             Result.Positional << Arg;
         }
     }
+    if (Result.PassPhraseFile == u"-" && Result.PasswordFile == u"-") {
+        throw EUsageError(
+            QStringLiteral("Nur eines von Passwort und Schlüssel kann von der Standardeingabe kommen."));
+    }
     return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Secrets
+
+// A secret from a file ("-": standard input), without the line break that ends it.
+QString ReadSecretFile(const QString& FileName) {
+    QFile File;
+    const bool Opened = FileName == u"-" ? File.open(stdin, QIODevice::ReadOnly)
+                                         : (File.setFileName(FileName), File.open(QIODevice::ReadOnly));
+    if (!Opened) {
+        throw EMyAlbatrosError(
+            QStringLiteral("Die Datei \"%1\" mit dem Geheimnis kann nicht gelesen werden: %2")
+                .arg(FileName, File.errorString()));
+    }
+    QByteArray Bytes = File.readAll();
+    const qsizetype Line = Bytes.indexOf('\n');
+    QString Secret = QString::fromUtf8(Bytes.left(Line < 0 ? Bytes.size() : Line));
+    Bytes.fill('\0');
+    if (Secret.endsWith(u'\r')) {
+        Secret.chop(1);
+    }
+    return Secret;
+}
+
+// The password given, else from its file; else, on a terminal, asked for FileName.
+QString PasswordFor(const QString& FileName, const TArguments& Arguments) {
+    if (!Arguments.Password.isEmpty()) {
+        return Arguments.Password;
+    }
+    if (Arguments.PasswordFile) {
+        return ReadSecretFile(*Arguments.PasswordFile);
+    }
+    return ReadSecretFromTerminal(QStringLiteral("Passwort für \"%1\": ").arg(ConsoleValue(FileName)))
+        .value_or(QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,30 +235,86 @@ TProject Open(const QString& FileName, const TArguments& Arguments) {
         }
         Project->LoadFromFile(FileName, TKestrelDataStorageFormat::dsfJson);
     } else {
-        Project->LoadFile(QString());
+        // Only read: others may go on reading the file meanwhile, and a file the user may not write opens.
+        Project->LoadFile(QString(), TProjectOpenAccess::poaReadOnly);
     }
-    if (Project->PasswordProtected() && !Project->CheckPassword(Arguments.Password)) {
-        throw EMyAlbatrosError(LoadResString(uMyAlbatrosConsts::SPasswordIncorrect));
+    if (Project->PasswordProtected()) {
+        QString Password = PasswordFor(FileName, Arguments);
+        const bool Correct = Project->CheckPassword(Password);
+        Password.fill(QChar(0));
+        if (!Correct) {
+            throw EMyAlbatrosError(LoadResString(uMyAlbatrosConsts::SPasswordIncorrect));
+        }
     }
     return Project;
 }
 
+// The message names the file it is about.
+QString ErrorMessage(const std::exception& Error) {
+    const TKestrelOwned<TKestrelDataStorage> Named = KestrelMakeOwned<TKestrelDataStorage>();
+    Named->SetFileName(CurrentFile());
+    return FileErrorMessage(*Named, Error);
+}
+
+// What a conversion to the JSON form would lose, for the message that refuses it.
+QString LossDescription(const QList<TKestrelJsonLoss>& Losses) {
+    QStringList Parts;
+    QString Characters;
+    QString FirstField;
+    int Fields = 0;
+    for (const TKestrelJsonLoss& Loss : Losses) {
+        if (Loss.Path == u"Password") {
+            Parts << QStringLiteral("das Passwort (die umgewandelte Datei ließe sich damit nie mehr öffnen)");
+            continue;
+        }
+        ++Fields;
+        FirstField = FirstField.isEmpty() ? Loss.Path : FirstField;
+        for (const QChar C : Loss.Characters) {
+            if (!Characters.contains(C)) {
+                Characters += C;
+            }
+        }
+    }
+    if (Fields > 0) {
+        Parts << QStringLiteral("die Zeichen \"%1\" in %2 Feld(ern), zuerst in \"%3\"")
+                     .arg(ConsoleValue(Characters.left(20)))
+                     .arg(Fields)
+                     .arg(FirstField);
+    }
+    return Parts.join(QStringLiteral(" und "));
+}
+
+// The JSON form holds texts in the ANSI code page: a save that would lose some is refused, unless
+// the loss is accepted.
+void CheckJsonLosses(TMyAlbatrosProject& Project, const QString& Output, const TArguments& Arguments) {
+    const QList<TKestrelJsonLoss> Losses = KestrelJsonLosses(Project);
+    if (Losses.isEmpty() || Arguments.AcceptLoss) {
+        return;
+    }
+    throw ERefusal(
+        QStringLiteral("Die Umwandlung nach \"%1\" würde %2 verlieren, denn das JSON-Format "
+                       "speichert nur Zeichen der Codepage Windows-1252. Nichts wurde geschrieben; "
+                       "mit \"--accept-loss\" wird trotzdem umgewandelt.")
+            .arg(Output, LossDescription(Losses)));
+}
+
 // Saves exactly as the program does for the output's kind.
-void Save(TMyAlbatrosProject& Project, const QString& FileName) {
+void Save(TMyAlbatrosProject& Project, const QString& FileName, const TArguments& Arguments) {
     CurrentFile() = FileName;
     if (CheckedKind(FileName) == TFileKind::Json) {
+        CheckJsonLosses(Project, FileName, Arguments);
         // A held input file would otherwise be the one written.
         Project.CloseFile();
         Project.SaveToFile(FileName, TKestrelDataStorageFormat::dsfJson);
     } else {
         Project.SaveFile(FileName);
     }
-}
-
-QString ErrorMessage(const std::exception& Error) {
-    const TKestrelOwned<TKestrelDataStorage> Named = KestrelMakeOwned<TKestrelDataStorage>();
-    Named->SetFileName(CurrentFile());
-    return FileErrorMessage(*Named, Error);
+    if (Project.BackupFailed()) {
+        Err() << ConsoleText(QStringLiteral("Warnung: Von der bisherigen Datei \"%1\" ließ sich keine "
+                                            "Sicherungskopie anlegen; gespeichert wurde trotzdem.")
+                                 .arg(FileName))
+              << "\n";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,12 +333,14 @@ int CatalogEntries(const TMyAlbatrosProject& Project) {
 
 int Info(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    Out() << "Datei: " << QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()) << "\n"
+    Out() << "Datei: " << ConsoleValue(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()))
+          << "\n"
           << "Art: " << KindName(FileKindOf(FileName)) << "\n"
-          << "Erstellt mit Version: " << Project->ProductVersion() << "\n"
-          << "Lehrkraft: " << Project->TeacherName() << " (" << Project->TeacherToken()
-          << "), ID = " << Project->TeacherId().AsInt() << "\n"
-          << "Zeitraum: " << Project->TermName() << ", ID = " << Project->TermId().AsInt() << "\n"
+          << "Erstellt mit Version: " << ConsoleValue(Project->ProductVersion()) << "\n"
+          << "Lehrkraft: " << ConsoleValue(Project->TeacherName()) << " ("
+          << ConsoleValue(Project->TeacherToken()) << "), ID = " << Project->TeacherId().AsInt() << "\n"
+          << "Zeitraum: " << ConsoleValue(Project->TermName()) << ", ID = " << Project->TermId().AsInt()
+          << "\n"
           << "Mandant: " << Project->TenantId().AsInt() << "\n"
           << "Passwortschutz: " << (Project->PasswordProtected() ? "ja" : "nein") << "\n"
           << "Schüler: " << Project->Students()->Count() << "\n"
@@ -232,17 +352,19 @@ int Info(const QString& FileName, const TArguments& Arguments) {
 }
 
 int Convert(const QString& Input, const QString& Output, const TArguments& Arguments) {
+    CurrentFile() = Output;
     CheckedKind(Output);
     const TProject Project = Open(Input, Arguments);
-    Save(*Project, Output);
+    Save(*Project, Output, Arguments);
     return ExitOk;
 }
 
 int Sample(const QString& Output, const TArguments& Arguments) {
+    CurrentFile() = Output;
     CheckedKind(Output);
     const TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
     GenerateSampleData(*Project, Arguments.Students, Arguments.Seed);
-    Save(*Project, Output);
+    Save(*Project, Output, Arguments);
     return ExitOk;
 }
 
@@ -279,7 +401,8 @@ int Export(const QString& Input, const QString& Output, const TArguments& Argume
         ByStudents ? StudentExportTables(*Project) : SubjectExportTables(*Project, Filter);
     CurrentFile() = Output;
     WriteExportFile(Tables, Output, Format);
-    Out() << Tables.size() << (ByStudents ? " Schüler" : " Fächer") << " nach " << Output << " exportiert.\n";
+    Out() << Tables.size() << (ByStudents ? " Schüler" : " Fächer") << " nach " << ConsoleValue(Output)
+          << " exportiert.\n";
     return ExitOk;
 }
 
@@ -440,7 +563,7 @@ int Check(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
     const QStringList Findings = TChecker(*Project).Run();
     for (const QString& Line : Findings) {
-        Out() << Line << "\n";
+        Out() << ConsoleValue(Line) << "\n";
     }
     if (Findings.isEmpty()) {
         Out() << "Keine Probleme gefunden.\n";
@@ -479,8 +602,15 @@ void PrintUsage(QTextStream& Stream) {
            << "  selftest                   Verschlüsselung, Prüfsumme und GUIDs prüfen\n"
            << "\n"
            << "Optionen:\n"
-           << "  --pass-phrase TEXT         Schlüssel der verschlüsselten Dateien\n"
-           << "  --password TEXT            Passwort einer geschützten Datei\n"
+           << "  --pass-phrase-file DATEI   Schlüssel der verschlüsselten Dateien aus DATEI\n"
+           << "                             (erste Zeile; \"-\": von der Standardeingabe)\n"
+           << "  --pass-phrase TEXT         Schlüssel als Text (für alle Benutzer sichtbar)\n"
+           << "  --password-file DATEI      Passwort einer geschützten Datei aus DATEI\n"
+           << "                             (erste Zeile; \"-\": von der Standardeingabe)\n"
+           << "  --password TEXT            Passwort als Text (für alle Benutzer sichtbar);\n"
+           << "                             ohne beide wird am Terminal danach gefragt\n"
+           << "  --accept-loss              nach .json: Zeichen außerhalb der Codepage\n"
+           << "                             Windows-1252 und das Passwort dürfen verloren gehen\n"
            << "  --students N               Anzahl der Schüler der Beispieldatei (30)\n"
            << "  --seed S                   Startwert der Beispieldatei (1)\n"
            << "  --by students|subjects     export: eine Liste je Schüler oder je Fach\n"
@@ -489,7 +619,8 @@ void PrintUsage(QTextStream& Stream) {
            << "  --help                     diese Hilfe\n"
            << "  --version                  Version des Programms\n"
            << "\n"
-           << "Rückgabewerte: 0 in Ordnung, 1 Probleme gefunden, 2 Aufruf- oder Dateifehler.\n";
+           << "Rückgabewerte: 0 in Ordnung, 1 Probleme gefunden oder Umwandlung mit Verlust\n"
+           << "abgelehnt, 2 Aufruf- oder Dateifehler.\n";
 }
 
 int RunCommand(const TArguments& Arguments) {
@@ -523,7 +654,7 @@ int RunCommand(const TArguments& Arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
-    KestrelUseUtf8StandardStreams();
+    UseUtf8StandardStreams();
     try {
         const TArguments Arguments = ParseArguments(App.arguments().mid(1));
         if (Arguments.Help) {
@@ -534,15 +665,21 @@ int main(int argc, char** argv) {
             Out() << "myalbatros-cli " << MYALBATROS_VERSION << "\n";
             return ExitOk;
         }
-        if (Arguments.PassPhrase) {
+        const std::optional<QString> PassPhrase =
+            Arguments.PassPhraseFile ? std::optional<QString>(ReadSecretFile(*Arguments.PassPhraseFile))
+                                     : Arguments.PassPhrase;
+        if (PassPhrase) {
             // The pass phrase goes where the model looks first; it is never printed.
-            qputenv("MYALBATROS_XML_PASSPHRASE", Arguments.PassPhrase->toUtf8());
+            qputenv("MYALBATROS_XML_PASSPHRASE", PassPhrase->toUtf8());
         }
         return RunCommand(Arguments);
     } catch (const EUsageError& E) {
-        Err() << E.Message() << "\n\n";
+        Err() << ConsoleText(E.Message()) << "\n\n";
         PrintUsage(Err());
         return ExitError;
+    } catch (const ERefusal& E) {
+        Err() << ConsoleText(E.Message()) << "\n";
+        return ExitProblems;
     } catch (const std::exception& E) {
         Err() << ConsoleText(ErrorMessage(E)) << "\n";
         return ExitError;

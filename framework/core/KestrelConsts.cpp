@@ -130,6 +130,7 @@ std::span<const TKestrelResString* const> All() {
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,
+        &SBackupImpossible,
     };
     // clang-format on
     return Entries;

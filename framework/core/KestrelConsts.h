@@ -153,6 +153,12 @@ inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl:
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
                                                        "Alle Spalten an ihren Inhalt anpassen", true};
+// Saving
+inline constexpr TKestrelResString SBackupImpossible{
+    "SBackupImpossible",
+    "Die Datei \"%s\" kann nur an ihrem Platz überschrieben werden, aber von ihrem bisherigen Inhalt "
+    "ließ sich keine Sicherungskopie anlegen. Die Datei ist unverändert.",
+    true};
 
 // Every entry above, for the golden test and the translation tools.
 std::span<const TKestrelResString* const> All();

@@ -754,6 +754,35 @@ TKestrelFormatSettings KestrelGermanFormatSettings() {
     return S;
 }
 
+const TKestrelFormatSettings& KestrelDisplayFormatSettings() {
+    // Built once per locale: the program sets its locale at start and tests may change it.
+    static QString Name;
+    static TKestrelFormatSettings Settings;
+    const QLocale Locale;
+    if (Name.isEmpty() || Name != Locale.name()) {
+        Settings = Locale.language() == QLocale::German && Locale.territory() == QLocale::Germany
+                       ? KestrelGermanFormatSettings()
+                       : KestrelFormatSettingsFromLocale(Locale);
+        Name = Locale.name();
+    }
+    return Settings;
+}
+
+QString KestrelDisplayDateText(const QDate& Day) {
+    return Day.isValid() ? Day.toString(KestrelDisplayFormatSettings().ShortDateFormat) : QString();
+}
+
+QString KestrelDisplayDateTimeText(const QDateTime& Moment) {
+    if (!Moment.isValid()) {
+        return QString();
+    }
+    const TKestrelFormatSettings& Settings = KestrelDisplayFormatSettings();
+    if (Moment.time() == QTime(0, 0)) {
+        return Moment.date().toString(Settings.ShortDateFormat);
+    }
+    return Moment.toString(Settings.ShortDateFormat + u' ' + Settings.ShortTimeFormat);
+}
+
 const TKestrelFormatSettings& KestrelUserFormatSettings() {
     static const TKestrelFormatSettings Settings = [] {
         const QLocale System = QLocale::system();

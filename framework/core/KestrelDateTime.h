@@ -2,6 +2,7 @@
 
 #include "KestrelExceptions.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QTimeZone>
@@ -101,6 +102,12 @@ const TKestrelFormatSettings& KestrelUserFormatSettings();
 TKestrelFormatSettings KestrelFormatSettingsFromLocale(const QLocale& Locale);
 // German (Germany) as Windows defines it: dd.MM.yyyy, HH:mm:ss, "Mo", "Mrz".
 TKestrelFormatSettings KestrelGermanFormatSettings();
+// What windows show dates with: the settings of the program's own locale (QLocale's default), for
+// German (Germany) those of KestrelGermanFormatSettings, whatever the system's locale is.
+const TKestrelFormatSettings& KestrelDisplayFormatSettings();
+// A day or a moment as windows show it: "25.10.2010", with " 14:05" when it has a time of day.
+QString KestrelDisplayDateText(const QDate& Day);
+QString KestrelDisplayDateTimeText(const QDateTime& Moment);
 
 // The date-time formatted with a pattern; an empty pattern means "c".
 QString KestrelFormatDateTime(const QString& Pattern, double DateTime,

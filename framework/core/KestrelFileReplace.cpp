@@ -1,7 +1,10 @@
 #include "KestrelFileReplace.h"
 
+#include "KestrelConsts.h"
 #include "KestrelFileStreams.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,16 +15,37 @@ TKestrelReplaceFaultHook& FaultHook() {
     return Hook;
 }
 
-// The backup is no step of the replacement it belongs to: its failure never fails the save.
-thread_local bool WritingBackup = false;
+QString& FallbackFolder() {
+    static QString Folder;
+    return Folder;
+}
 
-class TBackupScope {
+// Backups and the restoring of a target are no steps of the replacement they belong to: the fault
+// hook leaves them alone.
+thread_local bool OutsideSteps = false;
+
+class TOutsideStepsScope {
 public:
-    TBackupScope() { WritingBackup = true; }
-    ~TBackupScope() { WritingBackup = false; }
-    TBackupScope(const TBackupScope&) = delete;
-    TBackupScope& operator=(const TBackupScope&) = delete;
+    TOutsideStepsScope() : FOld(OutsideSteps) { OutsideSteps = true; }
+    ~TOutsideStepsScope() { OutsideSteps = FOld; }
+    TOutsideStepsScope(const TOutsideStepsScope&) = delete;
+    TOutsideStepsScope& operator=(const TOutsideStepsScope&) = delete;
+
+private:
+    bool FOld;
 };
+
+// Longest file name most file systems take.
+constexpr qsizetype MaxFileNameLength = 255;
+
+bool ReadWhole(const QString& AFileName, QByteArray& AContent) {
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    AContent = File.readAll();
+    return File.error() == QFileDevice::NoError;
+}
 
 }  // namespace
 
@@ -31,7 +55,7 @@ void SetReplaceFaultHook(TKestrelReplaceFaultHook AHook) {
 
 void KestrelCheckReplaceStep(TKestrelReplaceStep AStep) {
     const TKestrelReplaceFaultHook& Hook = FaultHook();
-    if (!Hook || WritingBackup) {
+    if (!Hook || OutsideSteps) {
         return;
     }
     if (const uint32_t Code = Hook(AStep); Code != 0) {
@@ -43,23 +67,142 @@ QString BackupFileName(const QString& AFileName) {
     return AFileName + QStringLiteral(".bak");
 }
 
-bool TKestrelFileReplacement::WriteBackup() const noexcept {
-    const TBackupScope Scope;
+void SetFallbackBackupFolder(const QString& AFolder) {
+    FallbackFolder() = AFolder;
+}
+
+QString FallbackBackupFolder() {
+    return FallbackFolder();
+}
+
+QString FallbackBackupFileName(const QString& AFileName) {
+    if (FallbackFolder().isEmpty()) {
+        return QString();
+    }
+    QString Name = QDir::fromNativeSeparators(QFileInfo(AFileName).absoluteFilePath());
+    Name.replace(u'/', u'%').replace(u':', u'%');
+    Name = BackupFileName(Name);
+    if (Name.toUtf8().size() > MaxFileNameLength) {
+        const QByteArray Digest = QCryptographicHash::hash(Name.toUtf8(), QCryptographicHash::Sha256).toHex();
+        Name = BackupFileName(QString::fromLatin1(Digest.left(16)) + u'-' +
+                              QFileInfo(AFileName).fileName().right(64));
+    }
+    return QDir(FallbackFolder()).filePath(Name);
+}
+
+void KestrelCreateFolderOf(const QString& AFileName, TKestrelNewFileAccess AAccess) {
+    // The missing folders, innermost last.
+    QStringList Missing;
+    for (QString Folder = QFileInfo(AFileName).absolutePath(); !QFileInfo::exists(Folder);) {
+        Missing.prepend(Folder);
+        const QString Parent = QFileInfo(Folder).absolutePath();
+        if (Parent == Folder) {
+            break;
+        }
+        Folder = Parent;
+    }
+    const QFileDevice::Permissions OwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& Folder : Missing) {
+        // A folder that cannot be made shows as the missing path when the file is created.
+        const bool Made = AAccess == TKestrelNewFileAccess::nfaPrivate ? QDir().mkdir(Folder, OwnerOnly)
+                                                                       : QDir().mkdir(Folder);
+        if (!Made) {
+            return;
+        }
+    }
+}
+
+TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName,
+                                                 TKestrelNewFileAccess ANewFileAccess)
+    : FTargetName(AFileName), FNewFileAccess(ANewFileAccess) {
+    Open();
+}
+
+TKestrelFileReplacement::TKestrelFileReplacement(const QString& AFileName,
+                                                 TKestrelNewFileAccess ANewFileAccess, TBackupCopy)
+    : FTargetName(AFileName), FNewFileAccess(ANewFileAccess), FMayWriteInPlace(false) {
+    Open();
+}
+
+TKestrelFileReplacement::~TKestrelFileReplacement() {
+    CloseTemp();
+    RemoveTemp();
+}
+
+void TKestrelFileReplacement::Write(const QByteArray& AData) {
+    if (FInPlace) {
+        FContent = AData;
+        return;
+    }
+    WriteTemp(AData);
+}
+
+void TKestrelFileReplacement::Commit() {
+    if (FInPlace) {
+        CommitInPlace();
+    } else {
+        CommitRename();
+    }
+}
+
+void TKestrelFileReplacement::CommitInPlace() {
+    KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
+    QByteArray Old;
+    if (!ReadWhole(FTargetName, Old)) {
+        throw EKestrelFileHandleError(KestrelLastSystemError(FTargetName));
+    }
+    // Written in place, a failure halfway would leave neither content: the old one is kept first.
+    FBackupName = WriteBackupCopy(Old, true);
+    if (FBackupName.isEmpty()) {
+        throw EKestrelBackupError(FormatResString(KestrelConsts::SBackupImpossible, {FTargetName}));
+    }
     try {
-        QFile Old(FTargetName);
-        if (!Old.open(QIODevice::ReadOnly)) {
-            return false;
+        WriteIntoTarget(FContent);
+    } catch (...) {
+        try {
+            const TOutsideStepsScope Scope;
+            WriteIntoTarget(Old);
+        } catch (...) {
+            // The backup holds the old content; the write's own failure is the one to report.
         }
-        const QByteArray Content = Old.readAll();
-        if (Old.error() != QFileDevice::NoError) {
-            return false;
+        throw;
+    }
+    FCommitted = true;
+}
+
+QString TKestrelFileReplacement::WriteBackupCopy(const QByteArray& AOldContent,
+                                                 bool AnywhereElse) const noexcept {
+    try {
+        const QString Beside = BackupFileName(FTargetName);
+        if (WriteBackupTo(Beside, AOldContent, TKestrelNewFileAccess::nfaUserDefault)) {
+            return Beside;
         }
-        TKestrelFileReplacement Backup(BackupFileName(FTargetName));
-        // The backup holds the teacher's data like the file itself: for its owner only.
-        QFile::setPermissions(Backup.TempName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Backup.Write(Content);
+        const QString Fallback = AnywhereElse ? FallbackBackupFileName(FTargetName) : QString();
+        if (!Fallback.isEmpty() && WriteBackupTo(Fallback, AOldContent, TKestrelNewFileAccess::nfaPrivate)) {
+            return Fallback;
+        }
+    } catch (...) {
+    }
+    return QString();
+}
+
+bool TKestrelFileReplacement::WriteBackupTo(const QString& ABackupName, const QByteArray& AOldContent,
+                                            TKestrelNewFileAccess AAccess) const noexcept {
+    const TOutsideStepsScope Scope;
+    try {
+        if (AAccess == TKestrelNewFileAccess::nfaPrivate) {
+            KestrelCreateFolderOf(ABackupName, AAccess);
+        }
+        TKestrelFileReplacement Backup(ABackupName, AAccess, TBackupCopy{});
+        // Beside its file the backup may be read by whoever may read the file; elsewhere by the user alone.
+        if (AAccess == TKestrelNewFileAccess::nfaUserDefault) {
+            Backup.CopyBackupMetadata(FTargetName);
+        }
+        Backup.Write(AOldContent);
         Backup.Commit();
-        return true;
+        QByteArray Written;
+        return ReadWhole(Backup.TargetName(), Written) && Written == AOldContent;
     } catch (...) {
         return false;
     }

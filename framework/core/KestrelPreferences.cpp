@@ -328,8 +328,8 @@ void TKestrelXMLPreferences::FlushBuffer() {
         return;
     }
     const QByteArray Bytes = AsBytes();
-    QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    TKestrelFileReplacement Replacement(FFileName);
+    KestrelCreateFolderOf(FFileName, TKestrelNewFileAccess::nfaPrivate);
+    TKestrelFileReplacement Replacement(FFileName, TKestrelNewFileAccess::nfaPrivate);
     Replacement.Write(Bytes);
     Replacement.Commit();
     FModified = false;

@@ -385,8 +385,8 @@ private:
         Writer.BeginElement("Registry");
         SaveKey(Writer, *FRoot);
         const QByteArray Bytes = Writer.Finish();
-        QDir().mkpath(QFileInfo(FFileName).absolutePath());
-        TKestrelFileReplacement Replacement(FFileName);
+        KestrelCreateFolderOf(FFileName, TKestrelNewFileAccess::nfaPrivate);
+        TKestrelFileReplacement Replacement(FFileName, TKestrelNewFileAccess::nfaPrivate);
         Replacement.Write(Bytes);
         Replacement.Commit();
         FStamp = TFileStamp::Of(FFileName);

@@ -1,6 +1,7 @@
 #include "KestrelStorage.h"
 
 #include "KestrelDateTime.h"
+#include "KestrelFileReplace.h"
 #include "KestrelStrUtils.h"
 #include "KestrelTextForms.h"
 
@@ -90,7 +91,7 @@ std::unique_ptr<TKestrelAbstractPreferences> TKestrelStorage::CreateXmlStorage()
     if (FileName.isEmpty()) {
         FileName = KestrelPreferencesFolder(FStorageType) + u'/' +
                    QString(FStoragePath).replace(u'\\', u'/') + QStringLiteral(".pref");
-        QDir().mkpath(QFileInfo(FileName).absolutePath());
+        KestrelCreateFolderOf(FileName, TKestrelNewFileAccess::nfaPrivate);
     }
     try {
         return std::make_unique<TKestrelXMLPreferences>(FileName, false);

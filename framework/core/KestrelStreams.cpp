@@ -29,6 +29,10 @@ void TKestrelStream::WriteBuffer(const void* Buffer, qint64 Count) {
     }
 }
 
+void TKestrelStream::WriteBytes(QByteArray Data) {
+    WriteBuffer(Data.constData(), Data.size());
+}
+
 qint64 TKestrelStream::CopyFrom(TKestrelStream& Source, qint64 Count) {
     if (Count == 0) {
         Source.SetPosition(0);
@@ -128,6 +132,16 @@ void TKestrelMemoryStream::SetCapacity(qint64 NewCapacity) {
         // Bytes beyond the written ones read as zero, whatever the allocator left there.
         std::memset(FData.data() + Old, 0, static_cast<size_t>(FData.size() - Old));
     }
+}
+
+void TKestrelMemoryStream::WriteBytes(QByteArray Data) {
+    if (FSize != 0 || FPosition != 0 || typeid(*this) != typeid(TKestrelMemoryStream)) {
+        TKestrelStream::WriteBytes(std::move(Data));
+        return;
+    }
+    FData = std::move(Data);
+    FSize = FData.size();
+    FPosition = FSize;
 }
 
 QByteArray TKestrelMemoryStream::Extract() {

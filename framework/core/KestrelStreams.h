@@ -33,6 +33,8 @@ public:
     // Whole transfers: a short read raises EKestrelReaderError, a short write EKestrelWriterError.
     void ReadBuffer(void* Buffer, qint64 Count);
     void WriteBuffer(const void* Buffer, qint64 Count);
+    // WriteBuffer of all of Data; a stream that can take the block over instead of copying it does.
+    virtual void WriteBytes(QByteArray Data);
     // Copies Count bytes from the source's position; Count 0 copies the whole source from its start.
     qint64 CopyFrom(TKestrelStream& Source, qint64 Count);
 };
@@ -51,6 +53,8 @@ public:
     qint64 GetSize() override { return FSize; }
     void SetSize(qint64 NewSize) override;
     QByteArrayView ReadInPlace(qint64 MinCount) override;
+    // An empty stream takes the block over: a document rendered whole is not held twice.
+    void WriteBytes(QByteArray Data) override;
 
     qint64 Capacity() const { return FData.size(); }
     void SetCapacity(qint64 NewCapacity);

@@ -25,6 +25,14 @@ uint64_t HashOf(QByteArrayView Key) {
 
 }  // namespace
 
+QString KestrelStringFromUtf8(QByteArrayView Utf8) {
+    QString Text = QString::fromUtf8(Utf8);
+    if (Utf8.startsWith("\xEF\xBB\xBF")) {
+        Text.prepend(QChar(0xFEFF));  // fromUtf8 dropped exactly one
+    }
+    return Text;
+}
+
 TKestrelStringPool::TKestrelStringPool() = default;
 
 TKestrelStringPool::~TKestrelStringPool() = default;
@@ -64,7 +72,7 @@ QString TKestrelStringPool::FromUtf16(QStringView Text) {
 
 QString TKestrelStringPool::FromUtf8(QByteArrayView Utf8) {
     if (Utf8.isEmpty() || Utf8.size() > MaxPooledLength) {
-        return QString::fromUtf8(Utf8);
+        return KestrelStringFromUtf8(Utf8);
     }
-    return Lookup(FUtf8, Utf8, [](QByteArrayView Bytes) { return QString::fromUtf8(Bytes); });
+    return Lookup(FUtf8, Utf8, [](QByteArrayView Bytes) { return KestrelStringFromUtf8(Bytes); });
 }

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+// UTF-8 as a string, a leading U+FEFF kept: QString::fromUtf8 drops it as a byte-order mark, but
+// where the bytes are a text read from a document it is a character of that text.
+QString KestrelStringFromUtf8(QByteArrayView Utf8);
+
 // Hands out one shared string for texts that a file repeats (subjects, first names, standard
 // assessments): a repeat costs a hash and a compare instead of an allocation, and the loaded tree
 // holds the text once. A fixed number of slots, so the pool stays small and no input can make a

@@ -167,8 +167,10 @@ void TKestrelXmlWriter::CloseStartTag(TContent Content) {
 
 void TKestrelXmlWriter::Reserve(qsizetype Count) {
     const qsizetype Needed = FBuffer.size() + Count;
+    // A quarter more each time: the whole document is held while it is written, and the slack of
+    // its last growth counts against the memory a save needs. Growing stays linear in the size.
     if (FBuffer.capacity() < Needed) {
-        FBuffer.reserve(std::max(Needed, 2 * FBuffer.capacity()));
+        FBuffer.reserve(std::max(Needed, FBuffer.capacity() + FBuffer.capacity() / 4 + 4096));
     }
 }
 

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Dates in the program's own locale (German by default), not the system's; built once per locale.
-const TKestrelFormatSettings& ViewFormatSettings() {
-    static QString Name;
-    static TKestrelFormatSettings Settings;
-    const QLocale Locale;
-    if (Name != Locale.name()) {
-        Settings = KestrelFormatSettingsFromLocale(Locale);
-        Name = Locale.name();
-    }
-    return Settings;
-}
-
 // A damaged file may hold any number as a date: what no calendar day is shows as nothing.
 QString DateText(const QVariant& AValue) {
     bool IsNumber = false;
@@ -29,10 +17,7 @@ QString DateText(const QVariant& AValue) {
     if (!IsNumber || Serial == 0.0 || !KestrelTryDecodeDateTime(Serial, Parts)) {
         return {};
     }
-    if (Serial > 0.0) {
-        return TKestrelDate(Serial).ToString(ViewFormatSettings());
-    }
-    return QLocale().toString(QDate(Parts.Year, Parts.Month, Parts.Day), QLocale::ShortFormat);
+    return KestrelDisplayDateText(QDate(Parts.Year, Parts.Month, Parts.Day));
 }
 
 }  // namespace
@@ -65,6 +50,39 @@ QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant
             break;
     }
     return AValue.toString();
+}
+
+namespace {
+
+QStringList CellLines(const QString& AText) {
+    QString Text = AText;
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return Text.split(u'\n');
+}
+
+}  // namespace
+
+int KestrelGridLineCount(const QString& AText) {
+    int Lines = 1;
+    for (qsizetype Index = 0; Index < AText.size() && Lines < KestrelGridMaxLines; ++Index) {
+        const QChar C = AText[Index];
+        if (C == u'\n' || (C == u'\r' && (Index + 1 == AText.size() || AText[Index + 1] != u'\n'))) {
+            ++Lines;
+        }
+    }
+    return Lines;
+}
+
+QString KestrelGridCellLines(const QString& AText) {
+    if (!AText.contains(u'\n') && !AText.contains(u'\r')) {
+        return AText;
+    }
+    QStringList Lines = CellLines(AText);
+    if (Lines.size() > KestrelGridMaxLines) {
+        Lines = Lines.mid(0, KestrelGridMaxLines);
+        Lines.last() += QChar(0x2026);
+    }
+    return Lines.join(QChar::LineSeparator);
 }
 
 TKestrelGridDelegate::TKestrelGridDelegate(QObject* AParent) : QStyledItemDelegate(AParent) {}
@@ -112,7 +130,7 @@ void TKestrelGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AM
 void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const {
     QStyledItemDelegate::initStyleOption(AOption, AIndex);
     if (const TKestrelGridColumn* Column = KestrelGridColumnOf(AIndex.model(), AIndex.column())) {
-        AOption->text = KestrelGridDisplayText(*Column, AIndex.data(Qt::EditRole));
+        AOption->text = KestrelGridCellLines(KestrelGridDisplayText(*Column, AIndex.data(Qt::EditRole)));
         const QVariant Suggestion = AIndex.data(KestrelGridSuggestionRole);
         if (AOption->text.isEmpty() && !KestrelVarIsNull(Suggestion)) {
             AOption->text = KestrelGridDisplayText(*Column, Suggestion);
@@ -121,5 +139,16 @@ void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
             AOption->palette.setColor(QPalette::Text, Grey);
             AOption->palette.setColor(QPalette::HighlightedText, Grey);
         }
+    }
+}
+
+QString TKestrelListDelegate::displayText(const QVariant& AValue, const QLocale& ALocale) const {
+    switch (AValue.typeId()) {
+        case QMetaType::QDate:
+            return KestrelDisplayDateText(AValue.toDate());
+        case QMetaType::QDateTime:
+            return KestrelDisplayDateTimeText(AValue.toDateTime());
+        default:
+            return QStyledItemDelegate::displayText(AValue, ALocale);
     }
 }

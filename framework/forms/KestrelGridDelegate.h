@@ -34,6 +34,9 @@ struct TKestrelGridColumn {
     // The text shown for a value, such as a grade's token for its number; empty means the value's
     // own text.
     std::function<QString(const QVariant& Value)> DisplayText;
+    // What a value sorts by, such as a grade's place in its catalog; empty means the value itself
+    // for numbers and dates and the shown text for everything else.
+    std::function<QVariant(const QVariant& Value)> SortKey;
 };
 
 // The header role under which a model answers a `const TKestrelGridColumn*` for a section.
@@ -50,6 +53,15 @@ const TKestrelGridColumn* KestrelGridColumnOf(const QAbstractItemModel* AModel, 
 // decimals, everything else as its text; empty for null.
 QString KestrelGridDisplayText(const TKestrelGridColumn& AColumn, const QVariant& AValue);
 
+// The most lines a cell shows of a text with line breaks; the row grows to them.
+inline constexpr int KestrelGridMaxLines = 4;
+// How many lines a cell shows of the text: 1 plus its line breaks (CR LF, LF or CR), at most
+// KestrelGridMaxLines.
+int KestrelGridLineCount(const QString& AText);
+// The text as a cell draws it: its line breaks as the cell's own, cut after KestrelGridMaxLines
+// lines with "…" at the end of the last one shown.
+QString KestrelGridCellLines(const QString& AText);
+
 // Creates each column's editor from its description, shows the cell's edit value in it and writes
 // every change the user makes straight back to the model, without waiting for the cell to be left.
 // An empty cell with a suggestion shows the suggestion's text greyed and in italics.
@@ -64,4 +76,13 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;
+};
+
+// The delegate of the plain lists (students, comments): dates and moments as the program shows them
+// (KestrelDisplayDateText), whatever the system's locale; everything else as Qt shows it.
+class TKestrelListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& AValue, const QLocale& ALocale) const override;
 };

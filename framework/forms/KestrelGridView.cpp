@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int HeaderHeight = 30;
@@ -71,6 +73,14 @@ void TKestrelGridView::setModel(QAbstractItemModel* AModel) {
                         FCarrying = false;
                         ApplyLayout(FCarried);
                     }
+                    FitRowHeights();
+                }),
+        connect(AModel, &QAbstractItemModel::layoutChanged, this, [this] { FitRowHeights(); }),
+        connect(AModel, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int First, int Last) { FitRowHeights(First, Last); }),
+        connect(AModel, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& TopLeft, const QModelIndex& BottomRight) {
+                    FitRowHeights(TopLeft.row(), BottomRight.row());
                 }),
     };
     ApplyColumns();
@@ -81,7 +91,45 @@ void TKestrelGridView::SetColumnsMovable(bool Value) {
 }
 
 void TKestrelGridView::FitColumns() {
-    resizeColumnsToContents();
+    const int Count = model() ? model()->columnCount() : 0;
+    QHeaderView& Header = *horizontalHeader();
+    for (int Column = 0; Column < Count; ++Column) {
+        if (isColumnHidden(Column) || columnWidth(Column) == 0) {
+            continue;
+        }
+        const int Content = std::min(sizeHintForColumn(Column), MaxFitWidth);
+        setColumnWidth(Column, std::max(Content, Header.sectionSizeHint(Column)));
+    }
+}
+
+void TKestrelGridView::FitRowHeights(int AFirst, int ALast) {
+    const QAbstractItemModel* Model = model();
+    if (Model == nullptr) {
+        return;
+    }
+    // Only the shown columns of free text can hold line breaks.
+    QList<int> TextColumns;
+    for (int Column = 0; Column < Model->columnCount(); ++Column) {
+        const TKestrelGridColumn* Description = KestrelGridColumnOf(Model, Column);
+        if (Description != nullptr && Description->ValueType == TKestrelValueType::vtText &&
+            !Description->DisplayText && Description->Editor.Kind != TKestrelEditorKind::ekLookup &&
+            !isColumnHidden(Column)) {
+            TextColumns << Column;
+        }
+    }
+    const int Last = ALast < 0 ? Model->rowCount() - 1 : std::min(ALast, Model->rowCount() - 1);
+    const int Single = verticalHeader()->defaultSectionSize();
+    const int Line = fontMetrics().lineSpacing();
+    for (int Row = std::max(AFirst, 0); Row <= Last; ++Row) {
+        int Lines = 1;
+        for (const int Column : std::as_const(TextColumns)) {
+            Lines = std::max(Lines, KestrelGridLineCount(Model->index(Row, Column).data().toString()));
+        }
+        const int Height = Lines == 1 ? Single : Single + (Lines - 1) * Line;
+        if (rowHeight(Row) != Height) {
+            setRowHeight(Row, Height);
+        }
+    }
 }
 
 int TKestrelGridView::ColumnByName(const QString& AName) const {
@@ -106,6 +154,8 @@ void TKestrelGridView::SetColumnShown(int AColumn, bool Shown) {
         FUserHidden.insert(Description->Name);
     }
     ApplyVisibility();
+    // A text column shown or hidden changes which rows need more than one line.
+    FitRowHeights();
 }
 
 QMenu* TKestrelGridView::CreateColumnChooser(QWidget* AParent) {
@@ -207,6 +257,66 @@ bool TKestrelGridView::RestoreLayout(TKestrelAbstractPreferences& APreferences, 
     const QStringList Names = Hidden.split(u',', Qt::SkipEmptyParts);
     FUserHidden = QSet<QString>(Names.begin(), Names.end());
     ApplyLayout(Layout);
+    FitRowHeights();
+    return true;
+}
+
+namespace {
+
+QString ListValueName(const QTableView& AList, const char* AName) {
+    const QString List = AList.objectName().isEmpty() ? QStringLiteral("List") : AList.objectName();
+    return List + u'.' + QLatin1String(AName);
+}
+
+}  // namespace
+
+void KestrelStoreListLayout(const QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                            const QString& AKey) {
+    if (!APreferences.OpenKey(AKey, true)) {
+        return;
+    }
+    const QHeaderView& Header = *AList.horizontalHeader();
+    const bool Sorted = AList.isSortingEnabled() && Header.sortIndicatorSection() >= 0 &&
+                        Header.sortIndicatorSection() < Header.count();
+    APreferences.WriteString(ListValueName(AList, "HeaderState"),
+                             QString::fromLatin1(Header.saveState().toBase64()));
+    APreferences.WriteInteger(ListValueName(AList, "SortColumn"),
+                              Sorted ? Header.sortIndicatorSection() : -1);
+    APreferences.WriteInteger(ListValueName(AList, "SortOrder"),
+                              Header.sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
+    APreferences.CloseKey();
+}
+
+bool KestrelRestoreListLayout(QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                              const QString& AKey) {
+    if (!APreferences.OpenKey(AKey, false)) {
+        return false;
+    }
+    const QString StateName = ListValueName(AList, "HeaderState");
+    const bool Stored = APreferences.ValueExists(StateName);
+    const QByteArray State = QByteArray::fromBase64(APreferences.ReadString(StateName, QString()).toLatin1());
+    const int Column = APreferences.ReadInteger(ListValueName(AList, "SortColumn"), -1);
+    const Qt::SortOrder Order = APreferences.ReadInteger(ListValueName(AList, "SortOrder"), 0) == 1
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    APreferences.CloseKey();
+    QHeaderView& Header = *AList.horizontalHeader();
+    // Which columns the program hides is its own decision, not the stored layout's.
+    QList<int> Hidden;
+    for (int Section = 0; Section < Header.count(); ++Section) {
+        if (Header.isSectionHidden(Section)) {
+            Hidden << Section;
+        }
+    }
+    if (!Stored || !Header.restoreState(State)) {
+        return false;
+    }
+    for (int Section = 0; Section < Header.count(); ++Section) {
+        Header.setSectionHidden(Section, Hidden.contains(Section));
+    }
+    if (AList.isSortingEnabled()) {
+        AList.sortByColumn(Column >= 0 && Column < Header.count() ? Column : -1, Order);
+    }
     return true;
 }
 

@@ -40,8 +40,13 @@ public:
     // Whether the user may drag columns to other positions (default: no).
     void SetColumnsMovable(bool Value);
 
-    // Sizes every shown column to its content (the fit button).
+    // Sizes every shown column to its content (the fit button), none wider than MaxFitWidth unless
+    // its caption needs it: one long text does not push the others out of sight.
     void FitColumns();
+    // Gives each row of First..Last (all: -1) the height of its tallest text, up to
+    // KestrelGridMaxLines lines; done by the grid itself whenever rows or texts change.
+    void FitRowHeights(int AFirst = 0, int ALast = -1);
+    static constexpr int MaxFitWidth = 320;
     // The model's column of that name, or -1.
     int ColumnByName(const QString& AName) const;
     // Shows or hides a column for the user, as the column chooser does; a column the model does not
@@ -84,6 +89,15 @@ private:
     TLayout FCarried;
     bool FCarrying = false;
 };
+
+// A plain list's layout (widths, hidden columns, sort column and order) as values named after its
+// object name under AKey, beside a grid's; other values are left alone.
+void KestrelStoreListLayout(const QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                            const QString& AKey);
+// Sorts the list as stored; false when the key holds no layout of it or one of other columns, which
+// leaves the list as it was.
+bool KestrelRestoreListLayout(QTableView& AList, TKestrelAbstractPreferences& APreferences,
+                              const QString& AKey);
 
 // The bar below a grid: a button that fits the columns and the "Anzahl: %d" count.
 class TKestrelGridStatusBar : public QWidget {

@@ -4,6 +4,7 @@
 #include "KestrelCollections.h"
 #include "KestrelDateTime.h"
 #include "KestrelExtended.h"
+#include "KestrelFileReplace.h"
 #include "KestrelFileStreams.h"
 #include "KestrelGraphics.h"
 #include "KestrelGuid.h"
@@ -610,6 +611,9 @@ public:
     void OpenFileReadOnly(TKestrelDataStorageFormat AFormat) { OpenFileReadOnly(FFileName, AFormat); }
     void OpenFileReadOnly(const QString& AFileName, TKestrelDataStorageFormat AFormat);
     void OpenFileExclusive(const QString& AFileName, TKestrelDataStorageFormat AFormat);
+    // Reads a file and holds it for reading only, readable but not writable by others meanwhile: for
+    // files that are only looked at, and files the user may not write.
+    void OpenFileReadShared(const QString& AFileName, TKestrelDataStorageFormat AFormat);
     // Writes the tree to a file that is not kept open (to the held file's name while one is held).
     void SaveToFile(TKestrelDataStorageFormat AFormat) { SaveToFile(FFileName, AFormat); }
     virtual void SaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat);
@@ -632,6 +636,13 @@ public:
     bool KeepBackup() const { return FKeepBackup; }
     void SetKeepBackup(bool Value) { FKeepBackup = Value; }
     bool BackupFailed() const { return FBackupFailed; }
+    // Where the last save kept the replaced content: beside the file, or in the fallback backup folder
+    // when the file had to be written in place; empty when it kept none.
+    const QString& BackupName() const { return FBackupName; }
+    // Who may read a file the storage creates, and the folders it creates for it: the user's
+    // documents by default (the umask decides), the program's own files for the user alone.
+    TKestrelNewFileAccess NewFileAccess() const { return FNewFileAccess; }
+    void SetNewFileAccess(TKestrelNewFileAccess Value) { FNewFileAccess = Value; }
 
     bool FileIsOpen() const { return FFileStream != nullptr; }
     bool FileIsReadOnly() const;
@@ -648,11 +659,15 @@ public:
 protected:
     // For storages that read and write a file of their own: a stream load that marks the tree
     // incomplete when it fails, and the refusal to save such a tree. A binary stream must end where
-    // the tree ends.
-    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat);
+    // the tree ends. A fault of the XML form names ASourceName as the file, else FileName.
+    void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
+                     const QString& ASourceName = {});
     void CheckComplete() const;
     // For storages that replace their file themselves.
-    void SetBackupFailed(bool Value) { FBackupFailed = Value; }
+    void SetBackupResult(const TKestrelFileReplacement& AReplacement) {
+        FBackupFailed = AReplacement.BackupFailed();
+        FBackupName = AReplacement.BackupName();
+    }
     TKestrelDataStorage* AsDataStorage() override { return this; }
 
 private:
@@ -682,13 +697,24 @@ private:
     void ReplaceFile(const QString& AFileName, const QByteArray& AContent,
                      TKestrelFileAccessMode AAccessMode);
     bool HoldsFile(const QString& AFileName) const;
+    // A held file as it was held, to hold it again after a failed save elsewhere.
+    struct THeldFile {
+        QString Name;
+        TKestrelFileOpenMode OpenMode;
+        TKestrelFileAccessMode AccessMode;
+    };
+    THeldFile HeldFile() const;
+    void HoldAgain(const std::optional<THeldFile>& AFile) noexcept;
 
     QString FFileName;
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
+    QString FLoadSourceName;  // the file a guarded load reads, when it is not FileName
     bool FModified = false;
     bool FKeepBackup = false;
     bool FBackupFailed = false;
+    QString FBackupName;
+    TKestrelNewFileAccess FNewFileAccess = TKestrelNewFileAccess::nfaUserDefault;
     std::unique_ptr<TKestrelDataObjectRegistry> FObjectRegistry;
     std::unique_ptr<TKestrelDataObserver> FObserver;
     TKestrelDataStorageState FState = TKestrelDataStorageState::dssNormal;

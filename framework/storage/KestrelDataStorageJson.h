@@ -16,6 +16,8 @@ public:
 
     // Writes the document's text to the stream at its position; nothing reaches the stream before.
     void Finish();
+    // The document built so far.
+    const TKestrelJsonValue& Document() const { return FJsonDocument; }
 
     KESTREL_DATA_OBJECT_WRITER_OVERRIDES
 
@@ -33,6 +35,17 @@ private:
     TKestrelJsonValue* FJsonCursor;
     TKestrelStream& FJsonStream;
 };
+
+// A text the JSON form cannot hold as it stands, because the ANSI code page lacks some of its
+// characters (they would become "?"): where it stands (member names joined by "/", list elements by
+// their number from 0) and each lacking character once.
+struct TKestrelJsonLoss {
+    QString Path;
+    QString Characters;
+};
+
+// What a save of AStorage in the JSON form would lose, in the order of the document.
+QList<TKestrelJsonLoss> KestrelJsonLosses(TKestrelDataStorage& AStorage);
 
 class TKestrelDataObjectJsonReader : public TKestrelDataObjectReader {
 public:

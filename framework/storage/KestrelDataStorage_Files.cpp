@@ -32,6 +32,7 @@ constexpr TFileModes FallbackModes{TOpenMode::fomOpenRead, TAccessMode::famShare
 constexpr TFileModes OpenModes{TOpenMode::fomOpenReadWrite, TAccessMode::famShareDenyWrite, true};
 constexpr TFileModes ReadOnlyModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyNone, false};
 constexpr TFileModes ExclusiveModes{TOpenMode::fomOpenReadWrite, TAccessMode::famShareExclusive, false};
+constexpr TFileModes ReadSharedModes{TOpenMode::fomOpenRead, TAccessMode::famShareDenyWrite, false};
 // The saves create the file; StoreFile then holds it for reading and writing.
 constexpr TAccessMode SaveAccess = TAccessMode::famShareExclusive;
 constexpr TAccessMode StoreAccess = TAccessMode::famShareDenyWrite;
@@ -160,11 +161,6 @@ void CheckWritable(const QString& AFileName, TAccessMode AAccessMode) {
     }
 }
 
-void CreateFolderOf(const QString& AFileName) {
-    // A folder that cannot be made shows as the missing path when the file is created.
-    QDir().mkpath(QFileInfo(AFileName).absolutePath());
-}
-
 TKestrelFileErrorHandler& FileErrorHandler() {
     static TKestrelFileErrorHandler Handler;
     return Handler;
@@ -236,7 +232,9 @@ void TKestrelDataStorage::SaveToZipStream(TKestrelStream& AStream) {
     Packed.Finish();
 }
 
-void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat) {
+void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
+                                      const QString& ASourceName) {
+    FLoadSourceName = ASourceName;
     try {
         LoadFromStream(AStream, AFormat);
         // The binary form has no mark of its own: a file of another kind, zeros say, can read as an
@@ -245,9 +243,11 @@ void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStora
             throw EKestrelDataObjectReaderError(LoadResString(SNotBinaryData));
         }
     } catch (...) {
+        FLoadSourceName.clear();
         FLoadFailed = true;
         throw;
     }
+    FLoadSourceName.clear();
     FLoadFailed = false;
 }
 
@@ -300,6 +300,7 @@ void TKestrelDataStorage::LoadFromFile(const QString& AFileName, TKestrelDataSto
             return;
         }
     }
+    KestrelRemoveStaleReplacements(Name);
     BeforeOpenFile();
     FFileName = Name;
     try {
@@ -329,6 +330,7 @@ void TKestrelDataStorage::LoadHeldFile(TKestrelFileOpenMode AOpenMode, TKestrelF
         return;
     }
     CloseFile();
+    KestrelRemoveStaleReplacements(AFileName);
     BeforeOpenFile();
     FFileName = AFileName;
     FFileStream = OpenStream(AFileName, {AOpenMode, AAccessMode, WithFallback});
@@ -357,40 +359,40 @@ void TKestrelDataStorage::OpenFileExclusive(const QString& AFileName, TKestrelDa
                  AFormat);
 }
 
+void TKestrelDataStorage::OpenFileReadShared(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
+    LoadHeldFile(ReadSharedModes.OpenMode, ReadSharedModes.AccessMode, ReadSharedModes.WithFallback,
+                 AFileName, AFormat);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saving
 
 void TKestrelDataStorage::ReplaceFile(const QString& AFileName, const QByteArray& AContent,
                                       TKestrelFileAccessMode AAccessMode) {
-    TKestrelFileReplacement Replacement(AFileName);
+    TKestrelFileReplacement Replacement(AFileName, FNewFileAccess);
     Replacement.SetKeepBackup(FKeepBackup);
     Replacement.Write(AContent);
     CheckWritable(Replacement.TargetName(), AAccessMode);
     Replacement.Commit();
-    FBackupFailed = Replacement.BackupFailed();
+    SetBackupResult(Replacement);
 }
 
 void TKestrelDataStorage::ReplaceHeldFile(const QByteArray& AContent, TKestrelFileAccessMode AAccessMode) {
-    const QString Name = FFileStream->Name();
-    const TOpenMode OpenMode = HoldAgainMode(FFileStream->OpenMode());
-    TKestrelFileReplacement Replacement(Name);
+    const THeldFile Held = HeldFile();
+    TKestrelFileReplacement Replacement(Held.Name, FNewFileAccess);
     Replacement.SetKeepBackup(FKeepBackup);
     Replacement.Write(AContent);
     // The own handle goes first: on Windows it would keep the file from being replaced.
-    const TAccessMode OldAccess = FFileStream->AccessMode();
     CloseFile();
     try {
         Replacement.Commit();
     } catch (...) {
         // The old file is whole; hold it again if nobody took it meanwhile, and report the failure.
-        try {
-            FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, OldAccess);
-        } catch (const EKestrelFileHandleError&) {
-        }
+        HoldAgain(Held);
         throw;
     }
-    FBackupFailed = Replacement.BackupFailed();
-    FFileStream = std::make_unique<TKestrelFileStream>(Name, OpenMode, AAccessMode);
+    SetBackupResult(Replacement);
+    FFileStream = std::make_unique<TKestrelFileStream>(Held.Name, Held.OpenMode, AAccessMode);
 }
 
 void TKestrelDataStorage::SaveToFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
@@ -403,7 +405,7 @@ void TKestrelDataStorage::SaveToFile(const QString& AFileName, TKestrelDataStora
         FFileName = AFileName;
     }
     CheckHeldWritable();
-    CreateFolderOf(FFileName);
+    KestrelCreateFolderOf(FFileName, FNewFileAccess);
     const QByteArray Content = Render(AFormat);
     if (FFileStream) {
         ReplaceHeldFile(Content, FFileStream->AccessMode());
@@ -444,13 +446,17 @@ void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorag
     CheckComplete();
     // A read-only hold is given up like any other, as opening the file anew would.
     const bool SameFile = HoldsFile(AFileName) && !FileIsReadOnly();
+    std::optional<THeldFile> Given;
+    if (!SameFile && FFileStream) {
+        Given = HeldFile();
+    }
     if (!SameFile) {
         CloseFile();
     }
     try {
         BeforeSaveFile();
         FFileName = AFileName;
-        CreateFolderOf(AFileName);
+        KestrelCreateFolderOf(AFileName, FNewFileAccess);
         const QByteArray Content = Render(AFormat);
         if (SameFile) {
             ReplaceHeldFile(Content, StoreAccess);
@@ -462,11 +468,27 @@ void TKestrelDataStorage::StoreFile(const QString& AFileName, TKestrelDataStorag
         FModified = false;
         AfterSaveFile();
     } catch (...) {
-        // The same file is still held as before; a new one is not.
+        // The same file is still held as before; a new one is not, and the one given up is held again.
         if (!SameFile) {
             CloseFile();
+            HoldAgain(Given);
         }
         throw;
+    }
+}
+
+TKestrelDataStorage::THeldFile TKestrelDataStorage::HeldFile() const {
+    return {FFileStream->Name(), HoldAgainMode(FFileStream->OpenMode()), FFileStream->AccessMode()};
+}
+
+void TKestrelDataStorage::HoldAgain(const std::optional<THeldFile>& AFile) noexcept {
+    if (!AFile) {
+        return;
+    }
+    try {
+        FFileStream = std::make_unique<TKestrelFileStream>(AFile->Name, AFile->OpenMode, AFile->AccessMode);
+    } catch (...) {
+        // Somebody took it meanwhile; the save's own failure is the one to report.
     }
 }
 
@@ -486,10 +508,13 @@ QString FileErrorMessage(const TKestrelDataStorage& AStorage, const std::excepti
                 break;
         }
     }
-    if (const auto* Error = dynamic_cast<const EPlatformException*>(&AnError)) {
-        return Error->Message();
+    const auto* Error = dynamic_cast<const EPlatformException*>(&AnError);
+    const QString Message = Error ? Error->Message() : QString::fromUtf8(AnError.what());
+    // Every message says which file it is about.
+    if (AStorage.FileName().isEmpty() || Message.contains(AStorage.FileName())) {
+        return Message;
     }
-    return QString::fromUtf8(AnError.what());
+    return FormatResString(SFileError, {AStorage.FileName(), Message});
 }
 
 void ShowFileError(const TKestrelDataStorage& AStorage, const std::exception& AnError) {

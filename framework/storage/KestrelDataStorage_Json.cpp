@@ -616,3 +616,47 @@ void TKestrelDataStorage::SaveToJsonStream(TKestrelStream& AStream) {
     SaveToWriter(Writer);
     Writer.Finish();
 }
+
+namespace {
+
+// The characters of AText that the ANSI code page lacks, each once (a surrogate pair as one).
+QString LackingCharacters(const QString& AText) {
+    QString Lacking;
+    for (qsizetype I = 0; I < AText.size();) {
+        const qsizetype Length =
+            AText[I].isHighSurrogate() && I + 1 < AText.size() && AText[I + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView Character = QStringView(AText).mid(I, Length);
+        if (KestrelFromAnsi(KestrelToAnsi(Character)) != Character && !Lacking.contains(Character)) {
+            Lacking += Character;
+        }
+        I += Length;
+    }
+    return Lacking;
+}
+
+void CollectLosses(const TKestrelJsonValue& AValue, const QString& APath, QList<TKestrelJsonLoss>& ALosses) {
+    if (AValue.IsString()) {
+        if (const QString Lacking = LackingCharacters(AValue.Text()); !Lacking.isEmpty()) {
+            ALosses.append({APath, Lacking});
+        }
+        return;
+    }
+    const QString Prefix = APath.isEmpty() ? QString() : APath + u'/';
+    for (const TKestrelJsonMember& Member : AValue.Members()) {
+        CollectLosses(Member.Value, Prefix + Member.Name, ALosses);
+    }
+    for (size_t I = 0; I < AValue.Elements().size(); ++I) {
+        CollectLosses(AValue.Elements()[I], Prefix + QString::number(I), ALosses);
+    }
+}
+
+}  // namespace
+
+QList<TKestrelJsonLoss> KestrelJsonLosses(TKestrelDataStorage& AStorage) {
+    TKestrelMemoryStream Unused;
+    TKestrelDataObjectJsonWriter Writer(&AStorage, Unused);
+    AStorage.SaveToWriter(Writer);
+    QList<TKestrelJsonLoss> Losses;
+    CollectLosses(Writer.Document(), QString(), Losses);
+    return Losses;
+}

@@ -5,9 +5,11 @@
 #include "KestrelDateTime.h"
 #include "KestrelExtended.h"
 #include "KestrelGraphics.h"
+#include "KestrelStringPool.h"
 #include "KestrelTextForms.h"
 
 #include <cstring>
+#include <string_view>
 
 using namespace KestrelTextForms;
 
@@ -15,55 +17,6 @@ namespace {
 
 // Deeper documents than any data class writes are refused before they cost stack.
 constexpr size_t MaxCursorDepth = 256;
-// Values and unread elements below the deepest object; a deeper document is refused before reading,
-// so that no removal of an unread element recurses through an unbounded subtree.
-constexpr int MaxDocumentDepth = 2 * MaxCursorDepth;
-constexpr qint64 ReadChunkSize = 1 << 20;
-
-QByteArray ReadToEnd(TKestrelStream& AStream) {
-    // Every file is read into a memory stream first: take its bytes over rather than copy them
-    // (they are parsed in place), which leaves it empty and so at its end.
-    if (auto* Memory = dynamic_cast<TKestrelMemoryStream*>(&AStream)) {
-        const qint64 Position = Memory->Seek(0, TKestrelSeekOrigin::soCurrent);
-        if (Position >= Memory->GetSize()) {
-            return QByteArray();  // a position past the end stays where it is, as after a read
-        }
-        if (Position == 0) {
-            return Memory->Extract();
-        }
-        Memory->Seek(0, TKestrelSeekOrigin::soEnd);
-        return Memory->Bytes().mid(Position);
-    }
-    QByteArray Bytes;
-    for (;;) {
-        const qsizetype Size = Bytes.size();
-        if (Bytes.capacity() < Size + ReadChunkSize) {
-            Bytes.reserve(std::max<qsizetype>(Size + ReadChunkSize, 2 * Bytes.capacity()));
-        }
-        Bytes.resize(Size + ReadChunkSize);
-        const qint64 Count = AStream.Read(Bytes.data() + Size, ReadChunkSize);
-        Bytes.resize(Size + std::max<qint64>(Count, 0));
-        if (Count <= 0) {
-            return Bytes;
-        }
-    }
-}
-
-pugi::xml_node NextElement(pugi::xml_node Node) {
-    while (Node && Node.type() != pugi::node_element) {
-        Node = Node.next_sibling();
-    }
-    return Node;
-}
-
-pugi::xml_node FirstChildElement(pugi::xml_node Parent) {
-    return NextElement(Parent.first_child());
-}
-
-pugi::xml_node NextSiblingElement(pugi::xml_node Node) {
-    return NextElement(Node.next_sibling());
-}
-
 // Two bits of a 512-bit set per name, from its ASCII characters only, so that the UTF-8 element
 // names and the field names in any encoding agree. Two bits make a false "seen" rare for objects
 // of many fields: each one costs a walk from the first child.
@@ -136,8 +89,30 @@ qsizetype MaxDecodedLength(qsizetype TextLength) {
 // Storage
 
 void TKestrelDataStorage::LoadFromXmlStream(TKestrelStream& AStream) {
-    TKestrelDataObjectXMLReader Reader(this, AStream);
-    LoadFromReader(Reader);
+    const auto Load = [&](bool FieldsInOrder) {
+        TKestrelDataObjectXMLReader Reader(this, AStream, FieldsInOrder);
+        LoadFromReader(Reader);
+        Reader.Finish();
+    };
+    try {
+        const qint64 Start = AStream.GetPosition();
+        try {
+            Load(true);
+        } catch (const TKestrelXmlFieldsOutOfOrder&) {
+            // Written by another program: read again, keeping every field passed over.
+            Clear();
+            FreePlaceholders();
+            AStream.SetPosition(Start);
+            Load(false);
+        }
+    } catch (const EKestrelXmlParseError& E) {
+        const QString Source = FLoadSourceName.isEmpty() ? FFileName : FLoadSourceName;
+        if (Source.isEmpty()) {
+            throw;
+        }
+        throw EKestrelXmlParseError(
+            FormatResString(KestrelDataStorageConsts::SXmlFileMalformed, {Source, E.Message()}));
+    }
 }
 
 void TKestrelDataStorage::SaveToXmlStream(TKestrelStream& AStream) {
@@ -157,8 +132,7 @@ TKestrelDataObjectXMLWriter::TKestrelDataObjectXMLWriter(TKestrelDataStorage* AS
 }
 
 void TKestrelDataObjectXMLWriter::Finish() {
-    const QByteArray Bytes = FXMLDocument.Finish();
-    FXMLStream.WriteBuffer(Bytes.constData(), Bytes.size());
+    FXMLStream.WriteBytes(FXMLDocument.Finish());
 }
 
 void TKestrelDataObjectXMLWriter::WriteText(QAnyStringView TagName, const QString& Text) {
@@ -489,73 +463,396 @@ void TKestrelDataObjectXMLWriter::WriteWord(QAnyStringView TagName, uint16_t Val
 // ---------------------------------------------------------------------------------------------
 // Reader
 
+// A field is a child element as the reader met it. Its events are recorded, so that it can be read
+// in any order and again, unless it was entered while the parser streamed through it.
+struct TKestrelDataObjectXMLReader::TRecording {
+    struct TEvent {
+        TKestrelXmlParser::TEventKind Kind;
+        const char* Name;
+        uint32_t TextBegin;
+        uint32_t TextSize;
+        uint32_t AttributeBegin;
+        uint32_t AttributeCount;
+        uint32_t End;  // a start: the index of its end
+    };
+    struct TAttribute {
+        const char* Name;
+        uint32_t ValueBegin;
+        uint32_t ValueSize;
+    };
+    std::vector<TEvent> Events;
+    std::vector<TAttribute> Attributes;
+    std::string Chars;
+
+    void Clear() {
+        Events.clear();
+        Attributes.clear();
+        Chars.clear();
+    }
+
+    uint32_t Add(const TKestrelXmlParser::TEvent& E) {
+        const auto Index = static_cast<uint32_t>(Events.size());
+        const auto TextBegin = static_cast<uint32_t>(Chars.size());
+        Chars.append(E.Text);
+        Events.push_back({E.Kind, E.Name, TextBegin, static_cast<uint32_t>(E.Text.size()),
+                          static_cast<uint32_t>(Attributes.size()), E.AttributeCount, Index});
+        for (uint32_t I = 0; I < E.AttributeCount; ++I) {
+            const auto Begin = static_cast<uint32_t>(Chars.size());
+            Chars.append(E.Attributes[I].Value);
+            Attributes.push_back(
+                {E.Attributes[I].Name, Begin, static_cast<uint32_t>(E.Attributes[I].Value.size())});
+        }
+        return Index;
+    }
+
+    std::string_view Text(const TEvent& E) const {
+        return std::string_view(Chars).substr(E.TextBegin, E.TextSize);
+    }
+
+    const TAttribute* Attribute(const TEvent& Start, std::string_view Name) const {
+        for (uint32_t I = 0; I < Start.AttributeCount; ++I) {
+            const TAttribute& A = Attributes[Start.AttributeBegin + I];
+            if (Name == A.Name) {
+                return &A;
+            }
+        }
+        return nullptr;
+    }
+};
+
+struct TKestrelDataObjectXMLReader::TField {
+    const char* Name;
+    const TRecording* Events;
+    uint32_t Begin;  // its start in Events
+    uint32_t End;    // its end; the start again for a field entered while streaming
+    bool Entered;
+    bool Pending;  // only its start has been parsed: its content is the parser's next
+};
+
+// One element of the cursor. A level reads its children from the parser while it streams, or from
+// the recording of a field that was passed over before being asked for.
+struct TKestrelDataObjectXMLReader::TLevel {
+    const char* Name = nullptr;
+    bool Live = false;
+    bool Done = false;
+    // Replayed: where its content lies in the recording of its parent.
+    const TRecording* Source = nullptr;
+    uint32_t SourceNext = 0;
+    uint32_t SourceEnd = 0;
+    // The children met so far, and the events of those met while streaming.
+    std::vector<TField> Fields;
+    TRecording Own;
+    // Fields are read in the order they were written, so the lookup first tries the field after the
+    // last one found. Seen holds the bits of the name of every field before Hint: a name without its
+    // bits cannot stand there.
+    size_t Hint = 0;
+    TKestrelXmlNameSet Seen{};
+    // The names of the fields taken for missing while the level streamed, each ended by a zero
+    // byte, and their bits: a child of such a name coming after all means the fields are not in
+    // the order written.
+    std::string Missing;
+    TKestrelXmlNameSet MissingBits{};
+
+    void AssumeMissing(QAnyStringView TagName) {
+        SetBits(MissingBits, NameBits(TagName));
+        Missing += TagName.toString().toStdString();
+        Missing += '\0';
+    }
+
+    void CheckNotMissing(const char* ChildName) const {
+        if (Missing.empty() || !HasBits(MissingBits, NameBits(ChildName))) {
+            return;
+        }
+        for (size_t At = 0; At < Missing.size(); At += std::strlen(Missing.c_str() + At) + 1) {
+            if (std::strcmp(Missing.c_str() + At, ChildName) == 0) {
+                throw TKestrelXmlFieldsOutOfOrder();
+            }
+        }
+    }
+
+    void Reset(const char* AName, bool ALive) {
+        Name = AName;
+        Live = ALive;
+        Done = false;
+        Source = nullptr;
+        Fields.clear();
+        Own.Clear();
+        Hint = 0;
+        Seen = {};
+        Missing.clear();
+        MissingBits = {};
+    }
+};
+
 class TKestrelDataObjectXMLReader::TCursorScope {
 public:
-    TCursorScope(TKestrelDataObjectXMLReader& AReader, pugi::xml_node Element) : FReader(AReader) {
-        if (FReader.FXMLCursor.size() >= MaxCursorDepth) {
+    TCursorScope(TKestrelDataObjectXMLReader& AReader, const TField& Field) : FReader(AReader) {
+        if (FReader.FDepth >= MaxCursorDepth) {
             throw EKestrelDataObjectReaderError(
                 FormatResString(KestrelDataStorageConsts::SXmlNestingTooDeep, {FReader.CursorPath()}));
         }
-        FReader.FXMLCursor.push_back({Element, FirstChildElement(Element), {}});
+        if (FReader.FLevels.size() == FReader.FDepth) {
+            FReader.FLevels.push_back(std::make_unique<TLevel>());
+        }
+        TLevel& Level = *FReader.FLevels[FReader.FDepth++];
+        Level.Reset(Field.Name, Field.Entered && Field.Begin == Field.End);
+        if (!Level.Live) {
+            Level.Source = Field.Events;
+            Level.SourceNext = Field.Begin + 1;
+            Level.SourceEnd = Field.End;
+        }
     }
-    ~TCursorScope() { FReader.FXMLCursor.pop_back(); }
+    // A live level left before its end is parsed to its end with the next field read behind it.
+    ~TCursorScope() { --FReader.FDepth; }
     TCursorScope(const TCursorScope&) = delete;
     TCursorScope& operator=(const TCursorScope&) = delete;
 
-private:
+protected:
     TKestrelDataObjectXMLReader& FReader;
 };
 
+namespace {}  // namespace
+
+// The rest of the level's element, passed over; Depth 1 when the parser stands inside a child.
+void TKestrelDataObjectXMLReader::SkipToEnd(const TLevel& Level, int Depth) {
+    while (const TKestrelXmlParser::TEvent* E = FParser->Next()) {
+        if (E->Kind == TKestrelXmlParser::TEventKind::StartElement) {
+            if (Depth++ == 0) {
+                Level.CheckNotMissing(E->Name);
+            }
+        } else if (E->Kind == TKestrelXmlParser::TEventKind::EndElement && Depth-- == 0) {
+            return;
+        }
+    }
+}
+
 TKestrelDataObjectXMLReader::TKestrelDataObjectXMLReader(TKestrelDataStorage* AStorage,
-                                                         TKestrelStream& AStream)
+                                                         TKestrelStream& AStream, bool AFieldsInOrder)
     : TKestrelDataObjectReader(AStorage),
-      FXMLDocument(std::make_unique<TKestrelXmlDocument>(ReadToEnd(AStream), std::in_place)) {
-    const pugi::xml_node Root = FXMLDocument->Root();
+      FStream(AStream),
+      FFieldsInOrder(AFieldsInOrder),
+      FParser(std::make_unique<TKestrelXmlParser>(AStream)) {
+    const TKestrelXmlParser::TEvent* Root = FParser->Next();
+    while (Root && Root->Kind != TKestrelXmlParser::TEventKind::StartElement) {
+        Root = FParser->Next();
+    }
     if (!Root) {
         throw EKestrelDataObjectReaderError(LoadResString(KestrelDataStorageConsts::SNotXmlData));
     }
-    if (FXMLDocument->DeeperThan(MaxDocumentDepth)) {
-        throw EKestrelDataObjectReaderError(
-            FormatResString(KestrelDataStorageConsts::SXmlNestingTooDeep, {QString::fromUtf8(Root.name())}));
-    }
-    FXMLCursor.reserve(16);
-    FXMLCursor.push_back({Root, FirstChildElement(Root), {}});
-    const pugi::xml_node Version = FindField(u"Version");
-    if (Version) {
-        const QString Text = KestrelXml::Text(Version);
+    FLevels.push_back(std::make_unique<TLevel>());
+    FLevels[0]->Reset(Root->Name, true);
+    FDepth = 1;
+    if (const TField* Version = FindField(u"Version", false)) {
+        const QString Text = this->Text(*Version);
         SetStorageVersion(Text == u"-1" ? 0 : TextToIntDef(Text, 0));
     }
 }
 
 TKestrelDataObjectXMLReader::~TKestrelDataObjectXMLReader() = default;
 
-pugi::xml_node TKestrelDataObjectXMLReader::FindField(QAnyStringView TagName) {
-    TCursor& Cursor = FXMLCursor.back();
-    const TNameBits Bits = NameBits(TagName);
-    if (HasBits(Cursor.Seen, Bits)) {
-        return KestrelXml::FirstChildElement(Cursor.Element, TagName);
-    }
-    // The names passed count as seen only once the field is found.
-    TKestrelXmlNameSet Seen = Cursor.Seen;
-    for (pugi::xml_node Child = Cursor.Next; Child; Child = NextSiblingElement(Child)) {
-        const char* Name = Child.name();
-        if (KestrelXml::NameEquals(Name, TagName)) {
-            SetBits(Seen, Bits);
-            Cursor.Seen = Seen;
-            Cursor.Next = NextSiblingElement(Child);
-            return Child;
+void TKestrelDataObjectXMLReader::Finish() {
+    SkipLeftLevels(0);
+    FStream.Seek(0, TKestrelSeekOrigin::soEnd);
+}
+
+// Live levels from From up that were left before their end, the deepest first, are parsed to it.
+void TKestrelDataObjectXMLReader::SkipLeftLevels(size_t From) {
+    for (size_t I = FLevels.size(); I-- > From;) {
+        TLevel& Level = *FLevels[I];
+        if (Level.Live && !Level.Done) {
+            const bool InChild = !Level.Fields.empty() && Level.Fields.back().Pending;
+            if (InChild) {
+                Level.Fields.back().Pending = false;
+            }
+            SkipToEnd(Level, InChild ? 1 : 0);
+            Level.Done = true;
         }
-        SetBits(Seen, NameBits(Name));
     }
-    return pugi::xml_node();
+}
+
+const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::NextField(bool Enter,
+                                                                                  QAnyStringView EnterName) {
+    TLevel& Level = *FLevels[FDepth - 1];
+    if (Level.Done) {
+        return nullptr;
+    }
+    if (!Level.Live) {
+        const TRecording& Source = *Level.Source;
+        while (Level.SourceNext < Level.SourceEnd &&
+               Source.Events[Level.SourceNext].Kind != TKestrelXmlParser::TEventKind::StartElement) {
+            ++Level.SourceNext;
+        }
+        if (Level.SourceNext >= Level.SourceEnd) {
+            Level.Done = true;
+            return nullptr;
+        }
+        const auto& Start = Source.Events[Level.SourceNext];
+        Level.Fields.push_back({Start.Name, &Source, Level.SourceNext, Start.End, false, false});
+        Level.SourceNext = Start.End + 1;
+        return &Level.Fields.back();
+    }
+    TField* Field = PullField();
+    if (!Field) {
+        return nullptr;
+    }
+    if (Enter && KestrelXml::NameEquals(Field->Name, EnterName)) {
+        // The caller streams through it as the cursor's next level.
+        Field->Entered = true;
+        Field->Pending = false;
+        return Field;
+    }
+    RecordRest(Level, *Field);
+    return Field;
+}
+
+TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::PullField() {
+    TLevel& Level = *FLevels[FDepth - 1];
+    // Left levels form a chain from the cursor's child up: the child tells whether there is one.
+    if (FDepth < FLevels.size() && FLevels[FDepth]->Live && !FLevels[FDepth]->Done) {
+        SkipLeftLevels(FDepth);
+    }
+    if (!Level.Fields.empty() && Level.Fields.back().Pending) {
+        RecordRest(Level, Level.Fields.back());
+    }
+    if (Level.Done) {
+        return nullptr;
+    }
+    const TKestrelXmlParser::TEvent* E = FParser->Next();
+    while (E && E->Kind == TKestrelXmlParser::TEventKind::Text) {
+        E = FParser->Next();  // text beside child elements belongs to no field
+    }
+    if (!E || E->Kind == TKestrelXmlParser::TEventKind::EndElement) {
+        Level.Done = true;
+        return nullptr;
+    }
+    Level.CheckNotMissing(E->Name);
+    const uint32_t Begin = Level.Own.Add(*E);
+    Level.Fields.push_back({E->Name, &Level.Own, Begin, Begin, false, true});
+    return &Level.Fields.back();
+}
+
+void TKestrelDataObjectXMLReader::RecordRest(TLevel& Level, TField& Field) {
+    Field.Pending = false;
+    std::vector<uint32_t>& Open = FOpen;
+    Open.assign(1, Field.Begin);
+    while (!Open.empty()) {
+        const TKestrelXmlParser::TEvent* E = FParser->Next();
+        if (!E) {
+            break;
+        }
+        const uint32_t Index = Level.Own.Add(*E);
+        if (E->Kind == TKestrelXmlParser::TEventKind::StartElement) {
+            Open.push_back(Index);
+        } else if (E->Kind == TKestrelXmlParser::TEventKind::EndElement) {
+            Level.Own.Events[Open.back()].End = Index;
+            Open.pop_back();
+        }
+    }
+    Field.End = Level.Own.Events[Field.Begin].End;
+}
+
+const TKestrelDataObjectXMLReader::TField* TKestrelDataObjectXMLReader::FindField(QAnyStringView TagName,
+                                                                                  bool Enter, bool Required) {
+    TLevel& Level = *FLevels[FDepth - 1];
+    const TNameBits Bits = NameBits(TagName);
+    const auto Found = [&](size_t Index) {
+        TField& Field = Level.Fields[Index];
+        if (Index >= Level.Hint) {
+            // The names passed count as seen only once the field is found.
+            for (size_t I = Level.Hint; I < Index; ++I) {
+                SetBits(Level.Seen, NameBits(Level.Fields[I].Name));
+            }
+            SetBits(Level.Seen, Bits);
+            Level.Hint = Index + 1;
+        }
+        if (Field.Pending && !Enter) {
+            RecordRest(Level, Field);
+        }
+        Field.Pending = false;
+        Field.Entered = Field.Entered || Enter;
+        return &Field;
+    };
+    for (size_t I = HasBits(Level.Seen, Bits) ? 0 : Level.Hint; I < Level.Fields.size(); ++I) {
+        const TField& Field = Level.Fields[I];
+        if (!Field.Entered && KestrelXml::NameEquals(Field.Name, TagName)) {
+            return Found(I);
+        }
+    }
+    if (FFieldsInOrder && !Required && Level.Live && !Level.Done) {
+        // A field that may be left out would stand next: the one there is another, so it is taken for
+        // missing without a look at the rest. Should it come after all, the load starts again.
+        const bool NextKnown = !Level.Fields.empty() && Level.Fields.back().Pending;
+        if (!NextKnown) {
+            const TField* Next = PullField();
+            if (Next && KestrelXml::NameEquals(Next->Name, TagName)) {
+                return Found(Level.Fields.size() - 1);
+            }
+        }
+        if (!Level.Done) {
+            Level.AssumeMissing(TagName);
+        }
+        return nullptr;
+    }
+    while (const TField* Field = NextField(Enter, TagName)) {
+        if (KestrelXml::NameEquals(Field->Name, TagName)) {
+            return Found(Level.Fields.size() - 1);
+        }
+    }
+    return nullptr;
 }
 
 QString TKestrelDataObjectXMLReader::RequiredText(QAnyStringView TagName) {
-    const pugi::xml_node Element = FindField(TagName);
-    if (!Element) {
+    const TField* Field = FindField(TagName, false, true);
+    if (!Field) {
         RaiseTagExpected(TagName);
     }
-    return KestrelXml::Text(Element);
+    return Text(*Field);
+}
+
+namespace {
+
+void AppendWithCrLf(QString& Result, std::string_view Utf8) {
+    for (;;) {
+        const size_t Length = Utf8.find_first_of("\r\n");
+        Result += KestrelStringFromUtf8(
+            QByteArrayView(Utf8.data(), static_cast<qsizetype>(std::min(Length, Utf8.size()))));
+        if (Length == std::string_view::npos) {
+            return;
+        }
+        Result += QStringLiteral("\r\n");
+        Utf8.remove_prefix(
+            Length + (Utf8[Length] == '\r' && Length + 1 < Utf8.size() && Utf8[Length + 1] == '\n' ? 2 : 1));
+    }
+}
+
+}  // namespace
+
+QString TKestrelDataObjectXMLReader::Text(const TField& Field) {
+    const TRecording& R = *Field.Events;
+    std::string_view Utf8;
+    int Pieces = 0;
+    for (uint32_t I = Field.Begin + 1; I < Field.End; ++I) {
+        if (R.Events[I].Kind != TKestrelXmlParser::TEventKind::Text) {
+            continue;
+        }
+        if (++Pieces == 1) {
+            Utf8 = R.Text(R.Events[I]);
+            continue;
+        }
+        if (Pieces == 2) {
+            FScratch.assign(Utf8);
+        }
+        FScratch.append(R.Text(R.Events[I]));
+    }
+    if (Pieces > 1) {
+        Utf8 = FScratch;
+    }
+    if (Utf8.find_first_of("\r\n") == std::string_view::npos) {
+        return FStrings.FromUtf8(QByteArrayView(Utf8.data(), static_cast<qsizetype>(Utf8.size())));
+    }
+    QString Result;
+    AppendWithCrLf(Result, Utf8);
+    return Result;
 }
 
 void TKestrelDataObjectXMLReader::RaiseTagExpected(QAnyStringView TagName) const {
@@ -563,89 +860,105 @@ void TKestrelDataObjectXMLReader::RaiseTagExpected(QAnyStringView TagName) const
         FormatResString(KestrelDataStorageConsts::SXmlTagExpected, {CursorPath(), TagName.toString()}));
 }
 
-QString TKestrelDataObjectXMLReader::RequiredAttribute(pugi::xml_node Element, const char* Name) const {
-    const pugi::xml_attribute Attribute = Element.attribute(Name);
+QString TKestrelDataObjectXMLReader::RequiredAttribute(const TField& Field, const char* Name) const {
+    const TRecording& R = *Field.Events;
+    const TRecording::TAttribute* Attribute = R.Attribute(R.Events[Field.Begin], Name);
     if (!Attribute) {
         throw EKestrelDataObjectReaderError(FormatResString(KestrelDataStorageConsts::SXmlAttributeExpected,
                                                             {CursorPath(), QString::fromLatin1(Name)}));
     }
-    return QString::fromUtf8(Attribute.value());
+    return KestrelStringFromUtf8(
+        QByteArrayView(R.Chars.data() + Attribute->ValueBegin, Attribute->ValueSize));
 }
 
-QString TKestrelDataObjectXMLReader::ClassAttribute(pugi::xml_node Element) {
-    const char* Stored = Element.attribute("Class").value();
+QString TKestrelDataObjectXMLReader::ClassAttribute(const TField& Field) {
+    const TRecording& R = *Field.Events;
+    const TRecording::TAttribute* Attribute = R.Attribute(R.Events[Field.Begin], "Class");
+    const std::string_view Stored =
+        Attribute ? std::string_view(R.Chars).substr(Attribute->ValueBegin, Attribute->ValueSize)
+                  : std::string_view();
     for (const auto& [Bytes, Name] : FKnownClassNames) {
-        if (std::strcmp(Bytes.c_str(), Stored) == 0) {
+        if (Bytes == Stored) {
             return Name;
         }
     }
-    QString Name = RequiredAttribute(Element, "Class");
-    // An empty name stays out: a missing attribute reads as empty too, and must still fail here.
+    QString Name = RequiredAttribute(Field, "Class");
+    // An empty name stays out: it must still fail where the attribute is missing.
     if (!Name.isEmpty() && FKnownClassNames.size() < MaxKnownClasses) {
         FKnownClassNames.emplace_back(Stored, Name);
     }
     return Name;
 }
 
-TKestrelGuid TKestrelDataObjectXMLReader::ReadObjectID() {
-    const pugi::xml_node Element = FXMLCursor.back().Element;
+TKestrelGuid TKestrelDataObjectXMLReader::ReadObjectID(const TField& Field) {
     // Every object carries one: parse the bytes in place; only a missing or bad ID takes the way
     // through a string that reports it.
-    TKestrelGuid ID;
-    if (TKestrelGuid::TryFromString(QLatin1StringView(Element.attribute("ID").value()), ID)) {
-        return ID;
+    const TRecording& R = *Field.Events;
+    if (const TRecording::TAttribute* Attribute = R.Attribute(R.Events[Field.Begin], "ID")) {
+        TKestrelGuid ID;
+        if (TKestrelGuid::TryFromString(
+                QLatin1StringView(R.Chars.data() + Attribute->ValueBegin, Attribute->ValueSize), ID)) {
+            return ID;
+        }
     }
-    return TKestrelGuid::FromString(RequiredAttribute(Element, "ID"));
-}
-
-void TKestrelDataObjectXMLReader::RemoveFirstChildElement() {
-    TCursor& Cursor = FXMLCursor.back();
-    const pugi::xml_node First = FirstChildElement(Cursor.Element);
-    if (Cursor.Next == First) {
-        Cursor.Next = NextSiblingElement(First);
-    }
-    Cursor.Element.remove_child(First);
+    return TKestrelGuid::FromString(RequiredAttribute(Field, "ID"));
 }
 
 QString TKestrelDataObjectXMLReader::CursorPath() const {
     QString Path;
-    for (const TCursor& Cursor : FXMLCursor) {
+    for (size_t I = 0; I < FDepth; ++I) {
         Path += u'/';
-        Path += QString::fromUtf8(Cursor.Element.name());
+        Path += QString::fromUtf8(FLevels[I]->Name);
     }
     return Path;
 }
 
-namespace {
-
-// Converters that take a view (numbers, dates) get short text without a string on the heap.
+// Converters that take a view (numbers, dates) get short ASCII text without a string on the heap.
 template <class TConvert>
-auto ConvertText(pugi::xml_node Element, TConvert Convert, TKestrelStringPool& Pool) {
+auto TKestrelDataObjectXMLReader::ConvertText(const TField& Field, TConvert Convert) {
     if constexpr (std::is_invocable_v<TConvert, QStringView>) {
-        KestrelXml::TShortText Buffer;
-        QStringView Text;
-        if (KestrelXml::TryShortText(Element, Buffer, Text)) {
-            return Convert(Text);
+        const TRecording& R = *Field.Events;
+        std::array<char16_t, 64> Buffer;
+        const TRecording::TEvent* Piece = nullptr;
+        int Pieces = 0;
+        for (uint32_t I = Field.Begin + 1; I < Field.End; ++I) {
+            if (R.Events[I].Kind == TKestrelXmlParser::TEventKind::Text) {
+                Piece = &R.Events[I];
+                ++Pieces;
+            }
+        }
+        if (Pieces == 0) {
+            return Convert(QStringView());
+        }
+        if (Pieces == 1 && Piece->TextSize <= Buffer.size()) {
+            const std::string_view Text = R.Text(*Piece);
+            bool Plain = true;
+            for (size_t I = 0; I < Text.size() && Plain; ++I) {
+                const auto C = static_cast<unsigned char>(Text[I]);
+                Plain = C < 0x80 && C != '\r' && C != '\n';
+                Buffer[I] = C;
+            }
+            if (Plain) {
+                return Convert(QStringView(Buffer.data(), static_cast<qsizetype>(Text.size())));
+            }
         }
     }
-    return Convert(KestrelXml::Text(Element, &Pool));
+    return Convert(Text(Field));
 }
-
-}  // namespace
 
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadRequired(QAnyStringView TagName, TConvert Convert) {
-    const pugi::xml_node Element = FindField(TagName);
-    if (!Element) {
+    const TField* Field = FindField(TagName, false, true);
+    if (!Field) {
         RaiseTagExpected(TagName);
     }
-    return ConvertText(Element, Convert, FStrings);
+    return ConvertText(*Field, Convert);
 }
 
 template <class T, class TConvert>
 T TKestrelDataObjectXMLReader::ReadOptional(QAnyStringView TagName, T DefaultValue, TConvert Convert) {
-    const pugi::xml_node Element = FindField(TagName);
-    return Element ? ConvertText(Element, Convert, FStrings) : DefaultValue;
+    const TField* Field = FindField(TagName, false);
+    return Field ? ConvertText(*Field, Convert) : DefaultValue;
 }
 
 namespace {
@@ -758,60 +1071,71 @@ TKestrelCurrency TKestrelDataObjectXMLReader::ReadCurrency(QAnyStringView TagNam
     return ReadOptional(TagName, DefaultValue, ToCurrency);
 }
 
-// The items are consumed: each one read is the first child of "Items" and is removed afterwards,
-// so "Items" must hold only "Item" elements.
+// The items are consumed in document order; "Items" holds only "Item" elements.
 TKestrelDataList* TKestrelDataObjectXMLReader::ReadDataList(QAnyStringView TagName, TKestrelDataList* AList) {
     if (!AList) {
         RaiseNilProperty();
     }
     AList->Clear();
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, true);
     if (!Element) {
         AList->ClearData();
         return AList;
     }
-    TCursorScope ListScope(*this, Element);
+    TCursorScope ListScope(*this, *Element);
     AList->ReadData(*this);
-    const pugi::xml_node Items = FindField(u"Items");
+    const TField* Items = FindField(u"Items", true, true);
     if (!Items) {
         RaiseTagExpected(u"Items");
     }
-    TCursorScope ItemsScope(*this, Items);
+    TCursorScope ItemsScope(*this, *Items);
+    TLevel& Level = *FLevels[FDepth - 1];
     const TKestrelClassInfo& ItemClass = AList->GetItemClass();
-    while (FirstChildElement(Items)) {
-        TKestrelDataObject* Item = AList->ItemOwner() ? ReadDataObject(u"Item", nullptr, ItemClass)
-                                                      : ReadDataObjectRef(u"Item", ItemClass);
-        if (Item) {
-            AddListItem(*AList, Item);
+    while (const TField* Item = NextField(true, u"Item")) {
+        if (!KestrelXml::NameEquals(Item->Name, u"Item")) {
+            RaiseTagExpected(u"Item");
         }
-        RemoveFirstChildElement();
+        if (TKestrelDataObject* Object = ReadItem(*Item, AList->ItemOwner(), ItemClass)) {
+            AddListItem(*AList, Object);
+        }
+        // Read items are gone from the document: nothing of them is kept.
+        SkipLeftLevels(FDepth);
+        Level.Fields.clear();
+        Level.Own.Clear();
     }
     return AList;
+}
+
+TKestrelDataObject* TKestrelDataObjectXMLReader::ReadItem(const TField& Field, bool Owned,
+                                                          const TKestrelClassInfo& AFieldClass) {
+    const QString ClassName = ClassAttribute(Field);
+    TCursorScope Scope(*this, Field);
+    const TKestrelGuid ID = ReadObjectID(Field);
+    if (!Owned) {
+        return ResolveDataObjectRef(ClassName, nullptr, ID, AFieldClass);
+    }
+    return ResolveDataObject(ClassName, nullptr, ID, nullptr, AFieldClass,
+                             [this](TKestrelDataObject& Object) { Object.ReadData(*this); });
 }
 
 TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObject(QAnyStringView TagName,
                                                                 TKestrelDataObject* AnObject,
                                                                 const TKestrelClassInfo& AFieldClass) {
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, true);
     if (!Element) {
         return AnObject;
     }
-    const QString ClassName = ClassAttribute(Element);
-    TCursorScope Scope(*this, Element);
-    const TKestrelGuid ID = ReadObjectID();
+    const QString ClassName = ClassAttribute(*Element);
+    TCursorScope Scope(*this, *Element);
+    const TKestrelGuid ID = ReadObjectID(*Element);
     return ResolveDataObject(ClassName, nullptr, ID, AnObject, AFieldClass,
                              [this](TKestrelDataObject& Object) { Object.ReadData(*this); });
 }
 
 TKestrelDataObject* TKestrelDataObjectXMLReader::ReadDataObjectRef(QAnyStringView TagName,
                                                                    const TKestrelClassInfo& AFieldClass) {
-    const pugi::xml_node Element = FindField(TagName);
-    if (!Element) {
-        return nullptr;
-    }
-    const QString ClassName = ClassAttribute(Element);
-    TCursorScope Scope(*this, Element);
-    return ResolveDataObjectRef(ClassName, nullptr, ReadObjectID(), AFieldClass);
+    const TField* Element = FindField(TagName, true);
+    return Element ? ReadItem(*Element, false, AFieldClass) : nullptr;
 }
 
 TKestrelDataProperty* TKestrelDataObjectXMLReader::ReadDataProperty(QAnyStringView TagName,
@@ -819,9 +1143,8 @@ TKestrelDataProperty* TKestrelDataObjectXMLReader::ReadDataProperty(QAnyStringVi
     if (!AProperty) {
         RaiseNilProperty();
     }
-    const pugi::xml_node Element = FindField(TagName);
-    if (Element) {
-        TCursorScope Scope(*this, Element);
+    if (const TField* Element = FindField(TagName, true)) {
+        TCursorScope Scope(*this, *Element);
         AProperty->ReadData(*this);
     }
     return AProperty;
@@ -893,11 +1216,11 @@ uint32_t TKestrelDataObjectXMLReader::ReadLongWord(QAnyStringView TagName, uint3
 }
 
 TKestrelShortCut TKestrelDataObjectXMLReader::ReadShortCut(QAnyStringView TagName) {
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, true);
     if (!Element) {
         return TKestrelShortCut();
     }
-    TCursorScope Scope(*this, Element);
+    TCursorScope Scope(*this, *Element);
     const uint8_t ShiftKeys = ReadByte(u"ShiftKeys");
     return TKestrelShortCut(ReadByte(u"VirtualKey"), TKestrelShiftKeys::FromByte(ShiftKeys));
 }
@@ -935,8 +1258,8 @@ QString TKestrelDataObjectXMLReader::ReadString(QAnyStringView TagName, const QS
 }
 
 QStringList& TKestrelDataObjectXMLReader::ReadStringList(QAnyStringView TagName, QStringList& AnArray) {
-    const pugi::xml_node Element = FindField(TagName);
-    AnArray = Element ? DelimitedTextToStrings(KestrelXml::Text(Element)) : QStringList();
+    const TField* Element = FindField(TagName, false);
+    AnArray = Element ? DelimitedTextToStrings(Text(*Element)) : QStringList();
     return AnArray;
 }
 
@@ -958,11 +1281,11 @@ TKestrelTimeSpan TKestrelDataObjectXMLReader::ReadTimeSpan(QAnyStringView TagNam
 }
 
 TKestrelBrush TKestrelDataObjectXMLReader::ReadVCLBrush(QAnyStringView TagName, const TKestrelBrush& ABrush) {
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, true);
     if (!Element) {
         return ABrush;
     }
-    TCursorScope Scope(*this, Element);
+    TCursorScope Scope(*this, *Element);
     TKestrelBrush Brush = ABrush;
     Brush.Color = TKestrelColor{ReadLongInt(u"Color")};
     Brush.Style = static_cast<TKestrelBrushStyle>(ReadByte(u"Styles"));
@@ -979,11 +1302,11 @@ TKestrelColor TKestrelDataObjectXMLReader::ReadVCLColor(QAnyStringView TagName,
 }
 
 TKestrelFont TKestrelDataObjectXMLReader::ReadVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) {
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, true);
     if (!Element) {
         return AFont;
     }
-    TCursorScope Scope(*this, Element);
+    TCursorScope Scope(*this, *Element);
     TKestrelFont Font = AFont;
     Font.Name = ReadString(u"Name");
     Font.Color = TKestrelColor{ReadLongInt(u"Color")};
@@ -996,15 +1319,15 @@ TKestrelFont TKestrelDataObjectXMLReader::ReadVCLFont(QAnyStringView TagName, co
 // reserved for it, decoded bytes beyond it are dropped.
 std::optional<TKestrelGraphic> TKestrelDataObjectXMLReader::ReadVCLGraphic(
     QAnyStringView TagName, const QString& AGraphicClass, const std::optional<TKestrelGraphic>& AGraphic) {
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, false);
     if (!Element) {
         return AGraphic;
     }
-    const int32_t Size = TextToInt(RequiredAttribute(Element, "Size"));
+    const int32_t Size = TextToInt(RequiredAttribute(*Element, "Size"));
     if (Size <= 0) {
         return std::nullopt;
     }
-    const QByteArray Text = KestrelXml::Text(Element).toLatin1();
+    const QByteArray Text = this->Text(*Element).toLatin1();
     if (Size > MaxDecodedLength(Text.size())) {
         RaiseReaderError();
     }
@@ -1016,11 +1339,11 @@ std::optional<TKestrelGraphic> TKestrelDataObjectXMLReader::ReadVCLGraphic(
 }
 
 TKestrelPen TKestrelDataObjectXMLReader::ReadVCLPen(QAnyStringView TagName, const TKestrelPen& APen) {
-    const pugi::xml_node Element = FindField(TagName);
+    const TField* Element = FindField(TagName, true);
     if (!Element) {
         return APen;
     }
-    TCursorScope Scope(*this, Element);
+    TCursorScope Scope(*this, *Element);
     TKestrelPen Pen = APen;
     Pen.Color = TKestrelColor{ReadLongInt(u"Color")};
     Pen.Mode = static_cast<TKestrelPenMode>(ReadByte(u"Mode"));

@@ -83,6 +83,7 @@ void WriteProjectSeeds() {
         CheckReadsBack(DecryptProjectXml(Encrypted, Base), &TKestrelDataStorage::LoadFromXmlStream, Xml);
         WriteSeed("BinaryProject", Base + QStringLiteral(".qvb7"), Binary);
         WriteSeed("XmlProject", Base + QStringLiteral(".qvbxr"), Xml);
+        WriteSeed("XmlParser", Base + QStringLiteral(".qvbxr"), Xml);
         WriteSeed("JsonProject", Base + QStringLiteral(".json"), Json);
         WriteSeed("EncryptedProject", Base + QStringLiteral(".qvbx"), Encrypted);
     }
@@ -137,6 +138,23 @@ void WriteLogConfigurationSeeds() {
                   "</Preferences>\n");
 }
 
+// The parser's own seeds: what the files' documents hold seldom (encodings, references, sections).
+void WriteXmlParserSeeds() {
+    WriteSeed("XmlParser", QStringLiteral("windows-1252.xml"),
+              "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<a b='\xE4&amp;'>\x80 &#x20AC;&#32;"
+              "<![CDATA[<x>]]><!-- c --><?p i?></a>junk");
+    WriteSeed("XmlParser", QStringLiteral("iso-8859-15.xml"),
+              "<?xml version='1.0' encoding='ISO-8859-15' standalone='yes'?><Storage><T>\xA4\r\n&lt;&#13;</T>"
+              "<U a=\"&#9;&quot;\"/></Storage>");
+    QByteArray Utf16("\xFF\xFE", 2);
+    for (const char C : QByteArray("<?xml version=\"1.0\" encoding=\"utf-16\"?><a x=\"1\">\xC4</a>")) {
+        Utf16 += C;
+        Utf16 += '\0';
+    }
+    WriteSeed("XmlParser", QStringLiteral("utf-16.xml"), Utf16);
+    WriteSeed("XmlParser", QStringLiteral("doctype.xml"), "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +169,6 @@ int main(int argc, char** argv) {
     WriteOptionsSeeds();
     WritePreferencesSeed();
     WriteLogConfigurationSeeds();
+    WriteXmlParserSeeds();
     return 0;
 }

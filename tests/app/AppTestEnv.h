@@ -2,6 +2,7 @@
 
 #include "../core/KestrelPreferencesTestEnv.h"
 #include "../forms/KestrelGuiTestEnv.h"
+#include "KestrelStrUtils.h"
 #include "fMain.h"
 #include "mStorage.h"
 #include "mStyles.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // The program's shared data folder (options file) and the encrypted kind's pass phrase point into a
@@ -51,6 +53,8 @@ public:
     std::deque<bool> Answers;
     // For the recovery offer: true restores; empty discards.
     std::deque<bool> RestoreAnswers;
+    // The password is asked through the real dialog, which the test answers through its widgets.
+    bool RealPasswordDialog = false;
     // Shared with the test, which outlives the window that owns the prompts.
     std::shared_ptr<TShown> Shown = std::make_shared<TShown>();
 
@@ -74,6 +78,9 @@ public:
     }
     QString AskPassword() override {
         ++Shown->PasswordQuestions;
+        if (RealPasswordDialog) {
+            return TPrompts::AskPassword();
+        }
         return Take(Passwords, QString());
     }
 
@@ -118,6 +125,22 @@ protected:
         Form.reset(KestrelCreateForm<TMainForm>(QStringList{QStringLiteral("myalbatros")} + Arguments,
                                                 std::move(Scripted)));
         Form->show();
+    }
+    // A generated file of Students students saved as Name in the test's folder, protected by Password
+    // when one is given, changed by Adjust before it is saved.
+    QString SampleFile(const QString& Name, int Students, uint32_t Seed, const QString& Password = QString(),
+                       const std::function<void(TMyAlbatrosProject&)>& Adjust = {}) const {
+        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        GenerateSampleData(*Project, Students, Seed);
+        if (!Password.isEmpty()) {
+            Project->SetPasswordProtected(true);
+            Project->SetPassword(ComplementString(Password));
+        }
+        if (Adjust) {
+            Adjust(*Project);
+        }
+        Project->SaveFile(Path(Name));
+        return Path(Name);
     }
     // A generated whole-school file (2,000 students) saved as Name in the test's folder.
     QString WholeSchoolFile(const QString& Name) const {

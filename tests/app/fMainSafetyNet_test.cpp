@@ -2,14 +2,31 @@
 // after a crash.
 #include "AppTestEnv.h"
 #include "KestrelFileReplace.h"
+#include "uAutoSave.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
+#include "KestrelEditors.h"
+#include "KestrelFileStreams.h"
+#include "KestrelPageControl.h"
+#include "KestrelRibbon.h"
+#include "KestrelStrUtils.h"
+#include "fStudentsView.h"
+#include "uStudents.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QtTest/QTest>
+
+#include <vector>
 
 namespace {
 
@@ -42,6 +59,46 @@ protected:
     static bool WaitForRecovery() {
         return QTest::qWaitFor([] { return TRecoveryStore().Find().has_value(); }, WaitMs);
     }
+
+    // The students view on its certificate data page, chosen with the keys and the mouse; the
+    // absences editor of the first student.
+    TKestrelSpinEdit* AbsencesEditor() {
+        QApplication::setActiveWindow(Form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        QTest::keyClick(Form.get(), Qt::Key_F9);
+        auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+        if (View == nullptr) {
+            ADD_FAILURE() << "no students view";
+            return nullptr;
+        }
+        QTabBar* Tabs = View->PageControl()->tabBar();
+        const int Page = View->PageControl()->indexOf(View->CertificateDataSheet());
+        QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Page).center());
+        return dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
+    }
+    // The teacher types Value over what the editor shows.
+    static void Type(TKestrelSpinEdit* Editor, int Value) {
+        Editor->setFocus();
+        QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Editor, QString::number(Value));
+    }
+    // A copy left by a crashed run: the file with an unsaved description.
+    static void WriteCopyOf(const QString& Name) {
+        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Name);
+        Project->SetDescription(QStringLiteral("nicht gespeichert"));
+        TRecoveryStore().Write(*Project);
+    }
+    // The first student's absences in the recovery copy, or -1 without a copy.
+    static int AbsencesInCopy() {
+        const std::optional<TRecoveryInfo> Info = TRecoveryStore().Find();
+        if (!Info) {
+            return -1;
+        }
+        const TProjectPtr Copy = KestrelMakeOwned<TMyAlbatrosProject>();
+        TRecoveryStore::ReadInto(*Copy, *Info);
+        return Copy->Students()->Item(0)->Fehltage().AsInt();
+    }
 };
 
 }  // namespace
@@ -66,7 +123,7 @@ TEST_F(MainFormSafetyNet, AFileChangedOnDiskIsOverwrittenOnlyAfterYes) {
     const QByteArray Backup = Bytes(BackupFileName(Name));
     Prompts->Answers = {false, true};
     EXPECT_FALSE(Form->SaveFile());
-    EXPECT_EQ(Shown->Questions, QStringList{ChangedOnDisk});
+    EXPECT_EQ(Shown->Questions, QStringList{ChangedOnDisk + QStringLiteral("\r\nDatei: \"%1\"").arg(Name)});
     EXPECT_EQ(Bytes(Name), Foreign);
     EXPECT_EQ(Bytes(BackupFileName(Name)), Backup);
     EXPECT_TRUE(CurrentProject()->Modified());
@@ -95,8 +152,8 @@ TEST_F(MainFormSafetyNet, AFailedBackupIsToldInTheStatusBar) {
 TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvbxr"));
     Start({Name});
-    EXPECT_EQ(Form->AutoSaveTimer()->interval(), 60 * 1000);
-    Form->SetAutoSaveDelay(10);
+    EXPECT_EQ(Form->Document().AutoSave().MaxDelay(), 55 * 1000);
+    Form->SetAutoSaveDelays(10, 20);
     for (const bool SaveFirst : {true, false}) {
         Edit(SaveFirst ? 6 : 7);
         ASSERT_TRUE(WaitForRecovery());
@@ -114,6 +171,78 @@ TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
     }
 }
 
+// A teacher types an absence count every 20 s (and, steadier, every 5 s) for five minutes; at every
+// moment the copy holds what was typed a minute before. The times are scaled down by Scale, the
+// proportions of the program's own delays kept.
+TEST_F(MainFormSafetyNet, ACopyIsNeverMoreThanAMinuteBehindHoweverSteadilyTheTeacherTypes) {
+    constexpr int Scale = 50;
+    constexpr qint64 Minute = 60 * 1000 / Scale;
+    constexpr qint64 Session = 5 * 60 * 1000 / Scale;
+    // What the event loop and the worker may add on a busy machine.
+    constexpr qint64 Slack = 150;
+    for (const qint64 EditEvery : {20 * 1000 / Scale, 5 * 1000 / Scale}) {
+        SCOPED_TRACE(EditEvery);
+        const QString Name = MakeFile(QStringLiteral("Lehrer.qvbxr"));
+        Start({Name});
+        Form->SetAutoSaveDelays(TAutoSave::DefaultIdleDelay / Scale, TAutoSave::DefaultMaxDelay / Scale);
+        TKestrelSpinEdit* Editor = AbsencesEditor();
+        ASSERT_NE(Editor, nullptr);
+        std::vector<qint64> Typed;  // when the value Typed.size() was typed
+        QElapsedTimer Clock;
+        Clock.start();
+        qint64 Worst = 0;
+        while (Clock.elapsed() < Session) {
+            if (Clock.elapsed() >= static_cast<qint64>(Typed.size()) * EditEvery) {
+                Type(Editor, static_cast<int>(Typed.size()) + 1);
+                Typed.push_back(Clock.elapsed());
+            }
+            QTest::qWait(static_cast<int>(EditEvery / 8));
+            // The newest value typed more than a minute ago must be in the copy.
+            const qint64 Now = Clock.elapsed();
+            int Due = 0;
+            while (Due < static_cast<int>(Typed.size()) &&
+                   Typed[static_cast<size_t>(Due)] + Minute + Slack <= Now) {
+                ++Due;
+            }
+            const int Kept = std::max(0, AbsencesInCopy());
+            ASSERT_GE(Kept, Due) << "at " << Now << " ms";
+            // How long the oldest edit not in the copy has waited.
+            if (Kept < static_cast<int>(Typed.size())) {
+                Worst = std::max(Worst, Now - Typed[static_cast<size_t>(Kept)]);
+            }
+        }
+        EXPECT_EQ(CurrentProject()->Students()->Item(0)->Fehltage().AsInt(), static_cast<int>(Typed.size()));
+        RecordProperty("LongestUncopiedMs" + std::to_string(EditEvery), static_cast<int>(Worst));
+        Prompts->Answers = {false};
+        Stop();
+        QFile::remove(Name);
+    }
+}
+
+// A copy that cannot be written is said in the status bar, naming the file, and tried again until
+// it is written; then the message goes.
+TEST_F(MainFormSafetyNet, AFailedAutosaveIsShownAndTriedAgain) {
+    const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
+    Start({Name});
+    Form->SetAutoSaveDelays(20, 40);
+    TKestrelSpinEdit* Editor = AbsencesEditor();
+    ASSERT_NE(Editor, nullptr);
+    // A folder where the copy should go: the copy cannot take its place.
+    const QString Blocked = QDir(TRecoveryStore::DefaultFolder()).filePath(QStringLiteral("recovery.qvb7"));
+    ASSERT_TRUE(QDir().mkpath(Blocked + QStringLiteral("/besetzt")));
+    Type(Editor, 41);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->statusBar()->currentMessage().isEmpty(); }, WaitMs));
+    const QString Message = Form->statusBar()->currentMessage();
+    EXPECT_TRUE(Message.startsWith(QStringLiteral("Die automatische Sicherung der Datei \"%1\" konnte nicht "
+                                                  "geschrieben werden")
+                                       .arg(QDir::toNativeSeparators(Name))))
+        << Message.toStdString();
+    ASSERT_TRUE(QDir(Blocked).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor([] { return AbsencesInCopy() == 41; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Form->statusBar()->currentMessage().isEmpty(); }, WaitMs));
+    EXPECT_TRUE(Shown->Errors.isEmpty());
+}
+
 // Changes given up at the save question go with their copy when another file opens.
 TEST_F(MainFormSafetyNet, OpeningAnotherFileWithoutSavingDropsTheCopy) {
     const QString First = MakeFile(QStringLiteral("Erste.qvb7"));
@@ -129,47 +258,57 @@ TEST_F(MainFormSafetyNet, OpeningAnotherFileWithoutSavingDropsTheCopy) {
     EXPECT_FALSE(TRecoveryStore().Find());
 }
 
-// The crash: the program is killed after its edits were autosaved; the next start offers them back,
-// and restoring gives every edit to the project of the original file, modified.
+// The crash: the program is killed at a random moment after its edits were autosaved; the next
+// start offers them back before anything else, also when it is started with the file as its
+// argument (as a double-click does), and restoring gives every edit to the project of the original
+// file, modified, with the file held at once.
 TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
-    const QString Name = MakeFile(QStringLiteral("Lehrer.qvbx"));
-    QProcess Program;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Environment.insert(QStringLiteral("MYALBATROS_AUTOSAVE_DELAY"), QStringLiteral("20"));
-    Program.setProcessEnvironment(Environment);
-    Program.start(QStringLiteral(MYALBATROS_PROGRAM), {Name, QStringLiteral("--test-edit")});
-    ASSERT_TRUE(Program.waitForStarted());
-    const bool Saved = WaitForRecovery();
-    Program.kill();
-    Program.waitForFinished();
-    ASSERT_TRUE(Saved) << Program.readAllStandardError().toStdString();
-    const QByteArray Original = Bytes(Name);
+    for (const bool WithArgument : {true, false}) {
+        SCOPED_TRACE(WithArgument ? "started with the file" : "started without a file");
+        const QString Name = MakeFile(QStringLiteral("Lehrer.qvbx"));
+        QProcess Program;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Environment.insert(QStringLiteral("MYALBATROS_AUTOSAVE_DELAY"), QStringLiteral("20"));
+        Program.setProcessEnvironment(Environment);
+        Program.start(QStringLiteral(MYALBATROS_PROGRAM), {Name, QStringLiteral("--test-edit")});
+        ASSERT_TRUE(Program.waitForStarted());
+        const bool Saved = WaitForRecovery();
+        QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(200)));
+        Program.kill();
+        Program.waitForFinished();
+        ASSERT_TRUE(Saved) << Program.readAllStandardError().toStdString();
+        const QByteArray Original = Bytes(Name);
 
-    Prompts = nullptr;
-    StartPasswords.clear();
-    auto Answer = [this](bool Restore) {
-        Start();
-        Prompts->RestoreAnswers = {Restore};
-        return QTest::qWaitFor([this] { return !Shown->RecoveryOffers.isEmpty(); }, WaitMs);
-    };
-    ASSERT_TRUE(Answer(true));
-    EXPECT_TRUE(Shown->RecoveryOffers.first().contains(QStringLiteral("Lehrer.qvbx")));
-    ASSERT_TRUE(CurrentProject());
-    EXPECT_EQ(CurrentProject()->FileName(), Name);
-    EXPECT_TRUE(CurrentProject()->Modified());
-    for (int Index = 0; Index < FileStudents; ++Index) {
-        EXPECT_EQ(CurrentProject()->Students()->Item(Index)->Fehltage().AsInt(), TestEditBase + Index);
+        Prompts = nullptr;
+        StartPasswords.clear();
+        Start(WithArgument ? QStringList{Name} : QStringList{});
+        Prompts->RestoreAnswers = {true};
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Shown->RecoveryOffers.isEmpty(); }, WaitMs));
+        EXPECT_TRUE(Shown->RecoveryOffers.first().contains(QStringLiteral("Lehrer.qvbx")));
+        EXPECT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
+        ASSERT_TRUE(CurrentProject());
+        EXPECT_EQ(CurrentProject()->FileName(), Name);
+        EXPECT_TRUE(CurrentProject()->Modified());
+        EXPECT_TRUE(Form->statusBar()->currentMessage().contains(QStringLiteral("wiederhergestellt")));
+        for (int Index = 0; Index < FileStudents; ++Index) {
+            EXPECT_EQ(CurrentProject()->Students()->Item(Index)->Fehltage().AsInt(), TestEditBase + Index);
+        }
+        EXPECT_EQ(Bytes(Name), Original);
+        // The teacher's file is held again at once: no other program takes it meanwhile.
+        EXPECT_THROW(TKestrelFileStream(Name, TKestrelFileOpenMode::fomOpenRead,
+                                        TKestrelFileAccessMode::famShareExclusive),
+                     std::exception);
+        // Until they are saved, the restored edits survive another crash.
+        const std::optional<TRecoveryInfo> Again = TRecoveryStore().Find();
+        ASSERT_TRUE(Again);
+        EXPECT_EQ(Again->OriginalFileName, Name);
+        // The restored edits are the file's once saved.
+        ASSERT_TRUE(Form->SaveFile());
+        EXPECT_EQ(Bytes(Name), CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml));
+        EXPECT_FALSE(TRecoveryStore().Find());
+        Stop();
     }
-    EXPECT_EQ(Bytes(Name), Original);
-    // Until they are saved, the restored edits survive another crash.
-    const std::optional<TRecoveryInfo> Again = TRecoveryStore().Find();
-    ASSERT_TRUE(Again);
-    EXPECT_EQ(Again->OriginalFileName, Name);
-    // The restored edits are the file's once saved.
-    ASSERT_TRUE(Form->SaveFile());
-    EXPECT_EQ(Bytes(Name), CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml));
-    Stop();
 }
 
 // A second window leaves the first one's copy alone: it is in use, not left by a crash.
@@ -197,11 +336,7 @@ TEST_F(MainFormSafetyNet, ASecondWindowNeitherOffersNorTakesTheFirstOnesCopy) {
 // "Verwerfen" deletes the copy, and the window starts without a file.
 TEST_F(MainFormSafetyNet, DiscardingTheOfferDeletesTheCopy) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvb"));
-    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-    Project->LoadFile(Name);
-    Project->SetDescription(QStringLiteral("nicht gespeichert"));
-    TRecoveryStore().Write(*Project);
-    Project.reset();
+    WriteCopyOf(Name);
 
     Start();
     Prompts->RestoreAnswers = {false};
@@ -211,4 +346,59 @@ TEST_F(MainFormSafetyNet, DiscardingTheOfferDeletesTheCopy) {
     EXPECT_EQ(QDir(TRecoveryStore::DefaultFolder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("recovery.lock")});
     EXPECT_EQ(CurrentProject(), nullptr);
+}
+
+// Started with the file as argument, "Verwerfen" deletes the copy and then opens the file as usual.
+TEST_F(MainFormSafetyNet, DiscardingTheOfferOpensTheFileOfTheCommandLine) {
+    const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
+    WriteCopyOf(Name);
+
+    Start({Name});
+    Prompts->RestoreAnswers = {false};
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentProject() != nullptr; }, WaitMs));
+    EXPECT_EQ(Shown->RecoveryOffers.size(), 1);
+    EXPECT_EQ(CurrentProject()->FileName(), Name);
+    EXPECT_NE(CurrentProject()->Description(), QStringLiteral("nicht gespeichert"));
+    EXPECT_FALSE(TRecoveryStore().Find());
+    EXPECT_TRUE(Shown->Errors.isEmpty());
+}
+
+// A restore that could not be done (the file's password refused) keeps the copy, and the question
+// comes again before a file from the recent list takes its place.
+TEST_F(MainFormSafetyNet, TheCopyIsOfferedAgainBeforeARecentFileOpens) {
+    const QString Protected = MakeFile(QStringLiteral("Geschützt.qvbx"));
+    const QString Other = MakeFile(QStringLiteral("Andere.qvb7"));
+    {
+        TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Protected);
+        Project->SetPasswordProtected(true);
+        Project->SetPassword(ComplementString(QStringLiteral("Amsel")));
+        Project->SaveFile(QString());
+        Project->SetDescription(QStringLiteral("nicht gespeichert"));
+        TRecoveryStore().Write(*Project);
+    }
+    // The recent list knows the other file from an earlier run.
+    Start({Other});
+    Form->AddRecentFile(Other);
+    Prompts->Answers = {false};
+    Stop();
+    ASSERT_TRUE(TRecoveryStore().Find());
+
+    StartPasswords = {QStringLiteral("falsch")};
+    Start();
+    Prompts->RestoreAnswers = {true, false};
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Shown->RecoveryOffers.isEmpty(); }, WaitMs));
+    QTest::qWait(50);
+    EXPECT_EQ(CurrentProject(), nullptr);
+    ASSERT_TRUE(TRecoveryStore().Find());
+
+    QListWidget* Pane = Form->Ribbon()->ApplicationMenu()->RecentDocuments();
+    ASSERT_EQ(Pane->count(), 1);
+    QTest::mouseClick(Form->Ribbon()->ApplicationButton(), Qt::LeftButton);
+    QTest::mouseClick(Pane->viewport(), Qt::LeftButton, {}, Pane->visualItemRect(Pane->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Shown->RecoveryOffers.size(), 2);
+    ASSERT_NE(CurrentProject(), nullptr);
+    EXPECT_EQ(CurrentProject()->FileName(), Other);
+    EXPECT_FALSE(TRecoveryStore().Find());
 }

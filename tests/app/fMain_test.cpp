@@ -36,6 +36,11 @@ QString LoadFailed(const QString& Path) {
         .arg(Path);
 }
 
+// A message with the file it is about as its last line.
+QString AboutFile(const QString& Text, const QString& Name) {
+    return Text + QStringLiteral("\r\nDatei: \"%1\"").arg(Name);
+}
+
 QByteArray Bytes(const QString& Name) {
     QFile File(Name);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
@@ -45,14 +50,7 @@ class MainForm : public MainFormTest {
 protected:
     // A teacher data file of a few students, optionally with a password.
     QString MakeFile(const QString& Name, uint32_t Seed = 1, const QString& Password = QString()) {
-        const TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 4, Seed);
-        if (!Password.isEmpty()) {
-            Project->SetPasswordProtected(true);
-            Project->SetPassword(ComplementString(Password));
-        }
-        Project->SaveFile(Path(Name));
-        return Path(Name);
+        return SampleFile(Name, 4, Seed, Password);
     }
 
     // Opens Name through the open dialog.
@@ -142,7 +140,7 @@ TEST_F(MainForm, AsksThePasswordAndKeepsTheCurrentFileWhenItIsRefused) {
     for (const QString& Wrong : {QStringLiteral("amsel 7"), QString()}) {
         Prompts->Passwords.push_back(Wrong);
         OpenThroughDialog(Protected);
-        EXPECT_EQ(Shown->Errors.takeLast(), PasswordRefused) << Wrong.toStdString();
+        EXPECT_EQ(Shown->Errors.takeLast(), AboutFile(PasswordRefused, Protected)) << Wrong.toStdString();
         EXPECT_EQ(CurrentFileName(), First);
         EXPECT_TRUE(Form->RecentFiles().isEmpty());
     }
@@ -160,17 +158,21 @@ TEST_F(MainForm, TheLookupTablesAlwaysBelongToTheCurrentProject) {
     const QString First = MakeFile(QStringLiteral("Erste.qvb7"), 1);
     const QString Protected = MakeFile(QStringLiteral("Geschützt.qvb7"), 2, QStringLiteral("Amsel"));
     Start();
-    EXPECT_EQ(LookupModule(), nullptr);
+    // One module for the window's life: open editors' lists never dangle.
+    const TLookupModule* Module = LookupModule();
+    ASSERT_NE(Module, nullptr);
+    EXPECT_EQ(Module->ProjectObj(), nullptr);
     OpenThroughDialog(First);
-    ASSERT_NE(LookupModule(), nullptr);
+    ASSERT_EQ(LookupModule(), Module);
     EXPECT_EQ(LookupModule()->ProjectObj(), CurrentProject());
     EXPECT_EQ(LookupModule()->Grades().RecordCount(), CurrentProject()->Noten()->Count());
     Prompts->Passwords.push_back(QStringLiteral("Falsch"));
     OpenThroughDialog(Protected);
     OpenThroughDialog(Path(QStringLiteral("Fehlt.qvbx")));
     ASSERT_EQ(Shown->Errors.size(), 2);
-    ASSERT_NE(LookupModule(), nullptr);
+    ASSERT_EQ(LookupModule(), Module);
     EXPECT_EQ(LookupModule()->ProjectObj(), CurrentProject());
+    EXPECT_EQ(LookupModule()->Grades().RecordCount(), CurrentProject()->Noten()->Count());
     EXPECT_EQ(CurrentFileName(), First);
     Stop();
     EXPECT_EQ(LookupModule(), nullptr);
@@ -181,7 +183,7 @@ TEST_F(MainForm, AProtectedFileOnTheCommandLineOpensOnlyWithItsPassword) {
     StartPasswords.push_back(QStringLiteral("star"));
     Start({Protected});
     EXPECT_EQ(CurrentProject(), nullptr);
-    EXPECT_EQ(Shown->Errors, QStringList{PasswordRefused});
+    EXPECT_EQ(Shown->Errors, QStringList{AboutFile(PasswordRefused, Protected)});
     Stop();
     StartPasswords.push_back(QStringLiteral("Star"));
     Start({Protected});
@@ -374,8 +376,10 @@ TEST_F(MainForm, SaveAsRefusesAKindItCannotWriteAndKeepsNameAndModifiedFlag) {
     Prompts->SaveFileNames.push_back(Path(QStringLiteral("Klasse.txt")));
     EXPECT_FALSE(Form->SaveFileAs());
     EXPECT_EQ(Shown->Errors,
-              QStringList{QStringLiteral(
-                  "Fehler beim Speichern der Datei.\r\nDer Dateityp \"txt\" wird nicht unterstützt.")});
+              QStringList{AboutFile(
+                  QStringLiteral(
+                      "Fehler beim Speichern der Datei.\r\nDer Dateityp \"txt\" wird nicht unterstützt."),
+                  Path(QStringLiteral("Klasse.txt")))});
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Klasse.txt"))));
     EXPECT_EQ(CurrentFileName(), Name);
     EXPECT_TRUE(CurrentProject()->Modified());

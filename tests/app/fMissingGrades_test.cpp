@@ -71,10 +71,7 @@ protected:
     TStudentsView* Students() const {
         return dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     }
-    const TCourse* CurrentCourse() const {
-        const TKestrelGridView* Grid = Students()->AchievementsGridView();
-        return static_cast<const TCoursesGridModel*>(Grid->model())->Course(Grid->currentIndex().row());
-    }
+    const TCourse* CurrentCourse() const { return Students()->FocusedCourse(); }
 
     // Counted directly from the file: the students in the list's order, each one's courses in file
     // order, a course once when a grade the layout shows is empty; texts-graded classes show none.

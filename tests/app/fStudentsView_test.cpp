@@ -2,6 +2,7 @@
 
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
+#include "KestrelGridDelegate.h"
 #include "KestrelGridView.h"
 #include "KestrelPageControl.h"
 #include "fCertificateCommentDialog.h"
@@ -16,13 +17,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -434,4 +438,146 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     EXPECT_EQ(Grid->currentIndex().row(), 1);
     EXPECT_EQ(Grid->currentIndex().column(), Note1Column);
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
+}
+
+TEST_F(StudentsView, TheListShowsFourDigitYearsWholeCaptionsAndTheMeanAtTheRight) {
+    Open(12, [](TMyAlbatrosProject& Project) {
+        for (int Index = 0; Index < Project.Students()->Count(); ++Index) {
+            Project.Students()->Item(Index)->Geburtsdatum().SetAsDateTime(40476.0);
+        }
+    });
+    QTableView* List = View->StudentsGridView();
+    const QModelIndex Birthday = List->model()->index(0, 4);
+    const auto* Delegate = qobject_cast<QStyledItemDelegate*>(List->itemDelegateForIndex(Birthday));
+    ASSERT_NE(Delegate, nullptr);
+    EXPECT_EQ(Delegate->displayText(Birthday.data(), QLocale::system()), u"25.10.2010");
+    const int Widths[] = {80, 120, 120};
+    for (int Column = 1; Column <= 3; ++Column) {
+        EXPECT_EQ(List->columnWidth(Column), Widths[Column - 1]) << Column;
+    }
+    EXPECT_GE(List->columnWidth(4), 80);
+    EXPECT_GE(List->columnWidth(4), List->horizontalHeader()->sectionSizeHint(4));
+
+    QAbstractItemModel& Courses = *View->AchievementsGridView()->model();
+    int Mean = -1;
+    for (int Column = 0; Column < Courses.columnCount(); ++Column) {
+        if (Courses.headerData(Column, Qt::Horizontal).toString() == u"Schnitt") {
+            Mean = Column;
+        }
+    }
+    ASSERT_GE(Mean, 0);
+    EXPECT_TRUE(Courses.index(0, Mean).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+}
+
+TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOrder) {
+    Open();
+    TKestrelGridView& Grid = *View->AchievementsGridView();
+    constexpr int SubjectColumn = 1;
+    QHeaderView& Header = *Grid.horizontalHeader();
+    const auto Subjects = [&] {
+        QStringList Tokens;
+        for (int Row = 0; Row < Grid.model()->rowCount(); ++Row) {
+            Tokens << Grid.model()->index(Row, SubjectColumn).data().toString();
+        }
+        return Tokens;
+    };
+    const auto Descending = [](QStringList Tokens) {
+        QCollator German(QLocale(QLocale::German, QLocale::Germany));
+        German.setCaseSensitivity(Qt::CaseInsensitive);
+        German.setNumericMode(true);
+        std::stable_sort(Tokens.begin(), Tokens.end(),
+                         [&](const QString& A, const QString& B) { return German.compare(B, A) < 0; });
+        return Tokens;
+    };
+    const QPoint At(Header.sectionViewportPosition(SubjectColumn) + Header.sectionSize(SubjectColumn) / 2,
+                    Header.height() / 2);
+    ASSERT_NE(Subjects(), Descending(Subjects())) << "the file's order proves nothing";
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    EXPECT_EQ(Subjects(), Descending(Subjects()));
+    // The focused row's course is the one the grid shows there.
+    ASSERT_NE(View->FocusedCourse(), nullptr);
+    EXPECT_EQ(View->FocusedCourse()->SubjectToken(),
+              Grid.currentIndex().siblingAtColumn(SubjectColumn).data().toString());
+    Form->GotoNext();
+    EXPECT_EQ(Header.sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Subjects(), Descending(Subjects()));
+}
+
+TEST_F(StudentsView, TheStudentListKeepsTheTeachersOrderAndWidthsAcrossViewsAndANewStart) {
+    Open(30);
+    constexpr int LastnameColumn = 3;
+    const auto Listed = [this] {
+        QStringList Names;
+        const QAbstractItemModel& List = *View->StudentsGridView()->model();
+        for (int Row = 0; Row < List.rowCount(); ++Row) {
+            Names << List.index(Row, LastnameColumn).data().toString();
+        }
+        return Names;
+    };
+    const auto Descending = [](QStringList Names) {
+        QCollator German(QLocale(QLocale::German, QLocale::Germany));
+        German.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(Names.begin(), Names.end(),
+                         [&](const QString& A, const QString& B) { return German.compare(B, A) < 0; });
+        return Names;
+    };
+    ASSERT_NE(Listed(), Descending(Listed()));
+    QHeaderView& Header = *View->StudentsGridView()->horizontalHeader();
+    const QPoint At(Header.sectionViewportPosition(LastnameColumn) + Header.sectionSize(LastnameColumn) / 2,
+                    Header.height() / 2);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+    ASSERT_EQ(Listed(), Descending(Listed()));
+    Header.resizeSection(2, 140);
+
+    const auto ExpectKept = [&](const char* When) {
+        SCOPED_TRACE(When);
+        View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+        ASSERT_NE(View, nullptr);
+        EXPECT_EQ(Listed(), Descending(Listed()));
+        EXPECT_EQ(View->StudentsGridView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(View->StudentsGridView()->columnWidth(2), 140);
+        EXPECT_TRUE(View->StudentsGridView()->isColumnHidden(0));
+        // The teacher starts at the top of that order.
+        EXPECT_EQ(View->StudentsGridView()->currentIndex().row(), 0);
+        ASSERT_NE(View->CurrentStudent(), nullptr);
+        EXPECT_EQ(View->CurrentStudent()->Nachname(), Listed().first());
+    };
+    Form->ShowSubjects();
+    Form->ShowStudents();
+    ExpectKept("after another view");
+    Stop();
+    Start({Path(QStringLiteral("Klasse.qvb7"))});
+    Form->ShowStudents();
+    ExpectKept("after a new start");
+}
+
+TEST_F(StudentsView, AMultiLineAssessmentGrowsItsRowAndTheFitButtonKeepsLongTextsInBounds) {
+    const QString Lines = QStringLiteral("Eins\r\nZwei\r\nDrei\r\nVier\r\nFünf\r\nSechs");
+    const QString Long = QString(QStringLiteral("Sehr lange Beurteilung ")).repeated(40);
+    Open(12, [&](TMyAlbatrosProject& Project) {
+        const TKestrelOwned<TCourses> Courses =
+            Project.CoursesByStudent(Project.Students()->Item(0)->AlbatrosId().Value());
+        Courses->Item(0)->SetBeurteilung(Lines);
+        Courses->Item(1)->SetBeurteilung(Long);
+    });
+    TKestrelGridView& Grid = *View->AchievementsGridView();
+    constexpr int Assessment = 15;
+    ASSERT_FALSE(Grid.isColumnHidden(Assessment));
+    const int Single = Grid.verticalHeader()->defaultSectionSize();
+    const int Line = Grid.fontMetrics().lineSpacing();
+    // Four lines at most, the rest cut with "…" and whole in the tooltip.
+    EXPECT_EQ(Grid.rowHeight(0), Single + 3 * Line);
+    EXPECT_EQ(Grid.rowHeight(1), Single);
+    EXPECT_EQ(Grid.rowHeight(2), Single);
+    const QModelIndex Cell = Grid.model()->index(0, Assessment);
+    EXPECT_EQ(KestrelGridCellLines(Cell.data().toString()),
+              QStringList({"Eins", "Zwei", "Drei", "Vier…"}).join(QChar::LineSeparator));
+    EXPECT_EQ(Cell.data(Qt::ToolTipRole).toString(), Lines);
+    EXPECT_EQ(Grid.model()->index(1, Assessment).data(Qt::ToolTipRole).toString(), Long);
+
+    QTest::mouseClick(View->AchievementsStatus()->FitButton(), Qt::LeftButton);
+    EXPECT_LE(Grid.columnWidth(Assessment), TKestrelGridView::MaxFitWidth);
+    EXPECT_GE(Grid.columnWidth(Assessment), Grid.horizontalHeader()->sectionSizeHint(Assessment));
 }

@@ -1,8 +1,10 @@
 #include "fSubjectsView.h"
 
 #include "../dialogs/DialogTestSupport.h"
+#include "../helper/ExportFileReader.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
+#include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "fStudentsView.h"
 #include "fZeugnisbeurteilungDialog.h"
@@ -12,17 +14,25 @@
 #include "uColumns.h"
 #include "uCourses.h"
 #include "uGlobals.h"
+#include "uGradeChart.h"
+#include "uGradeInsight.h"
 #include "uProject.h"
 #include "uSampleData.h"
 #include "uStudents.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -454,4 +464,268 @@ TEST_F(SubjectsView, TheCourseGridLayoutIsKeptAcrossSubjectsAndViews) {
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
+}
+
+// Receives what the program asks the desktop to open, so that no program opens.
+class TOpenedFiles : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> Urls;
+
+public Q_SLOTS:
+    void Open(const QUrl& Url) { Urls << Url; }
+};
+
+TEST_F(SubjectsView, TheExportSuggestsAFileBesideTheTeacherFileAndKeepsGradesNumbersAndDatesDays) {
+    TOpenedFiles Opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &Opened, "Open");
+    const auto Unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    Open(12, [](TMyAlbatrosProject& Project) {
+        // A catalog whose grade "2" is written with decimals, as some schools write it.
+        Project.Noten()->Item(4)->SetToken(QStringLiteral("2,00"));
+        const QVariant Subject = Project.Courses()->Item(0)->SubjectId().AsInt();
+        const TKestrelOwned<TKestrelDataList> Courses = Project.CoursesBySubject(Subject);
+        const int Grades[] = {2, 1, 5};
+        for (int Row = 0; Row < 3; ++Row) {
+            static_cast<TCourse*>(Courses->GetItem(Row))->Note1Id().SetAsInt(Grades[Row]);
+            static_cast<TCourse*>(Courses->GetItem(Row))->Student()->Geburtsdatum().SetAsDateTime(40611.0);
+        }
+    });
+    const QString Token = View->Subjects().Value(0, u"Token").toString();
+    const QString Expected = Path(QStringLiteral("Fächer - %1.xlsx").arg(Token));
+    QString Offered;
+    QTimer::singleShot(0, [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Offered = Dialog->selectedFiles().value(0);
+        static_cast<QDialog*>(Dialog)->accept();
+    });
+    Form->ExportToExcelCommand->trigger();
+    EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(Path(QStringLiteral("Fach.qvb7"))).absolutePath());
+    EXPECT_EQ(QFileInfo(Offered).completeBaseName(), QStringLiteral("Fächer - %1").arg(Token));
+    ASSERT_TRUE(QFileInfo::exists(Expected));
+    EXPECT_EQ(Opened.Urls, QList<QUrl>({QUrl::fromLocalFile(Expected)}));
+
+    const QList<ExportTest::TXlsxSheet> Sheets = ExportTest::ReadXlsx(Expected);
+    ASSERT_EQ(Sheets.size(), 1);
+    const auto Cell = [&](int Row, const QString& Header) {
+        for (int Column = 0; Sheets[0].Cells.contains({1, Column}); ++Column) {
+            if (Sheets[0].Cells.value({1, Column}).Text == Header) {
+                return Sheets[0].Cells.value({Row + 2, Column});
+            }
+        }
+        ADD_FAILURE() << "no column " << Header.toStdString();
+        return ExportTest::TXlsxCell();
+    };
+    using ExportTest::TXlsxCell;
+    // "1" is a number, "1+" the grade's text, "2,00" a number shown with its two decimals.
+    EXPECT_EQ(Cell(0, QStringLiteral("Note 1")).Kind, TXlsxCell::Numeric);
+    EXPECT_EQ(Cell(0, QStringLiteral("Note 1")).Number, 1.0);
+    EXPECT_EQ(Cell(1, QStringLiteral("Note 1")).Kind, TXlsxCell::String);
+    EXPECT_EQ(Cell(1, QStringLiteral("Note 1")).Text, u"1+");
+    EXPECT_EQ(Cell(2, QStringLiteral("Note 1")).Number, 2.0);
+    EXPECT_EQ(Cell(2, QStringLiteral("Note 1")).Format, u"0.00");
+    EXPECT_EQ(Cell(0, QStringLiteral("Geburtsdatum")).Kind, TXlsxCell::Date);
+    EXPECT_EQ(Cell(0, QStringLiteral("Geburtsdatum")).AsDate(), QDate(2011, 3, 9));
+    EXPECT_EQ(Cell(0, QStringLiteral("Klasse")).Kind, TXlsxCell::String);
+    EXPECT_EQ(Cell(0, QStringLiteral("Schnitt")).Kind, TXlsxCell::Numeric);
+}
+
+#include "fSubjectsView_test.moc"
+
+namespace {
+
+// Clicks the header of the courses grid's column as the teacher does.
+void ClickHeader(TKestrelGridView& Grid, int Column) {
+    Grid.scrollTo(Grid.model()->index(0, Column));
+    QHeaderView& Header = *Grid.horizontalHeader();
+    const QPoint At(Header.sectionViewportPosition(Column) + Header.sectionSize(Column) / 2,
+                    Header.height() / 2);
+    QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
+}
+
+// The column's cells by role, top to bottom.
+QVariantList ColumnValues(const QAbstractItemModel& Model, int Column, int Role) {
+    QVariantList Values;
+    for (int Row = 0; Row < Model.rowCount(); ++Row) {
+        Values << Model.index(Row, Column).data(Role);
+    }
+    return Values;
+}
+
+}  // namespace
+
+TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSortIsKept) {
+    Open(60, [](TMyAlbatrosProject& Project) {
+        // Names that sort differently by case, umlaut and byte order.
+        const char* const Names[] = {"müller", "Muller", "Mahler", "Zander", "Özdemir", "Obst"};
+        for (int Index = 0; Index < 6; ++Index) {
+            Project.Students()->Item(Index)->SetNachname(QString::fromUtf8(Names[Index]));
+        }
+    });
+    TKestrelGridView& Grid = *View->AchievementsGridView();
+    constexpr int LastnameColumn = 2;
+    ClickHeader(Grid, LastnameColumn);
+    QStringList Names;
+    for (const QVariant& Name : ColumnValues(Courses(), LastnameColumn, Qt::DisplayRole)) {
+        Names << Name.toString();
+    }
+    QCollator German(QLocale(QLocale::German, QLocale::Germany));
+    German.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList Expected = Names;
+    std::stable_sort(Expected.begin(), Expected.end(),
+                     [&](const QString& A, const QString& B) { return German.compare(A, B) < 0; });
+    EXPECT_EQ(Names, Expected);
+    for (const char16_t* Name : {u"Mahler", u"Muller", u"Obst", u"Özdemir", u"Zander"}) {
+        ASSERT_TRUE(Names.contains(QString::fromUtf16(Name))) << QString::fromUtf16(Name).toStdString();
+    }
+    EXPECT_LT(Names.indexOf(u"Mahler"), Names.indexOf(u"Muller"));
+    EXPECT_LT(Names.indexOf(u"Obst"), Names.indexOf(u"Özdemir"));
+    EXPECT_LT(Names.indexOf(u"Özdemir"), Names.indexOf(u"Zander"));
+
+    // A grade column sorts by the catalog's order ("1+" before "1" before "1-"), empty cells first.
+    const auto PlacesOf = [&] {
+        QList<int> Places;
+        for (const QVariant& Id : ColumnValues(Courses(), Note1Column, Qt::EditRole)) {
+            int Place = -1;
+            for (int Index = 0; !Id.isNull() && Index < Project().Noten()->Count(); ++Index) {
+                if (Project().Noten()->Item(Index)->AlbatrosId() == Id.toInt()) {
+                    Place = Index;
+                    break;
+                }
+            }
+            Places << Place;
+        }
+        return Places;
+    };
+    ClickHeader(Grid, Note1Column);
+    QList<int> Places = PlacesOf();
+    EXPECT_TRUE(std::is_sorted(Places.begin(), Places.end())) << Places.size();
+    EXPECT_GT(std::count_if(Places.begin(), Places.end(), [](int Place) { return Place >= 0; }), 2);
+    ClickHeader(Grid, Note1Column);
+    Places = PlacesOf();
+    EXPECT_TRUE(std::is_sorted(Places.rbegin(), Places.rend()));
+
+    // The next subject, another view and a new start keep it.
+    const auto SortedDescendingByNote1 = [&] {
+        const QList<int> Now = PlacesOf();
+        return Grid.horizontalHeader()->sortIndicatorSection() == Note1Column &&
+               Grid.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder &&
+               std::is_sorted(Now.rbegin(), Now.rend());
+    };
+    Form->GotoNext();
+    EXPECT_TRUE(SortedDescendingByNote1());
+    Form->ShowWelcome();
+    Form->ShowSubjects();
+    View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    EXPECT_TRUE([&] {
+        TKestrelGridView& Again = *View->AchievementsGridView();
+        return Again.horizontalHeader()->sortIndicatorSection() == Note1Column &&
+               Again.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+    }());
+    Stop();
+    Start({Path(QStringLiteral("Fach.qvb7"))});
+    Form->ShowSubjects();
+    View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
+    ASSERT_NE(View, nullptr);
+    TKestrelGridView& Restarted = *View->AchievementsGridView();
+    EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorSection(), Note1Column);
+    EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QList<int> AfterRestart = [&] {
+        QList<int> Result;
+        for (const QVariant& Key : ColumnValues(*Restarted.model(), Note1Column, KestrelGridSortRole)) {
+            Result << (Key.isNull() ? -1 : Key.toInt());
+        }
+        return Result;
+    }();
+    EXPECT_TRUE(std::is_sorted(AfterRestart.rbegin(), AfterRestart.rend()));
+    // Focused at the top of that order.
+    EXPECT_EQ(Restarted.currentIndex().row(), 0);
+}
+
+TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCountsOncePerChange) {
+    Open(120);
+    // The subject with the most classes.
+    int Best = 0;
+    int BestClasses = 0;
+    for (int Row = 0; Row < View->SubjectsGridView()->model()->rowCount(); ++Row) {
+        View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Row, 0));
+        if (View->ClassFilter()->count() > BestClasses) {
+            Best = Row;
+            BestClasses = View->ClassFilter()->count();
+        }
+    }
+    View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Best, 0));
+    ASSERT_GE(View->ClassFilter()->count(), 3) << "all classes and at least two";
+    EXPECT_EQ(View->ClassFilter()->itemText(0), u"Alle Klassen");
+    const int AllRows = Courses().rowCount();
+
+    QComboBox& Classes = *View->ClassFilter();
+    Classes.setFocus();
+    QTest::keyClick(&Classes, Qt::Key_Down);
+    const QString Token = Classes.currentText();
+    ASSERT_EQ(View->ClassToken(), Token);
+
+    // Counted from the file: the subject's courses of that class, their final grades and mean.
+    const TKestrelOwned<TKestrelDataList> Subject =
+        Project().CoursesBySubject(View->FocusedCourse()->SubjectId().Value());
+    int Expected = 0;
+    QList<TGradeSample> Samples;
+    for (int Index = 0; Index < Subject->Count(); ++Index) {
+        const auto* Course = static_cast<const TCourse*>(Subject->GetItem(Index));
+        const TClass* Class =
+            Course->Student() ? Project().Classes()->Find(Course->Student()->ClassId().Value()) : nullptr;
+        if (Class != nullptr && Class->Token() == Token) {
+            ++Expected;
+        }
+    }
+    EXPECT_EQ(Courses().rowCount(), Expected);
+    EXPECT_LT(Courses().rowCount(), AllRows);
+    for (int Row = 0; Row < Courses().rowCount(); ++Row) {
+        EXPECT_EQ(Courses().index(Row, ClassColumn).data().toString(), Token) << Row;
+    }
+    EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Expected));
+    TGradeChart& Chart = *View->GradeChart();
+    const int Column = Chart.Column();
+    ASSERT_GE(Column, 0);
+    const QString Name = Courses().headerData(Column, Qt::Horizontal, Qt::UserRole).toString();
+    for (int Index = 0; Index < Subject->Count(); ++Index) {
+        const auto* Course = static_cast<const TCourse*>(Subject->GetItem(Index));
+        const TClass* Class =
+            Course->Student() ? Project().Classes()->Find(Course->Student()->ClassId().Value()) : nullptr;
+        if (Class == nullptr || Class->Token() != Token) {
+            continue;
+        }
+        const TMyAlbatrosInteger& Grade =
+            Name.endsWith(u"endnote1") ? Course->Endnote1Id() : Course->Note1Id();
+        const double Factor =
+            Course->Faktor().IsNull() || Course->Faktor().AsFloat() <= 0 ? 1.0 : Course->Faktor().AsFloat();
+        Samples.append({Grade.IsNull() ? -1 : Grade.AsInt(), Factor});
+    }
+    ASSERT_TRUE(Name.endsWith(u"note1")) << Name.toStdString();
+    const TGradeDistribution Direct = GradeDistribution(*Project().Noten(), Samples);
+    EXPECT_EQ(Chart.Distribution().Total, Direct.Total);
+    if (Direct.HasMean) {
+        EXPECT_EQ(Chart.AverageText(),
+                  QStringLiteral("Schnitt der Klasse %1: %2").arg(Token, GradeNumberText(Direct.Mean)));
+    }
+
+    // The grade type filter narrows further; each switch counts the chart once.
+    const int Before = Chart.RecountCount();
+    Filter().setCurrentIndex(Filter().findData(0));
+    QCoreApplication::processEvents();
+    EXPECT_LE(Chart.RecountCount() - Before, 1);
+    Filter().setCurrentIndex(Filter().findData(-1));
+    QCoreApplication::processEvents();
+
+    // "Alle Klassen" shows every row again, the mean named for all.
+    QTest::keyClick(&Classes, Qt::Key_Home);
+    EXPECT_EQ(View->ClassToken(), QString());
+    EXPECT_EQ(Courses().rowCount(), AllRows);
+    if (Chart.Distribution().HasMean) {
+        EXPECT_TRUE(Chart.AverageText().startsWith(u"Schnitt aller Klassen: "))
+            << Chart.AverageText().toStdString();
+    }
 }

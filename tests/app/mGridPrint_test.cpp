@@ -8,12 +8,25 @@
 #include "uProject.h"
 #include "uSampleData.h"
 #include "uStudents.h"
+#include "uTablePrintLayout.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,17 +66,109 @@ protected:
 
 }  // namespace
 
-TEST(PrintDocument, ShowsTitleDateCaptionsAndCellsAsPlainText) {
+namespace {
+
+// A list of Rows rows with a long assessment in every third.
+TExportTable LongList(int Rows) {
     TExportTable Table;
-    Table.Title = u"Lehrkraft: Müller   Zeitraum: 1. Hj."_s;
-    Table.Headers = {u"Kurs"_s, u"Note 1"_s};
-    Table.Rows = {{u"D<b>1</b>"_s, 2.5}, {u"M & Co"_s, QVariant()}};
-    const std::unique_ptr<QTextDocument> Document = TablePrintDocument(Table, QDate(2026, 12, 18));
-    const QString Text = Document->toPlainText();
-    for (const QString& Expected : {u"Lehrkraft: Müller   Zeitraum: 1. Hj."_s, u"Stand: 18.12.2026"_s,
-                                    u"Kurs"_s, u"Note 1"_s, u"D<b>1</b>"_s, u"2,5"_s, u"M & Co"_s}) {
-        EXPECT_TRUE(Text.contains(Expected)) << Expected.toStdString();
+    Table.Title = u"Lehrkraft: Müller   Zeitraum: 1. Hj.   Fach: D"_s;
+    Table.Headers = {u"Nachname"_s, u"Vorname"_s, u"Halbjahresnote"_s, u"Beurteilung"_s, u"Faktor"_s};
+    for (int Row = 0; Row < Rows; ++Row) {
+        Table.Rows << QVariantList{u"Nachname%1"_s.arg(Row), u"Anna"_s, Row % 6 + 1,
+                                   Row % 3 == 0
+                                       ? u"Arbeitet stets sorgfältig und zuverlässig mit, "
+                                         u"beteiligt sich rege am Unterricht und hilft anderen."_s.repeated(2)
+                                       : QVariant(),
+                                   1.5};
     }
+    return Table;
+}
+
+QString PdfPageText(const QString& FileName, int Page) {
+    QProcess Tool;
+    Tool.start(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, QString::number(Page), u"-l"_s, QString::number(Page),
+                                FileName, u"-"_s});
+    if (!Tool.waitForFinished(30000) || Tool.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(Tool.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(TablePrintLayout, RowsAreNeverSplitNoWordIsBrokenAndWideListsGoLandscape) {
+    const TExportTable Table = LongList(300);
+    QBuffer Sink;
+    Sink.open(QIODevice::WriteOnly);
+    QPdfWriter Writer(&Sink);
+    Writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    const TTablePrintLayout Layout(Table, QDate(2026, 12, 18), Writer);
+    // Every row on exactly one page, in order.
+    QList<int> Rows;
+    for (int Page = 0; Page < Layout.PageCount(); ++Page) {
+        const QList<int> OnPage = Layout.RowsOfPage(Page);
+        ASSERT_FALSE(OnPage.isEmpty()) << Page;
+        Rows << OnPage;
+    }
+    QList<int> Expected(300);
+    std::iota(Expected.begin(), Expected.end(), 0);
+    EXPECT_EQ(Rows, Expected);
+    EXPECT_LE(Layout.PageCount(), 15);
+    // No column narrower than its longest word ("zuverlässig", "Halbjahresnote").
+    QFont Font;
+    Font.setPointSizeF(8);
+    const QFontMetricsF Metrics(Font, &Writer);
+    EXPECT_GT(Layout.ColumnWidths()[3], Metrics.horizontalAdvance(u"zuverlässig"_s));
+    QFont Bold = Font;
+    Bold.setBold(true);
+    EXPECT_GT(Layout.ColumnWidths()[2], QFontMetricsF(Bold, &Writer).horizontalAdvance(u"Halbjahresnote"_s));
+    qreal Total = 0;
+    for (const qreal Width : Layout.ColumnWidths()) {
+        Total += Width;
+    }
+    EXPECT_LE(Total, Writer.pageLayout().paintRectPixels(Writer.logicalDpiX()).width() + 1);
+
+    TExportTable Narrow;
+    Narrow.Headers = {u"Fach"_s, u"Note"_s};
+    Narrow.Rows = {{u"D"_s, 2}};
+    EXPECT_FALSE(TTablePrintLayout::WantsLandscape(Narrow));
+    TExportTable Wide = Narrow;
+    for (int Column = 0; Column < 20; ++Column) {
+        Wide.Headers << u"Zusatznote %1"_s.arg(Column);
+        Wide.Rows[0] << 3;
+    }
+    EXPECT_TRUE(TTablePrintLayout::WantsLandscape(Wide));
+}
+
+TEST_F(Printing, AListAsPdfHasTheHeaderAndPageNumbersOnEveryPageAndCanBeStopped) {
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    TExportTable Table = LongList(120);
+    Table.Rows[0][0] = u"D<b>1</b> & Co"_s;
+    const QString Pdf = Path(u"Lang.pdf"_s);
+    QList<int> Told;
+    ASSERT_TRUE(WriteTablePdf(Table, QDate(2026, 12, 18), Pdf, [&](int Page, int Pages) {
+        Told << Page;
+        return Page <= Pages;
+    }));
+    ASSERT_GE(Told.size(), 2);
+    for (int Page = 1; Page <= Told.size(); ++Page) {
+        const QString Text = PdfPageText(Pdf, Page).simplified();
+        EXPECT_TRUE(Text.contains(Table.Title.simplified())) << Page << Text.left(400).toStdString();
+        EXPECT_TRUE(Text.contains(u"Stand: 18.12.2026"_s)) << Page;
+        EXPECT_TRUE(Text.contains(u"Halbjahresnote"_s)) << Page;
+        EXPECT_TRUE(Text.contains(u"Seite %1 von %2"_s.arg(Page).arg(Told.size()))) << Page;
+    }
+    const QString First = PdfPageText(Pdf, 1);
+    EXPECT_TRUE(First.contains(u"D<b>1</b> &"_s));
+    EXPECT_TRUE(First.contains(u"1,5"_s));
+
+    // Stopped after the first page: no file.
+    const QString Stopped = Path(u"Abgebrochen.pdf"_s);
+    EXPECT_FALSE(WriteTablePdf(Table, QDate(2026, 12, 18), Stopped, [](int, int) { return false; }));
+    EXPECT_FALSE(QFile::exists(Stopped));
 }
 
 TEST_F(Printing, TheCurrentListAsPdfHasTheHeaderAndTheRowsAndConvertsToAPicture) {
@@ -124,10 +229,40 @@ TEST_F(Printing, AStudentsTextsAsPdfHoldTheAssessmentsAndCommentsInOrder) {
     Prompts->SaveFileNames.push_back(Pdf);
     Form->StudentTextsPdfCommand->trigger();
     ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
+    // The whole class, each student from a new page.
+    const QList<const TStudent*> Class = View->StudentsOfClass(View->CurrentStudent()->ClassId());
+    ASSERT_GE(Class.size(), 2);
+    EXPECT_TRUE(PdfPageText(Pdf, 2).contains(Class[1]->Nachname())) << PdfPageText(Pdf, 2).toStdString();
     const QString Text = PdfText(Pdf).simplified();
     EXPECT_TRUE(Text.contains(u"Zeugnisbeurteilungen"_s)) << Text.toStdString();
     EXPECT_TRUE(Text.contains(u"Arbeitet <stets> sorgfältig & genau."_s)) << Text.toStdString();
     const qsizetype First = Text.indexOf(u"Erste Bemerkung."_s);
     ASSERT_GE(First, 0) << Text.toStdString();
     EXPECT_LT(First, Text.indexOf(u"Zweite Bemerkung."_s));
+}
+
+TEST_F(Printing, PrintingStartsFromAPreviewOfThePages) {
+    Open();
+    int Pages = 0;
+    QString Title;
+    QTimer::singleShot(0, [&] {
+        auto* Preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Preview, nullptr);
+        Title = Preview->windowTitle();
+        if (auto* Widget = Preview->findChild<QPrintPreviewWidget*>()) {
+            Pages = Widget->pageCount();
+        }
+        Preview->reject();
+    });
+    // The ribbon's button, as the teacher clicks it.
+    QToolButton* Button = nullptr;
+    for (QToolButton* Candidate : Form->findChildren<QToolButton*>()) {
+        if (Candidate->defaultAction() == Form->PrintCommand && Candidate->isVisible()) {
+            Button = Candidate;
+        }
+    }
+    ASSERT_NE(Button, nullptr);
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_EQ(Title, u"Druckvorschau"_s);
+    EXPECT_EQ(Pages, 1);
 }

@@ -97,7 +97,7 @@ TEST_F(GradeChart, BarsEqualADirectCountAndFollowAnEdit) {
     ASSERT_TRUE(Grid->model()->setData(Cell, Other->AlbatrosId()));
     EXPECT_EQ(ChartCount().value(Other->AlbatrosId()), Before + 1);
     EXPECT_EQ(ChartCount(), DirectCount());
-    EXPECT_TRUE(Chart.AverageText().startsWith(u"Schnitt der Klasse: "_s));
+    EXPECT_TRUE(Chart.AverageText().startsWith(u"Schnitt aller Klassen: "_s));
 
     // Another grade column chosen in the grid is counted instead.
     const int Note1 = Grid->ColumnByName(u"col_subject_course_note1"_s);

@@ -123,13 +123,6 @@ TEST_F(Undo, TheModifiedFlagIsCleanExactlyAtTheSavedState) {
     EXPECT_TRUE(CurrentProject()->Modified());
     Form->RedoCommand->trigger();
     EXPECT_FALSE(CurrentProject()->Modified());
-
-    // A change no step takes back keeps the project modified whatever is undone.
-    CurrentProject()->Students()->Item(0)->AddCertificateComment(1, QString(), QStringLiteral("Neu"));
-    NoteChangeOutsideUndo();
-    EditGrade(0);
-    Form->UndoCommand->trigger();
-    EXPECT_TRUE(CurrentProject()->Modified());
 }
 
 TEST_F(Undo, ABatchAssignmentIsOneStep) {

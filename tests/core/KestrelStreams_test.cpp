@@ -43,3 +43,18 @@ TEST(KestrelStream, CopyFromWholeSourceWhenCountIsZero) {
     Source.SetPosition(2);
     EXPECT_THROW(Target.CopyFrom(Source, 9), EKestrelReaderError);
 }
+
+// A rendered document goes into an empty memory stream without a copy; anywhere else it is written.
+TEST(KestrelMemoryStreamBytes, AnEmptyStreamTakesTheBlockOver) {
+    QByteArray Block("document");
+    const char* Where = Block.constData();
+    TKestrelMemoryStream Empty;
+    Empty.WriteBytes(std::move(Block));
+    EXPECT_EQ(Empty.Memory(), Where);
+    EXPECT_EQ(Empty.Bytes(), "document");
+    EXPECT_EQ(Empty.GetPosition(), 8);
+    TKestrelMemoryStream Holding(QByteArray("head:"));
+    Holding.Seek(0, TKestrelSeekOrigin::soEnd);
+    Holding.WriteBytes(QByteArray("tail"));
+    EXPECT_EQ(Holding.Bytes(), "head:tail");
+}

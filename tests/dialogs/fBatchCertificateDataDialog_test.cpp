@@ -2,7 +2,6 @@
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
-#include "KestrelVariant.h"
 #include "KestrelEditors.h"
 #include "KestrelVariant.h"
 #include "mLookup.h"
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -131,6 +131,19 @@ TEST_F(TBatchDialogTest, TheClassColumnShowsTheClassToken) {
     const TClass* Class = FProject->Classes()->Find(StudentAt(0).ClassId().Value());
     ASSERT_NE(Class, nullptr);
     EXPECT_EQ(Grid.index(0, Column).data().toString(), Class->Token());
+}
+
+// The program's locale is German; the system's (LANG=C.UTF-8 and others) has no say.
+TEST_F(TBatchDialogTest, TheBirthDateColumnShowsDatesAsEveryOtherListDoes) {
+    const QLocale Old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto Restore = qScopeGuard([&] { QLocale::setDefault(Old); });
+    StudentAt(0).Geburtsdatum().SetAsDateTime(40476.0);
+    const auto Dialog = CreateDialog();
+    const QAbstractItemModel& Grid = *Dialog->StudentsGrid()->model();
+    const int Column = KestrelFieldColumn(Grid, QStringLiteral("Geburtsdatum"));
+    ASSERT_GE(Column, 0);
+    EXPECT_EQ(Grid.index(0, Column).data().toString(), u"25.10.2010");
 }
 
 TEST_F(TBatchDialogTest, NextNeedsASelectedStudentAndFinishATickedField) {

@@ -13,13 +13,15 @@ struct TFuzzTarget {
 };
 
 // Test names and messages show the target's name instead of its bytes.
-void PrintTo(const TFuzzTarget& Target, std::ostream* Out) { *Out << Target.Name; }
+void PrintTo(const TFuzzTarget& Target, std::ostream* Out) {
+    *Out << Target.Name;
+}
 
 const TFuzzTarget Targets[] = {
     {"BinaryProject", FuzzTargets::BinaryProject},       {"XmlProject", FuzzTargets::XmlProject},
     {"JsonProject", FuzzTargets::JsonProject},           {"EncryptedProject", FuzzTargets::EncryptedProject},
     {"OptionsFile", FuzzTargets::OptionsFile},           {"XmlPreferences", FuzzTargets::XmlPreferences},
-    {"LogConfiguration", FuzzTargets::LogConfiguration},
+    {"LogConfiguration", FuzzTargets::LogConfiguration}, {"XmlParser", FuzzTargets::XmlParser},
 };
 
 QStringList InputsOf(const QString& Folder) {

@@ -20,6 +20,8 @@ struct TXlsxCell {
     enum TKind { String, Numeric, Date } Kind = String;
     QString Text;
     double Number = 0.0;
+    // The number format's code ("0.00", "dd.mm.yyyy"); empty for the general one.
+    QString Format;
 
     QDate AsDate() const { return QDate(1899, 12, 30).addDays(static_cast<qint64>(Number)); }
 };
@@ -79,7 +81,8 @@ inline QList<TXlsxSheet> ReadXlsx(const QString& File) {
     }
     // The number format of each cell style, to tell dates from numbers.
     const pugi::xml_document Styles = ParseXml(ZipMember(File, QStringLiteral("xl/styles.xml")));
-    QMap<int, QString> Formats;
+    // Excel's own numbered formats need no entry of their own.
+    QMap<int, QString> Formats{{1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}};
     for (const pugi::xml_node& Format : Styles.child("styleSheet").child("numFmts").children("numFmt")) {
         Formats[Format.attribute("numFmtId").as_int()] = Utf(Format.attribute("formatCode").value());
     }
@@ -118,8 +121,8 @@ inline QList<TXlsxSheet> ReadXlsx(const QString& File) {
                     Cell.Text = ItemText(C.child("is"));
                 } else if (Type.isEmpty() || Type == u"n") {
                     Cell.Number = C.child("v").text().as_double();
-                    const QString Format = Formats.value(StyleFormats.value(C.attribute("s").as_int()));
-                    Cell.Kind = Format.contains(u"yy") ? TXlsxCell::Date : TXlsxCell::Numeric;
+                    Cell.Format = Formats.value(StyleFormats.value(C.attribute("s").as_int()));
+                    Cell.Kind = Cell.Format.contains(u"yy") ? TXlsxCell::Date : TXlsxCell::Numeric;
                 } else {
                     Cell.Text = QStringLiteral("<t=%1>").arg(Type);
                 }

@@ -64,7 +64,7 @@ void ExpectXlsxHolds(const TXlsxSheet& Sheet, const TExportTable& Table) {
                 EXPECT_EQ(Cell.Text, Displayed(Expected));
             } else {
                 EXPECT_EQ(Cell.Kind, TXlsxCell::Numeric);
-                EXPECT_DOUBLE_EQ(Cell.Number, Expected.toDouble());
+                EXPECT_DOUBLE_EQ(Cell.Number, ExportNumber(Expected));
             }
         }
     }
@@ -111,6 +111,47 @@ TEST(uExportHtml, CellsShowGermanNumbersAndDates) {
     EXPECT_EQ(ExportCellText(1234.25), u"1234,25");
     EXPECT_EQ(ExportCellText(QDate(2011, 3, 9)), u"09.03.2011");
     EXPECT_EQ(ExportCellText(QVariant()), u"");
+    EXPECT_EQ(ExportCellText(QVariant::fromValue(TExportDecimal{3.0, 2})), u"3,00");
+}
+
+TEST(uExportHtml, NumbersAreRightAlignedByThePagesNumberStyle) {
+    const TExportTable Table{u"D"_qs,
+                             u"Fach: D"_qs,
+                             {u"Note"_qs, u"Text"_qs},
+                             {{QVariant::fromValue(TExportDecimal{3.0, 2}), u"2+"_qs}, {15, QVariant()}}};
+    const QString Page = QString::fromUtf8(HtmlDocument({Table}));
+    EXPECT_TRUE(Page.contains(u"td.num{text-align:right}"_qs));
+    EXPECT_TRUE(Page.contains(u"<td class=\"num\">3,00</td><td>2+</td>"_qs)) << Page.toStdString();
+    EXPECT_TRUE(Page.contains(u"<td class=\"num\">15</td>"_qs));
+}
+
+TEST(uExportTables, ShownTextsThatAreGermanNumbersBecomeNumbersWithTheirDecimals) {
+    const struct {
+        const char* Shown;
+        QVariant Cell;
+    } Cases[] = {
+        {"2", 2},
+        {"15", 15},
+        {"0", 0},
+        {"3,00", QVariant::fromValue(TExportDecimal{3.0, 2})},
+        {"2,5", QVariant::fromValue(TExportDecimal{2.5, 1})},
+        {"-1", -1},
+        // Grades with a tendency, words and what only looks like a number stay texts.
+        {"2+", "2+"},
+        {"1-", "1-"},
+        {"ab", "ab"},
+        {"1.000", "1.000"},
+        {"1,", "1,"},
+        {"", QVariant()},
+    };
+    for (const auto& Case : Cases) {
+        const QVariant Cell = ExportShownCell(QString::fromUtf8(Case.Shown));
+        EXPECT_EQ(Cell, Case.Cell) << Case.Shown;
+        EXPECT_EQ(Cell.metaType(), Case.Cell.metaType()) << Case.Shown;
+    }
+    EXPECT_TRUE(IsExportNumber(QVariant::fromValue(TExportDecimal{3.0, 2})));
+    EXPECT_EQ(ExportDecimals(QVariant::fromValue(TExportDecimal{3.0, 2})), 2);
+    EXPECT_EQ(ExportDecimals(2.5), -1);
 }
 
 TEST_F(ExportFiles, XlsxKeepsTextsNumbersAndDatesApartAndFreezesTheCaptions) {

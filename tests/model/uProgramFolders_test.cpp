@@ -94,6 +94,14 @@ TEST(uProgramFolders, ThePassPhraseComesFromTheEnvironmentBeforeTheInstalledSett
     EXPECT_TRUE(MachineSetting(QString::fromUtf16(MyAlbatrosKey), "Unbekannt").isEmpty());
 }
 
+#ifndef _WIN32
+TEST(uProgramFolders, ALocalBuildsSettingsComeBeforeThoseOfThePackage) {
+    EXPECT_EQ(ProgramFoldersDetail::ConfigFiles(),
+              QStringList({ProgramFoldersDetail::ProgramFolder() + "/MyAlbatros.conf",
+                           "/etc/myalbatros/MyAlbatros.conf"}));
+}
+#endif
+
 TEST(uTools, FileExecuteFailsSilently) {
     // Without a search path not even the opener can start.
     const TEnvironment NoPath("PATH", "");

@@ -243,7 +243,9 @@ TEST_F(ProjectFileTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
     TProject Project = Loaded("a.qvbx");
     Project->SetTeacherName("Neu");
     Project->SetModified(true);
-    EXPECT_ANY_THROW(Project->SaveFile(Path("fehlt/b.qvbx")));
+    // A file where the folder would have to be made.
+    Saved("belegt.qvbx");
+    EXPECT_ANY_THROW(Project->SaveFile(Path("belegt.qvbx/b.qvbx")));
     EXPECT_TRUE(Project->Modified());
     EXPECT_EQ(Project->FileName(), Path("a.qvbx"));
     EXPECT_TRUE(Project->HoldsExclusiveLock());
@@ -256,16 +258,23 @@ TEST_F(ProjectFileTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
 
 TEST_F(ProjectFileTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
     // A folder of the target's name cannot be replaced by a file.
-    for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
-        ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
-        const QByteArray Bytes = Saved("a.qvbx");
-        TProject Project = Loaded("a.qvbx");
-        Project->SetModified(true);
-        EXPECT_ANY_THROW(Project->SaveFile(Path(Target))) << Target;
-        EXPECT_TRUE(Project->Modified()) << Target;
-        EXPECT_EQ(Project->FileName(), Path("a.qvbx")) << Target;
-        EXPECT_TRUE(Project->HoldsExclusiveLock()) << Target;
-        EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes) << Target;
+    for (const char* Source : {"a.qvbx", "a.qvb7", "a.qvbxr"}) {
+        for (const char* Target : {"ordner.qvb7", "ordner.qvbxr", "ordner.qvbx"}) {
+            SCOPED_TRACE(std::string(Source) + " -> " + Target);
+            ASSERT_TRUE(QDir(FDir.path()).mkpath(Path(Target)));
+            const QByteArray Bytes = Saved(Source);
+            TProject Project = Loaded(Source);
+            Project->SetModified(true);
+            EXPECT_ANY_THROW(Project->SaveFile(Path(Target)));
+            EXPECT_TRUE(Project->Modified());
+            EXPECT_EQ(Project->FileName(), Path(Source));
+            // The file is still held against other programs.
+            EXPECT_TRUE(Project->HoldsExclusiveLock() || Project->FileIsOpen());
+            EXPECT_THROW(TKestrelFileStream(Path(Source), TKestrelFileOpenMode::fomOpenRead,
+                                            TKestrelFileAccessMode::famShareDenyNone),
+                         EKestrelFileHandleError);
+            EXPECT_EQ(FileBytes(Path(Source)), Bytes);
+        }
     }
 }
 
@@ -398,5 +407,50 @@ TEST(uProject, DecryptedContentMustStartAsXml) {
             EXPECT_THROW(DecryptProjectXml(Encrypted, "x.qvbx"), EMyAlbatrosError)
                 << Case.Plain.toHex().constData();
         }
+    }
+}
+
+#ifndef _WIN32
+// Every kind makes the folders it is saved into, and what died saves left beside a file goes when
+// the file is next opened.
+TEST_F(ProjectFileTest, EveryKindMakesItsFolderAndOpeningRemovesStaleCopies) {
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Name = QStringLiteral("neu/%1/Lehrer.%1").arg(QString::fromLatin1(Kind));
+        const QByteArray Bytes = Saved(Name);
+        EXPECT_FALSE(Bytes.isEmpty());
+        const QString Folder = QFileInfo(Path(Name)).absolutePath();
+        for (const QString& Stale :
+             {QStringLiteral(".Lehrer.%1.dead1.tmp"), QStringLiteral(".Lehrer.%1.bak.dead2.tmp")}) {
+            QFile File(QDir(Folder).filePath(Stale.arg(QString::fromLatin1(Kind))));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("halb");
+        }
+        const TProject Project = Loaded(Name);
+        EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(Name).fileName()});
+    }
+}
+#endif
+
+// Opened only to be looked at, a file is held for reading: others may read it meanwhile, nobody write.
+TEST_F(ProjectFileTest, AFileOpenedReadOnlyStaysReadableButNotWritableForOthers) {
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Name = QStringLiteral("Lehrer.%1").arg(QString::fromLatin1(Kind));
+        const QByteArray Bytes = Saved(Name);
+        TProject Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Path(Name), TProjectOpenAccess::poaReadOnly);
+        EXPECT_TRUE(Project->IsReadOnly());
+        EXPECT_NO_THROW(TKestrelFileStream(Path(Name), TKestrelFileOpenMode::fomOpenRead,
+                                           TKestrelFileAccessMode::famShareDenyWrite));
+        EXPECT_THROW(TKestrelFileStream(Path(Name), TKestrelFileOpenMode::fomOpenReadWrite,
+                                        TKestrelFileAccessMode::famShareDenyNone),
+                     EKestrelFileHandleError);
+        // Saved under another name (as "Speichern unter" does), the project is the new file's, to be edited.
+        Project->SetFileName(Path(QStringLiteral("Kopie.%1").arg(QString::fromLatin1(Kind))));
+        Project->SaveFile(QString());
+        EXPECT_FALSE(Project->IsReadOnly());
+        EXPECT_EQ(FileBytes(Path(Name)), Bytes);
     }
 }

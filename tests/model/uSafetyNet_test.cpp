@@ -66,14 +66,16 @@ protected:
 
 }  // namespace
 
-// Each save keeps what the one before wrote, readable by the user alone; a new file is the user's
-// alone too, an existing one keeps its permissions.
-TEST_P(SafetyNet, ABackupHoldsThePreviousSaveAndFilesStayPrivate) {
+// Each save keeps what the one before wrote, readable by whoever may read the file; a new file gets
+// the user's umask, an existing one keeps its permissions.
+TEST_P(SafetyNet, ABackupHoldsThePreviousSaveWithTheFilesPermissions) {
+    const mode_t Umask = ::umask(027);
     TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
     SaveAs(*Project, FName);
+    ::umask(Umask);
     EXPECT_FALSE(QFileInfo::exists(BackupFileName(FName)));
-    EXPECT_EQ(Mode(FName), 0600u);
-    ::chmod(QFile::encodeName(FName).constData(), 0640);
+    EXPECT_EQ(Mode(FName), 0640u);
+    ::chmod(QFile::encodeName(FName).constData(), 0604);
 
     QByteArray Previous = Bytes(FName);
     for (const char* Description : {"erste Änderung", "zweite Änderung"}) {
@@ -82,8 +84,8 @@ TEST_P(SafetyNet, ABackupHoldsThePreviousSaveAndFilesStayPrivate) {
         EXPECT_FALSE(Project->BackupFailed());
         EXPECT_EQ(Bytes(BackupFileName(FName)), Previous) << Description;
         EXPECT_NE(Bytes(FName), Previous);
-        EXPECT_EQ(Mode(BackupFileName(FName)), 0600u);
-        EXPECT_EQ(Mode(FName), 0640u);
+        EXPECT_EQ(Mode(BackupFileName(FName)), 0604u);
+        EXPECT_EQ(Mode(FName), 0604u);
         Previous = Bytes(FName);
     }
     // Only the file and its backup: nothing of the saves is left beside them.
@@ -103,9 +105,9 @@ TEST_P(SafetyNet, ABackupThatCannotBeWrittenDoesNotStopTheSave) {
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-// The copy is of the file's own kind (an encrypted file's copy encrypted the same way), private,
-// and read back as the project's data; it goes with Remove.
-TEST_P(SafetyNet, TheRecoveryCopyHoldsTheProjectInTheFilesKind) {
+// The copy is of the binary kind whatever the file's kind (the quickest to render), private, and
+// read back as the project's data into a project that keeps the file it holds; it goes with Remove.
+TEST_P(SafetyNet, TheRecoveryCopyHoldsTheProjectInTheBinaryKind) {
     TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
     SaveAs(*Project, FName);
     Project->SetDescription(QStringLiteral("ungespeichert"));
@@ -116,13 +118,18 @@ TEST_P(SafetyNet, TheRecoveryCopyHoldsTheProjectInTheFilesKind) {
     ASSERT_TRUE(Info);
     EXPECT_EQ(Info->OriginalFileName, FName);
     EXPECT_EQ(Info->SavedAt, QDateTime(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC));
-    EXPECT_EQ(ProjectFileKind(Info->CopyFileName), ProjectFileKind(FName));
-    EXPECT_EQ(Bytes(Info->CopyFileName), Project->FileContent(ProjectFileKind(FName)));
+    EXPECT_EQ(ProjectFileKind(Info->CopyFileName), TProjectFileKind::pfkBinary);
+    EXPECT_EQ(Bytes(Info->CopyFileName), Project->FileContent(TProjectFileKind::pfkBinary));
     EXPECT_EQ(Mode(Info->CopyFileName), 0600u);
     EXPECT_EQ(Mode(Store.Folder()), 0700u);
     TKestrelOwned<TMyAlbatrosProject> Restored = KestrelMakeOwned<TMyAlbatrosProject>();
-    Restored->LoadFile(Info->CopyFileName);
+    Project.reset();
+    Restored->LoadFile(FName);
+    TRecoveryStore::ReadInto(*Restored, *Info);
     EXPECT_EQ(Restored->Description(), QStringLiteral("ungespeichert"));
+    EXPECT_EQ(Restored->FileName(), FName);
+    // The teacher's file stays held by the restored project.
+    EXPECT_TRUE(Restored->FileIsOpen() || Restored->HoldsExclusiveLock());
     Restored.reset();
 
     Store.Remove();
@@ -143,8 +150,6 @@ TEST(RecoveryStore, ASidecarThatIsNotWholeOrPointsElsewhereOffersNothing) {
         "{\"FileName\":\"/s/Lehrer.qvb7\",\"Copy\":\"recovery.qvb7\"}",
         "{\"FileName\":\"/s/Lehrer.qvb7\",\"Copy\":\"../"
         "outside.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
-        "{\"FileName\":\"/s/"
-        "Lehrer.qvbx\",\"Copy\":\"recovery.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
         "{\"FileName\":\"/s/"
         "Lehrer.qvb7\",\"Copy\":\"recovery.qvb\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
     };

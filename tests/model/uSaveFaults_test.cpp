@@ -19,6 +19,14 @@
 
 #include <memory>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace ProjectTest;
 
 namespace {
@@ -37,6 +45,8 @@ public:
     virtual bool Modified() const { return true; }
     // Whether the document keeps its file open against other writers.
     virtual bool HoldsFile() const { return false; }
+    // Whether the file is one of the program's own (for the user alone) rather than a teacher's.
+    virtual bool IsPrivate() const { return true; }
 };
 
 QString Round(int Round) {
@@ -61,10 +71,22 @@ public:
     QString FileName() const override { return FProject->FileName(); }
     bool Modified() const override { return FProject->Modified(); }
     bool HoldsFile() const override { return true; }
+    bool IsPrivate() const override { return false; }
 
 private:
     TKestrelOwned<TMyAlbatrosProject> FProject;
 };
+
+#ifndef _WIN32
+// A teacher data file with a second name: its saves write into the file itself, after a backup.
+class TLinkedProjectDocument : public TProjectDocument {
+public:
+    explicit TLinkedProjectDocument(const QString& AFileName) : TProjectDocument(AFileName) {
+        ::link(QFile::encodeName(AFileName).constData(),
+               QFile::encodeName(AFileName + QStringLiteral(".link")).constData());
+    }
+};
+#endif
 
 class TOptionsDocument : public TSavedDocument {
 public:
@@ -114,6 +136,11 @@ std::unique_ptr<TSavedDocument> MakeDocument(const QString& Kind, const QString&
     if (Kind == u"opt") {
         return std::make_unique<TOptionsDocument>(Folder);
     }
+#ifndef _WIN32
+    if (Kind == u"linked") {
+        return std::make_unique<TLinkedProjectDocument>(Folder + QStringLiteral("/Lehrer.qvb7"));
+    }
+#endif
     if (Kind == u"pref") {
         return std::make_unique<TPreferencesDocument>(Folder + QStringLiteral("/Einstellungen.pref"));
     }
@@ -202,22 +229,33 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     EXPECT_EQ(OthersCanWrite(Name), !Document->HoldsFile());
 }
 
-// What the program creates is readable by the user alone; a file that exists keeps its permissions.
-TEST_P(SaveFaults, ANewFileIsTheUsersAloneAndAnExistingOneKeepsItsPermissions) {
+#ifndef _WIN32
+// The program's own files are readable by the user alone, a teacher data file as the umask says; a
+// file that exists keeps its permissions.
+TEST_P(SaveFaults, ANewFileGetsItsKindsPermissionsAndAnExistingOneKeepsThem) {
+    const mode_t Umask = ::umask(022);
     const std::unique_ptr<TSavedDocument> Document =
         MakeDocument(QString::fromLatin1(GetParam()), FDir.path());
+    ::umask(Umask);
     const QString Name = Document->FileName();
     // The owner's and the group's and others' bits; the running user's repeat the owner's.
     const auto Permissions = [&Name] { return QFile::permissions(Name) & ~QFileDevice::Permissions(0x0F00); };
-    EXPECT_EQ(Permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QFileDevice::Permissions Shared =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(Name, Shared));
+    const QFileDevice::Permissions Private = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions Shared = Private | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_EQ(Permissions(), Document->IsPrivate() ? Private : Shared);
+    const QFileDevice::Permissions Changed = Private | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(Name, Changed));
     Document->Change(1);
     Document->Save();
-    EXPECT_EQ(Permissions(), Shared);
+    EXPECT_EQ(Permissions(), Changed);
 }
+#endif
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaults,
-                         testing::Values("qvb7", "qvb", "qvbxr", "qvbx", "opt", "pref"),
+const char* const SavedKinds[] = {"qvb7",  "qvb", "qvbxr", "qvbx", "opt", "pref",
+#ifndef _WIN32
+                                  "linked"
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaults, testing::ValuesIn(SavedKinds),
                          [](const testing::TestParamInfo<const char*>& Info) { return Info.param; });

@@ -180,7 +180,9 @@ TEST_F(SaveObstacles, AFullDiskKeepsTheOldFileAndSaysSo) {
             Facts = SaveAgainstObstacle(FileIn(Where, Kind), FileSizeLimit());
             ExpectOldFileKept(Facts, FileIn(Where, Kind), QString());
         } else {
-            ExpectOldFileKept(Facts, FileIn(Where, Kind), DiskFull);
+            ExpectOldFileKept(
+                Facts, FileIn(Where, Kind),
+                FormatResString(KestrelDataStorageConsts::SFileError, {FileIn(Where, Kind), DiskFull}));
         }
     }
 }
@@ -190,16 +192,38 @@ TEST_F(SaveObstacles, AReadOnlyFolderKeepsTheOldFileAndSaysSo) {
         SCOPED_TRACE(Kind);
         const QString Where = Folder(Kind);
         const QString Name = FileIn(Where, Kind);
-        // Permissions do not bind root; a read-only mount does.
-        const QList<QByteArray> Facts = ::geteuid() != 0
-                                            ? SaveAgainstObstacle(Name, FolderMode0555(Where))
-                                            : RunHelper({"readonly", Where, QString::fromLatin1(Kind)});
+        // A read-only mount refuses the file as well as the folder.
+        const QList<QByteArray> Facts = RunHelper({"readonly", Where, QString::fromLatin1(Kind)});
         if (Unavailable(Facts) || Facts.isEmpty()) {
-            GTEST_SKIP() << "running as root without mount namespaces, a folder cannot be made read-only: "
+            GTEST_SKIP() << "without mount namespaces, a folder cannot be mounted read-only: "
                          << Fact(Facts, "unavailable").constData();
         }
         ExpectOldFileKept(Facts, Name, FormatResString(KestrelDataStorageConsts::SFileAccessDenied, {Name}));
     }
+}
+
+// A folder the user may not write, with a file the user may write: the file is written in place,
+// after a backup in the user's own folder.
+TEST_F(SaveObstacles, AFolderTheUserMayNotWriteIsSavedInPlace) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root (the rights tests save as another user)";
+    }
+    QTemporaryDir Private;
+    const QString OldFallback = FallbackBackupFolder();
+    SetFallbackBackupFolder(Private.path());
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Where = Folder(Kind);
+        const QString Name = FileIn(Where, Kind);
+        const QList<QByteArray> Facts = SaveAgainstObstacle(Name, FolderMode0555(Where));
+        EXPECT_EQ(Fact(Facts, "error"), "none");
+        EXPECT_EQ(Fact(Facts, "intact"), "0");
+        EXPECT_EQ(Fact(Facts, "modified"), "0");
+        EXPECT_EQ(Fact(Facts, "entries"), QFileInfo(Name).fileName().toUtf8());
+        EXPECT_EQ(Fact(Facts, "later"), "ok");
+        EXPECT_TRUE(QFileInfo::exists(FallbackBackupFileName(Name)));
+    }
+    SetFallbackBackupFolder(OldFallback);
 }
 
 #endif

@@ -545,13 +545,19 @@ TEST_F(DataStorageFilesTest, FileErrorsNameTheFile) {
          u"Der Zugriff auf die Datei \"C:\\Daten\\Lehrer.qvb7\" ist nicht möglich.\r\n\r\nEntweder Sie haben "
          "nicht die nötige Berechtigung oder auf die Datei wird durch einen anderen Prozess zugegriffen."_qs},
         {KestrelErrorCodes::SharingViolation,
-         EKestrelFileHandleError(KestrelErrorCodes::SharingViolation).Message()},
+         u"Fehler bei der Datei \"C:\\Daten\\Lehrer.qvb7\":\r\n"_qs +
+             EKestrelFileHandleError(KestrelErrorCodes::SharingViolation).Message()},
     };
     for (const auto& Case : Cases) {
         EXPECT_EQ(FileErrorMessage(*FStorage, EKestrelFileHandleError(Case.Code)), Case.Message);
     }
-    EXPECT_EQ(FileErrorMessage(*FStorage, EKestrelException("eigene Meldung")), "eigene Meldung");
-    EXPECT_EQ(FileErrorMessage(*FStorage, std::runtime_error("plain")), "plain");
+    // Other messages name the file unless they do already.
+    EXPECT_EQ(FileErrorMessage(*FStorage, EKestrelException("eigene Meldung")),
+              u"Fehler bei der Datei \"C:\\Daten\\Lehrer.qvb7\":\r\neigene Meldung"_qs);
+    EXPECT_EQ(FileErrorMessage(*FStorage, std::runtime_error("plain")),
+              u"Fehler bei der Datei \"C:\\Daten\\Lehrer.qvb7\":\r\nplain"_qs);
+    const QString Named = u"In C:\\Daten\\Lehrer.qvb7 fehlt etwas."_qs;
+    EXPECT_EQ(FileErrorMessage(*FStorage, EKestrelException(Named)), Named);
 }
 
 TEST_F(DataStorageFilesTest, AFormatOutsideTheThreeDoesNothing) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -296,6 +299,8 @@ protected:
         try {
             Load(AStorage, Bytes);
         } catch (const EKestrelDataObjectReaderError& E) {
+            return E.Message();
+        } catch (const EKestrelXmlParseError& E) {
             return E.Message();
         }
         return QString();
@@ -822,4 +827,154 @@ TEST_F(XmlStorageTest, DrawingValuesMissingKeepThePassedOnes) {
     EXPECT_EQ(R->ReadVCLFont("Font", Arial), Arial);
     EXPECT_EQ(R->ReadShortCut("ShortCut"), TKestrelShortCut());
     EXPECT_THROW(R->ReadVCLBrush("Brush", Brush), EKestrelDataObjectReaderError);  // "Styles" is plain
+}
+
+namespace {
+
+// A catalog document whose one token is Token, in the given declaration.
+QByteArray TokenDocument(const QByteArray& Token, const QByteArray& Declaration = QByteArray()) {
+    return Declaration +
+           Document(
+               "<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-0000-000000000001}\">"
+               "<Token>" +
+               Token + "</Token></Item></Items></Catalogs>");
+}
+
+}  // namespace
+
+// The declared encoding decodes the text; what cannot be decoded, or a character XML forbids, is
+// refused on reading with the line and column, so that every document that opens saves again.
+TEST_F(XmlStorageTest, TextsReadAsTheDocumentDeclaresThemOrTheLoadIsRefused) {
+    const struct {
+        QByteArray Declaration;
+        QByteArray Token;
+        QString Expected;  // the token read, or a part of the message of the refusal
+        bool Refused;
+    } Cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "\xE4\xF6\xFC\xDF\x80", u"äöüß€"_qs, false},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", "\xA4\xC4", u"€Ä"_qs, false},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\xE4", u"ä"_qs, false},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xC3\xA4", u"ä"_qs, false},
+        // An editor's "ANSI" save of a document that says UTF-8.
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "M\xFC", u"Zeile 1, Spalte"_qs, true},
+        {"", "\xC3", u"in der Zeichenkodierung des Dokuments ungültig"_qs, true},
+        // A byte that the declared encoding does not define.
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "x\x81y",
+         u"in der Zeichenkodierung des Dokuments ungültig"_qs, true},
+        {"", "\xED\xA0\x80", u"nicht erlaubtes Zeichen"_qs, true},
+        {"<?xml version=\"1.0\" encoding=\"x-unbekannt\"?>", "a",
+         u"Die Zeichenkodierung \"x-unbekannt\" wird nicht unterstützt."_qs, true},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "a",
+         u"Byte-Reihenfolge-Markierung"_qs, true},
+        {"", "a&#0;b", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "&#27;", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "&#xFFFF;", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "&#xFFFE;", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "&#xD800;", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "a\x1B", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "a\x0C", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "\xEF\xBF\xBF", u"nicht erlaubtes Zeichen"_qs, true},
+        {"", "&nbsp;", u"Die Entität \"nbsp\" ist nicht definiert"_qs, true},
+        {"", "A & B", u"Zeile 1, Spalte"_qs, true},
+        {"", "&#x1F600;&#9;", u"\U0001F600\t"_qs, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Token.toHex().toStdString());
+        const QString Error = LoadError(*FStorage, TokenDocument(Case.Token, Case.Declaration));
+        if (Case.Refused) {
+            EXPECT_TRUE(Error.contains(Case.Expected)) << Error.toStdString();
+            EXPECT_TRUE(Error.contains(u"Die XML-Daten sind fehlerhaft (Zeile ")) << Error.toStdString();
+            continue;
+        }
+        ASSERT_EQ(Error, QString());
+        ASSERT_EQ(FStorage->FCatalogs->Count(), 1);
+        EXPECT_EQ(FStorage->FCatalogs->Item(0)->FToken, Case.Expected);
+        EXPECT_FALSE(Saved(*FStorage).isEmpty());  // what opened saves again in its own kind
+    }
+}
+
+// White space comes from references as from the bytes: a text of white space only is dropped
+// after expansion; every line break reads as CR LF; U+FEFF is a character wherever it stands.
+TEST_F(XmlStorageTest, WhiteSpaceLineBreaksAndByteOrderMarksInTexts) {
+    const struct {
+        QByteArray Token;
+        QString Expected;
+    } Cases[] = {
+        {"&#32;", u""_qs},
+        {"&#9;&#10;&#13; ", u""_qs},
+        {"<![CDATA[ ]]>", u""_qs},
+        {"a&#13;&#10;b", u"a\r\nb"_qs},
+        {"a&#13;b", u"a\r\nb"_qs},
+        {"a\r\nb\rc\nd", u"a\r\nb\r\nc\r\nd"_qs},
+        {" a ", u" a "_qs},
+        {"<![CDATA[<x>]]>", u"<x>"_qs},
+        {"\xEF\xBB\xBF"
+         "a",
+         u"\uFEFFa"_qs},
+        {"&#xFEFF;", u"\uFEFF"_qs},
+        {"a\n\xEF\xBB\xBF"
+         "b",
+         u"a\r\n\uFEFFb"_qs},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF\uFEFF"_qs},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Token.toStdString());
+        ASSERT_EQ(LoadError(*FStorage, TokenDocument(Case.Token)), QString());
+        ASSERT_EQ(FStorage->FCatalogs->Count(), 1);
+        EXPECT_EQ(FStorage->FCatalogs->Item(0)->FToken, Case.Expected);
+    }
+    EXPECT_EQ(Reader(Document("<S>&#32;</S>"))->ReadString("S", "default"), "");
+}
+
+// A fault after the last field that the classes read still fails the load: the whole document up
+// to the root's end tag is parsed. After it nothing counts.
+TEST_F(XmlStorageTest, AFaultBehindTheLastFieldReadFailsTheLoad) {
+    EXPECT_TRUE(LoadError(*FStorage, Document("<Catalogs><Items/></Catalogs><Unknown><a></b></Unknown>"))
+                    .contains(u"Ende-Tag"));
+    EXPECT_TRUE(LoadError(*FStorage, "<Storage><Version>1</Version>").contains(u"bevor alle Elemente"));
+    EXPECT_EQ(LoadError(*FStorage, Document("") + "<Storage>&bad;<"), QString());
+}
+
+// A refusal says which file could not be read as XML, and where.
+TEST_F(XmlStorageTest, AMalformedFileIsNamedInTheRefusal) {
+    const QString Name =
+        QDir::temp().filePath(QStringLiteral("Schäden %1.qvbxr").arg(QCoreApplication::applicationPid()));
+    {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("<Storage>\n  <Version>1</Version>\n  <Catalogs>&</Catalogs>\n</Storage>");
+    }
+    try {
+        FStorage->LoadFromFile(Name, TKestrelDataStorageFormat::dsfXml);
+        ADD_FAILURE() << "loaded";
+    } catch (const EKestrelXmlParseError& E) {
+        EXPECT_EQ(E.Message(),
+                  QStringLiteral("Die Datei \"") + Name +
+                      QStringLiteral("\" enthält keine gültigen Daten im XML-Format. Die XML-Daten sind "
+                                     "fehlerhaft (Zeile 3, Spalte 14): Ein Name fehlt oder ist ungültig."));
+    }
+    QFile::remove(Name);
+}
+
+// A load takes the fields in the order the writer keeps, so that a field left out costs no look at
+// the rest; fields in another order (another program's file) read all the same.
+TEST_F(XmlStorageTest, FieldsInAnotherOrderReadAsInTheWrittenOne) {
+    const QByteArray Kinds =
+        "<Kinds Class=\"TKinds\" ID=\"{00000000-0000-0000-0000-0000000000AA}\">"
+        "<String>s</String><LongInt>7</LongInt><Boolean>1</Boolean></Kinds>";
+    const QByteArray Catalogs =
+        "<Catalogs><Items><Item Class=\"TCatalog\" ID=\"{00000000-0000-0000-0000-000000000001}\">"
+        "<Token>T</Token></Item></Items></Catalogs>";
+    for (const QByteArray& Bytes : {Document(Kinds + Catalogs), Document(Catalogs + Kinds),
+                                    "<Storage>" + Catalogs + Kinds + "<Version>3</Version></Storage>"}) {
+        SCOPED_TRACE(Bytes.toStdString());
+        auto Storage = KestrelMakeOwned<TKindsStorage>();
+        ASSERT_EQ(LoadError(*Storage, Bytes), QString());
+        ASSERT_NE(Storage->FKinds, nullptr);
+        EXPECT_TRUE(Storage->FKinds->FBoolean);
+        EXPECT_EQ(Storage->FKinds->FLongInt, 7);
+        EXPECT_EQ(Storage->FKinds->FString, "s");
+        ASSERT_EQ(Storage->FCatalogs->Count(), 1);
+        EXPECT_EQ(static_cast<TCatalog*>(Storage->FCatalogs->GetItem(0))->FToken, "T");
+    }
 }

@@ -1,6 +1,7 @@
 #include "KestrelFileReplace.h"
 
 #include "KestrelExceptions.h"
+#include "KestrelFileStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -95,20 +96,34 @@ TEST_F(KestrelFileReplace, KeepsPermissionsAndFollowsLinks) {
     EXPECT_EQ(Info.st_mode & 07777, 0640u);
 }
 
-TEST_F(KestrelFileReplace, AReadOnlyFolderIsAccessDenied) {
+// A folder that takes no new file: the file itself is written, but only with a backup elsewhere.
+TEST_F(KestrelFileReplace, AReadOnlyFolderIsWrittenInPlaceWithABackupElsewhere) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
+        GTEST_SKIP() << "permissions do not bind root (the rights tests save as another user)";
     }
     const QByteArray FolderName = QFile::encodeName(Folder.path());
+    QTemporaryDir Private;
+    const QString OldFallback = FallbackBackupFolder();
     ASSERT_EQ(::chmod(FolderName.constData(), 0555), 0);
-    try {
+    {
+        SetFallbackBackupFolder(QString());
         TKestrelFileReplacement Replacement(Target);
-        ADD_FAILURE() << "no error";
-    } catch (const EKestrelWin32Error& E) {
-        EXPECT_EQ(E.ErrorCode(), KestrelErrorCodes::AccessDenied);
+        EXPECT_TRUE(Replacement.InPlace());
+        Replacement.Write("new");
+        EXPECT_THROW(Replacement.Commit(), EKestrelBackupError);
+        EXPECT_EQ(ReadFile(Target), "old content");
     }
+    {
+        SetFallbackBackupFolder(Private.path());
+        TKestrelFileReplacement Replacement(Target);
+        Replacement.Write("new");
+        Replacement.Commit();
+        EXPECT_EQ(ReadFile(Target), "new");
+        EXPECT_EQ(ReadFile(Replacement.BackupName()), "old content");
+    }
+    SetFallbackBackupFolder(OldFallback);
     ::chmod(FolderName.constData(), 0755);
-    EXPECT_EQ(ReadFile(Target), "old content");
+    EXPECT_EQ(FolderEntries(), QStringList{"data.qvb"});
 }
 
 // A write that the system cuts short (here by a file size limit, as a full disk would) raises, and
@@ -159,5 +174,153 @@ TEST_F(KestrelFileReplace, ACommitRemovesTheLeftoversOfDeadSaves) {
     Running.Write("later");
     Running.Commit();
     EXPECT_EQ(ReadFile(Target), "later");
+}
+#endif
+
+#ifndef _WIN32
+namespace {
+
+// Fails the replacement's steps of the kind given, as a full disk would.
+class TFailingStep {
+public:
+    explicit TFailingStep(TKestrelReplaceStep AStep) {
+        SetReplaceFaultHook(
+            [AStep](TKestrelReplaceStep Step) { return Step == AStep ? KestrelErrorCodes::DiskFull : 0u; });
+    }
+    ~TFailingStep() { SetReplaceFaultHook({}); }
+    TFailingStep(const TFailingStep&) = delete;
+    TFailingStep& operator=(const TFailingStep&) = delete;
+};
+
+class TFallbackFolder {
+public:
+    explicit TFallbackFolder(const QString& AFolder) : FOld(FallbackBackupFolder()) {
+        SetFallbackBackupFolder(AFolder);
+    }
+    ~TFallbackFolder() { SetFallbackBackupFolder(FOld); }
+    TFallbackFolder(const TFallbackFolder&) = delete;
+    TFallbackFolder& operator=(const TFallbackFolder&) = delete;
+
+private:
+    QString FOld;
+};
+
+}  // namespace
+
+// A rename would leave the file's other names with the old content: the new one is written into the
+// file itself, once the old one is in a backup.
+TEST_F(KestrelFileReplace, AFileWithFurtherNamesIsWrittenInPlaceAfterABackup) {
+    const QString Other = Folder.filePath("anderer Name.qvb");
+    ASSERT_EQ(::link(QFile::encodeName(Target).constData(), QFile::encodeName(Other).constData()), 0);
+    TKestrelFileReplacement Replacement(Target);
+    EXPECT_TRUE(Replacement.InPlace());
+    Replacement.Write("new");
+    EXPECT_EQ(ReadFile(Target), "old content");
+    Replacement.Commit();
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_EQ(ReadFile(Other), "new");
+    EXPECT_EQ(Replacement.BackupName(), BackupFileName(Target));
+    EXPECT_EQ(ReadFile(BackupFileName(Target)), "old content");
+}
+
+// Where the backup fits neither beside the file nor in the fallback folder, nothing is written.
+TEST_F(KestrelFileReplace, InPlaceWithoutABackupWritesNothing) {
+    const QString Other = Folder.filePath("anderer Name.qvb");
+    ASSERT_EQ(::link(QFile::encodeName(Target).constData(), QFile::encodeName(Other).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(BackupFileName(Target) + "/besetzt"));
+    const TFallbackFolder NoFallback{QString()};
+    TKestrelFileReplacement Replacement(Target);
+    Replacement.Write("new");
+    try {
+        Replacement.Commit();
+        ADD_FAILURE() << "no error";
+    } catch (const EKestrelBackupError& E) {
+        EXPECT_TRUE(E.Message().contains(Target)) << E.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFile(Target), "old content");
+
+    // With a fallback folder the backup goes there, for the user alone.
+    const TFallbackFolder Fallback{Folder.filePath("Sicherungen")};
+    TKestrelFileReplacement Second(Target);
+    Second.Write("new");
+    Second.Commit();
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_EQ(Second.BackupName(), FallbackBackupFileName(Target));
+    EXPECT_TRUE(Second.BackupName().startsWith(Folder.filePath("Sicherungen/")));
+    EXPECT_EQ(ReadFile(Second.BackupName()), "old content");
+    EXPECT_EQ(QFile::permissions(Second.BackupName()) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(Folder.filePath("Sicherungen")) & 0x0077, 0);
+}
+
+// A write in place that fails halfway puts the old content back; the backup stays.
+TEST_F(KestrelFileReplace, AFailedWriteInPlaceRestoresTheOldContent) {
+    const QString Other = Folder.filePath("anderer Name.qvb");
+    ASSERT_EQ(::link(QFile::encodeName(Target).constData(), QFile::encodeName(Other).constData()), 0);
+    TKestrelFileReplacement Replacement(Target);
+    Replacement.Write(QByteArray(3 * TKestrelFileReplacement::WriteBlockSize, 'n'));
+    {
+        const TFailingStep Failing(TKestrelReplaceStep::rsFlush);
+        EXPECT_THROW(Replacement.Commit(), EKestrelFileHandleError);
+    }
+    EXPECT_EQ(ReadFile(Target), "old content");
+    EXPECT_EQ(ReadFile(BackupFileName(Target)), "old content");
+}
+
+// A file the user may not write stays as it is, even in a folder that would let it be renamed over.
+TEST_F(KestrelFileReplace, AWriteProtectedFileIsAccessDenied) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root (the rights tests save as another user)";
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), 0444), 0);
+    try {
+        TKestrelFileReplacement Replacement(Target);
+        ADD_FAILURE() << "no error";
+    } catch (const EKestrelWin32Error& E) {
+        EXPECT_EQ(E.ErrorCode(), KestrelErrorCodes::AccessDenied);
+    }
+    EXPECT_EQ(ReadFile(Target), "old content");
+    EXPECT_EQ(FolderEntries(), QStringList{"data.qvb"});
+}
+
+// New files: the program's own for the user alone, documents as the umask says; and their folders.
+TEST_F(KestrelFileReplace, NewFilesAndFoldersGetTheirKindsMode) {
+    const mode_t Umask = ::umask(022);
+    struct TCase {
+        TKestrelNewFileAccess Access;
+        const char* Name;
+        mode_t File;
+        mode_t Folders;
+    };
+    for (const TCase& Case : {TCase{TKestrelNewFileAccess::nfaPrivate, "eigen/a/b.opt", 0600, 0700},
+                              TCase{TKestrelNewFileAccess::nfaUserDefault, "lehrer/a/b.qvb", 0644, 0755}}) {
+        const QString Name = Folder.filePath(Case.Name);
+        KestrelCreateFolderOf(Name, Case.Access);
+        TKestrelFileReplacement Replacement(Name, Case.Access);
+        Replacement.Write("neu");
+        Replacement.Commit();
+        struct stat Info {};
+        ASSERT_EQ(::stat(QFile::encodeName(Name).constData(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & 07777, Case.File) << Case.Name;
+        for (const QString& Made :
+             {QFileInfo(Name).absolutePath(), QFileInfo(QFileInfo(Name).absolutePath()).absolutePath()}) {
+            ASSERT_EQ(::stat(QFile::encodeName(Made).constData(), &Info), 0);
+            EXPECT_EQ(Info.st_mode & 07777, Case.Folders) << Made.toStdString();
+        }
+    }
+    ::umask(Umask);
+}
+
+// What died saves left beside a file goes when the file is next opened.
+TEST_F(KestrelFileReplace, StaleReplacementsAreRemovedOnRequest) {
+    WriteFile(Folder.filePath(".data.qvb.dead1.tmp"), "left");
+    WriteFile(Folder.filePath(".data.qvb.bak.x2.tmp"), "left");
+    WriteFile(Folder.filePath(".other.qvb.abc.tmp"), "left");
+    const TKestrelFileReplacement Running(Target);
+    KestrelRemoveStaleReplacements(Target);
+    QStringList Entries = FolderEntries();
+    Entries.sort();
+    QStringList Expected{".other.qvb.abc.tmp", "data.qvb", QFileInfo(Running.TempName()).fileName()};
+    Expected.sort();
+    EXPECT_EQ(Entries, Expected);
 }
 #endif

@@ -1,4 +1,5 @@
 #include "KestrelDataStorageConsts.h"
+#include "KestrelFileStreams.h"
 #include "KestrelStrUtils.h"
 #include "uMyAlbatrosConsts.h"
 #include "uProjectTestData.h"
@@ -10,6 +11,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#endif
+
 using namespace ProjectTest;
 
 namespace {
@@ -20,12 +29,19 @@ struct TRun {
     QString Err;
 };
 
-TRun RunCli(const QStringList& Args) {
+TRun RunCli(const QStringList& Args, const QByteArray& Input = QByteArray()) {
     QProcess Cli;
     Cli.start(QStringLiteral(MYALBATROS_CLI), Args);
+    Cli.write(Input);
+    Cli.closeWriteChannel();
     EXPECT_TRUE(Cli.waitForFinished(120000)) << Args.join(' ').toStdString();
     return {Cli.exitStatus() == QProcess::NormalExit ? Cli.exitCode() : -1,
             QString::fromUtf8(Cli.readAllStandardOutput()), QString::fromUtf8(Cli.readAllStandardError())};
+}
+
+// A message of the tool names the file it is about.
+QString Named(const QString& FileName, const QString& Message) {
+    return FormatResString(KestrelDataStorageConsts::SFileError, {FileName, Message}).replace("\r\n", "\n");
 }
 
 class CliTest : public ::testing::Test {
@@ -55,6 +71,7 @@ TEST_F(CliTest, UsageHelpAndVersion) {
         const TRun Run = RunCli(Wrong);
         EXPECT_EQ(Run.ExitCode, 2) << Wrong.join(' ').toStdString();
         EXPECT_TRUE(Run.Err.contains("Aufruf:")) << Run.Err.toStdString();
+        EXPECT_TRUE(Run.Out.isEmpty()) << Run.Out.toStdString();
     }
 }
 
@@ -77,8 +94,10 @@ TEST_F(CliTest, FileErrorsExitWithTwoAndAGermanReason) {
     } Cases[] = {
         {{"info", Path("fehlt.qvb7")},
          FormatResString(KestrelDataStorageConsts::SFileNotExists, {Path("fehlt.qvb7")})},
-        {{"info", Path("A.QVB7")}, FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"QVB7"})},
-        {{"convert", Good, Path("b.txt")}, FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"txt"})},
+        {{"info", Path("A.QVB7")},
+         Named(Path("A.QVB7"), FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"QVB7"}))},
+        {{"convert", Good, Path("b.txt")},
+         Named(Path("b.txt"), FormatResString(uMyAlbatrosConsts::SUnsupportedFileKind, {"txt"}))},
     };
     for (const auto& Case : Cases) {
         const TRun Run = RunCli(Case.Args);
@@ -92,7 +111,7 @@ TEST_F(CliTest, APasswordProtectedFileNeedsItsPassword) {
         Project.SetPasswordProtected(true);
         Project.SetPassword(ComplementString("Geheim"));
     });
-    const QString Refused = LoadResString(uMyAlbatrosConsts::SPasswordIncorrect);
+    const QString Refused = Named(Name, LoadResString(uMyAlbatrosConsts::SPasswordIncorrect));
     for (const QStringList& Args :
          {QStringList{"info", Name}, QStringList{"info", Name, "--password", "geheim"}}) {
         const TRun Run = RunCli(Args);
@@ -247,3 +266,166 @@ TEST_F(CliTest, ExportRefusesWrongCallsAndUnwritableFiles) {
     }
     EXPECT_FALSE(QFile::exists(Path("x.xlsx")));
 }
+
+// Commands that only read share the file with other readers, and leave it to them unwritten.
+TEST_F(CliTest, ReadingCommandsShareTheFileWithOtherReaders) {
+    for (const char* Ext : {"qvb7", "qvbxr", "qvbx"}) {
+        SCOPED_TRACE(Ext);
+        const QString Name = Make(QStringLiteral("geteilt.") + Ext);
+        const TKestrelFileStream Reader(Name, TKestrelFileOpenMode::fomOpenRead,
+                                        TKestrelFileAccessMode::famShareDenyWrite);
+        for (const QStringList& Args : {QStringList{"info", Name}, QStringList{"check", Name},
+                                        QStringList{"export", Name, Path("liste.html"), "--by", "students"},
+                                        QStringList{"convert", Name, Path(QStringLiteral("kopie.") + Ext)}}) {
+            const TRun Run = RunCli(Args);
+            EXPECT_EQ(Run.ExitCode, 0) << Args.join(' ').toStdString() << ": " << Run.Err.toStdString();
+        }
+    }
+}
+
+// Secrets come from files or standard input, so they never stand in the process list.
+TEST_F(CliTest, SecretsComeFromFilesOrStandardInput) {
+    const QString Name = Make("geschuetzt.qvbx", [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString("Geheim wie nie"));
+    });
+    QFile Secret(Path("passwort.txt"));
+    ASSERT_TRUE(Secret.open(QIODevice::WriteOnly));
+    Secret.write("Geheim wie nie\r\n");
+    Secret.close();
+    const TRun FromFile = RunCli({"info", Name, "--password-file", Path("passwort.txt")});
+    EXPECT_EQ(FromFile.ExitCode, 0) << FromFile.Err.toStdString();
+    const TRun FromInput = RunCli({"info", Name, "--password-file", "-"}, "Geheim wie nie\n");
+    EXPECT_EQ(FromInput.ExitCode, 0) << FromInput.Err.toStdString();
+    const TRun Wrong = RunCli({"info", Name, "--password-file", "-"}, "geheim\n");
+    EXPECT_EQ(Wrong.ExitCode, 2);
+    EXPECT_FALSE(Wrong.Out.contains("geheim") || Wrong.Err.contains("geheim"));
+    // Without a terminal nobody can be asked: the file stays closed.
+    EXPECT_EQ(RunCli({"info", Name}).ExitCode, 2);
+
+    // The pass phrase alike; a file of the wrong one reads nothing.
+    ASSERT_EQ(
+        RunCli({"convert", Make("a.qvb7"), Path("eigen.qvbx"), "--pass-phrase-file", "-"}, "Eins\n").ExitCode,
+        0);
+    EXPECT_EQ(RunCli({"info", Path("eigen.qvbx"), "--pass-phrase-file", "-"}, "Eins").ExitCode, 0);
+    EXPECT_EQ(RunCli({"info", Path("eigen.qvbx"), "--pass-phrase-file", "-"}, "Zwei\n").ExitCode, 2);
+    const TRun Missing = RunCli({"info", Path("eigen.qvbx"), "--pass-phrase-file", Path("fehlt.txt")});
+    EXPECT_EQ(Missing.ExitCode, 2);
+    EXPECT_TRUE(Missing.Err.contains(Path("fehlt.txt"))) << Missing.Err.toStdString();
+    EXPECT_EQ(RunCli({"info", Name, "--password-file", "-", "--pass-phrase-file", "-"}).ExitCode, 2);
+}
+
+// The JSON form keeps texts in Windows-1252: a conversion that would lose the password or other
+// characters is refused, naming what would be lost, unless the loss is accepted.
+TEST_F(CliTest, AConversionToJsonThatWouldLoseIsRefused) {
+    const QString Protected = Make("geschuetzt.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString("abc"));
+    });
+    const QString Foreign = Make("fremd.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetTeacherName(QString::fromUtf8("Łukasiewicz, Jan"));
+        Project.Students()->Item(0)->SetNachname(QString::fromUtf8("Dvořák"));
+    });
+    struct TCase {
+        QString Input;
+        QStringList Args;
+        QStringList Named;
+    } Cases[] = {
+        {Protected, {"--password", "abc"}, {"das Passwort"}},
+        {Foreign, {}, {QString::fromUtf8("Łř"), "2 Feld(ern)", "TeacherName"}},
+    };
+    for (const TCase& Case : Cases) {
+        const QString Output = Path(QFileInfo(Case.Input).baseName() + ".json");
+        const TRun Refused = RunCli(QStringList{"convert", Case.Input, Output} + Case.Args);
+        EXPECT_EQ(Refused.ExitCode, 1) << Refused.Err.toStdString();
+        EXPECT_TRUE(Refused.Err.contains(Output)) << Refused.Err.toStdString();
+        for (const QString& Part : Case.Named) {
+            EXPECT_TRUE(Refused.Err.contains(Part))
+                << Part.toStdString() << ": " << Refused.Err.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Output));
+        const TRun Accepted = RunCli(QStringList{"convert", Case.Input, Output, "--accept-loss"} + Case.Args);
+        EXPECT_EQ(Accepted.ExitCode, 0) << Accepted.Err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(Output));
+    }
+}
+
+// What a file holds reaches the terminal with its control characters escaped, never raw.
+TEST_F(CliTest, TerminalOutputEscapesControlCharacters) {
+    const QString Name = Make("steuer.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetTeacherName(
+            QString::fromUtf8("A\x1b]0;Titel\x07"
+                              "B\nZeile\u202Eneu"));
+        Project.Students()->Item(0)->SetEmpfehlung(QString::fromUtf8("\x1b[2J"));
+    });
+    const TRun Info = RunCli({"info", Name});
+    EXPECT_EQ(Info.ExitCode, 0);
+    EXPECT_TRUE(Info.Out.contains(QStringLiteral("Lehrkraft: A\\x1B]0;Titel\\x07B\\x0AZeile\\u{202E}neu (")))
+        << Info.Out.toStdString();
+    const TRun Check = RunCli({"check", Name});
+    EXPECT_TRUE(Check.Out.contains(QStringLiteral("\"\\x1B[2J\""))) << Check.Out.toStdString();
+    for (const TRun& Run : {Info, Check}) {
+        EXPECT_FALSE(Run.Out.contains(QChar(0x1B)) || Run.Out.contains(QChar(0x202E)));
+    }
+    const QString Odd = Path("a\x1b[31m.qvb7");
+    const TRun Missing = RunCli({"info", Odd});
+    EXPECT_EQ(Missing.ExitCode, 2);
+    EXPECT_FALSE(Missing.Err.contains(QChar(0x1B))) << Missing.Err.toStdString();
+    EXPECT_TRUE(Missing.Err.contains(QStringLiteral("a\\x1B[31m.qvb7")));
+}
+
+#ifndef _WIN32
+// On a terminal, a protected file without a given password makes the tool ask for it, and what is
+// typed is not echoed.
+TEST_F(CliTest, OnATerminalThePasswordIsAskedForWithoutEcho) {
+    const QString Name = Make("geschuetzt.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString("Geheim"));
+    });
+    const QByteArray Program = QByteArrayLiteral(MYALBATROS_CLI);
+    const QByteArray File = QFile::encodeName(Name);
+    int Terminal = -1;
+    const pid_t Child = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        ::execl(Program.constData(), Program.constData(), "info", File.constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray Screen;
+    const auto ReadUntil = [&](const QByteArray& Wanted) {
+        char Buffer[4096];
+        while (!Screen.contains(Wanted)) {
+            pollfd Wait{Terminal, POLLIN, 0};
+            if (::poll(&Wait, 1, 30000) <= 0) {
+                return false;
+            }
+            const ssize_t N = ::read(Terminal, Buffer, sizeof Buffer);
+            if (N <= 0) {
+                return false;
+            }
+            Screen.append(Buffer, N);
+        }
+        return true;
+    };
+    ASSERT_TRUE(ReadUntil("Passwort für")) << Screen.constData();
+    ASSERT_TRUE(ReadUntil(": ")) << Screen.constData();
+    ASSERT_EQ(::write(Terminal, "Geheim\n", 7), 7);
+    ReadUntil("Kurse:");
+    ReadUntil("\n\n");  // the rest, until the tool ends
+    int Status = 0;
+    // A tool that still waits for its answer fails the test instead of hanging it.
+    for (int Tries = 0; ::waitpid(Child, &Status, WNOHANG) == 0; ++Tries) {
+        if (Tries == 300) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, &Status, 0);
+            break;
+        }
+        ::usleep(100 * 1000);
+    }
+    ::close(Terminal);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Screen.constData();
+    EXPECT_TRUE(Screen.contains("Passwortschutz: ja")) << Screen.constData();
+    EXPECT_FALSE(Screen.contains("Geheim")) << Screen.constData();
+}
+#endif

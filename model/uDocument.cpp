@@ -1,0 +1,138 @@
+#include "uDocument.h"
+
+#include "uAutoSave.h"
+#include "uMyAlbatrosTypes.h"
+#include "uProject.h"
+
+#include <QTimer>
+
+#include <utility>
+
+TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
+    : QObject(Parent), FRecovery(RecoveryFolder) {
+    FLookupTables.Fill(nullptr);
+    FAutoSave = std::make_unique<TAutoSave>(FRecovery, [this]() -> std::optional<TAutoSaveSnapshot> {
+        if (!FProject || !FProject->Modified() || FProject->FileName().isEmpty() || FReadOnly ||
+            !MayTouchRecovery()) {
+            return std::nullopt;
+        }
+        // The binary kind is the quickest to render, whatever the file's own kind.
+        return TAutoSaveSnapshot{FProject->FileName(), FProject->FileContent(TProjectFileKind::pfkBinary)};
+    });
+    connect(FAutoSave.get(), &TAutoSave::Written, this, &TMyAlbatrosDocument::AutoSaved);
+    // A snapshot that could not be taken names no file itself: it was the open one's.
+    connect(
+        FAutoSave.get(), &TAutoSave::Failed, this, [this](const QString& FileName, const QString& Message) {
+            Q_EMIT AutoSaveFailed(FileName.isEmpty() && FProject ? FProject->FileName() : FileName, Message);
+        });
+}
+
+TMyAlbatrosDocument::~TMyAlbatrosDocument() {
+    // The worker may still be writing from the project's snapshot; it holds no pointer into it.
+    FAutoSave.reset();
+}
+
+TProjectPtr TMyAlbatrosDocument::NewProject() {
+    TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    Project->SetOnModified([this, Raw = Project.get()] {
+        if (Raw == FProject.get()) {
+            ProjectModified();
+        }
+    });
+    return Project;
+}
+
+// The project opened the file read-only when the system refused it write access; that decides the save.
+bool TMyAlbatrosDocument::UserMayNotWrite(const TMyAlbatrosProject* Project) {
+    return Project && Project->IsReadOnly();
+}
+
+void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
+    Q_EMIT AboutToReplace();
+    DropRecovery();
+    // Freeing a whole school's file takes milliseconds the teacher need not wait for: the old
+    // project goes once the new one is shown. Nothing points into it any more (AboutToReplace).
+    RetireLater(std::exchange(FProject, std::move(Project)));
+    FReadOnly = UserMayNotWrite(FProject.get());
+    FLookupTables.Fill(FProject.get());
+    FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
+    Q_EMIT Replaced();
+    Q_EMIT ModifiedChanged(FProject && FProject->Modified());
+}
+
+void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
+    if (!Old) {
+        return;
+    }
+    FRetired.push_back(std::move(Old));
+    if (FRetired.size() == 1) {
+        QTimer::singleShot(0, this, [this] { FRetired.clear(); });
+    }
+}
+
+void TMyAlbatrosDocument::Saved() {
+    FDiskState = TFileFingerprint::Take(FProject->FileName());
+    DropRecovery();
+    if (FReadOnly && !UserMayNotWrite(FProject.get())) {
+        FReadOnly = false;
+        Q_EMIT ReadOnlyChanged(false);
+    }
+}
+
+void TMyAlbatrosDocument::NoteChanged(const QList<const TKestrelAbstractDataObject*>& Objects,
+                                      const QStringList& Fields) {
+    if (FProject) {
+        FProject->SetModified(true);
+    }
+    Q_EMIT Changed(Objects, Fields);
+}
+
+void TMyAlbatrosDocument::ProjectModified() {
+    const bool Modified = FProject->Modified();
+    if (Modified && !FReadOnly) {
+        FAutoSave->NoteChange();
+    }
+    Q_EMIT ModifiedChanged(Modified);
+}
+
+bool TMyAlbatrosDocument::MayTouchRecovery() {
+    // A second program window leaves the first one's copy alone.
+    return !FRecoveryUnanswered && FRecovery.Claim();
+}
+
+std::optional<TRecoveryInfo> TMyAlbatrosDocument::LeftRecovery() {
+    if (FRecoveryUnanswered) {
+        return FRecovery.Find();
+    }
+    if (!FRecovery.Claim()) {
+        return std::nullopt;
+    }
+    std::optional<TRecoveryInfo> Info = FRecovery.Find();
+    if (!Info) {
+        // Pieces of a copy without a whole sidecar are of no use.
+        FRecovery.Remove();
+    }
+    FRecoveryUnanswered = Info.has_value();
+    return Info;
+}
+
+void TMyAlbatrosDocument::DiscardRecovery() {
+    FRecoveryUnanswered = false;
+    DropRecovery();
+}
+
+void TMyAlbatrosDocument::Restore(TProjectPtr Project, const TRecoveryInfo& Info) {
+    TRecoveryStore::ReadInto(*Project, Info);
+    // Still unanswered while the project changes, so that the copy stays until it is written anew.
+    Replace(std::move(Project));
+    FRecoveryUnanswered = false;
+    // The teacher's file on disk is as it was before the crash; the data are the copy's.
+    FProject->SetModified(true);
+    FAutoSave->WriteNow();
+}
+
+void TMyAlbatrosDocument::DropRecovery() {
+    if (MayTouchRecovery()) {
+        FAutoSave->Drop();
+    }
+}
