@@ -7,6 +7,7 @@
 
 #include <QUndoStack>
 
+#include "KestrelEditors.h"
 #include "KestrelExceptions.h"
 #include "KestrelFileReplace.h"
 #include "KestrelPanels.h"
@@ -14,6 +15,7 @@
 #include "KestrelUtils.h"
 #include "fAboutDialog.h"
 #include "fBaseView.h"
+#include "fKeysDialog.h"
 #include "fSplashScreen.h"
 #include "fStudentsView.h"
 #include "mGridPrint.h"
@@ -43,6 +45,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -113,7 +116,14 @@ TMainForm::TMainForm(const QStringList& AArguments, std::unique_ptr<TPrompts> AP
     TheMainForm = this;
     setWindowTitle(LoadResString(SMainCaption));
     setWindowIcon(TStylesModule::Icon(QStringLiteral("app")));
-    setMinimumSize(1280, 800);
+    SetLeastSize(QSize(1280, 800));
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& Manager) {
+        const bool MayEnd = ShutdownQuery(Manager.allowsInteraction());
+        Manager.release();
+        if (!MayEnd) {
+            Manager.cancel();
+        }
+    });
     OpenFileDialog = new TOpenFileDialog(this);
     FDocument = new TMyAlbatrosDocument(TRecoveryStore::DefaultFolder(), this);
     SetCurrentDocument(FDocument);
@@ -194,9 +204,13 @@ void TMainForm::CreateCommands() {
         Command(SSubjectsViewCommand, QStringLiteral("subjects"), [this] { ShowSubjects(); });
     SubjectsViewCommand->setShortcut(QKeySequence(Qt::Key_F10));
     GotoFirstCommand = Command(SGotoFirstCommand, QStringLiteral("first"), [this] { GotoFirst(); });
+    GotoFirstCommand->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     GotoPrevCommand = Command(SGotoPrevCommand, QStringLiteral("prev"), [this] { GotoPrev(); });
+    GotoPrevCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     GotoNextCommand = Command(SGotoNextCommand, QStringLiteral("next"), [this] { GotoNext(); });
+    GotoNextCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     GotoLastCommand = Command(SGotoLastCommand, QStringLiteral("last"), [this] { GotoLast(); });
+    GotoLastCommand->setShortcut(QKeySequence(Qt::ALT | Qt::Key_End));
     NextMissingGradeCommand =
         Command(SNextMissingGradeCommand, QStringLiteral("next-missing"), [this] { GotoNextMissingGrade(); });
     NextMissingGradeCommand->setShortcut(QKeySequence(Qt::Key_F3));
@@ -210,6 +224,7 @@ void TMainForm::CreateCommands() {
     NextMissingGradeCommand->setStatusTip(LoadResString(SNextMissingGradeHint));
     EditZeugnisbeurteilungenCommand = Command(SEditZeugnisbeurteilungenCommand, QStringLiteral("assessment"),
                                               [this] { EditZeugnisbeurteilungen(); });
+    EditZeugnisbeurteilungenCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     BatchCertificateDataCommand =
         Command(SBatchCertificateDataCommand, QStringLiteral("batch"), [this] { BatchCertificateData(); });
     CreateUndoCommands();
@@ -220,6 +235,12 @@ void TMainForm::CreateCommands() {
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
     ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
     VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
+    KeysCommand = Command(SKeysCommand, QStringLiteral("manual"), [this] {
+        TKeysDialog Dialog(this);
+        Dialog.exec();
+    });
+    KeysCommand->setShortcut(QKeySequence(Qt::Key_F1));
+    CreateFocusKeys();
     DisableViewCommands();
 }
 
@@ -284,6 +305,7 @@ void TMainForm::CreateRibbon() {
     HelpMenu->AddSeparator();
     HelpMenu->AddLargeButton(ManualCommand);
     HelpMenu->AddLargeButton(VersionCommand);
+    HelpMenu->AddLargeButton(KeysCommand);
 }
 
 void TMainForm::CreateClientArea() {
@@ -338,6 +360,13 @@ void TMainForm::FormCreate() {
     UpdateStatusBar();
 }
 
+TPrompts& TMainForm::Prompts() const {
+    if (FSplashScreen) {
+        FSplashScreen->Dismiss();
+    }
+    return *FPrompts;
+}
+
 void TMainForm::FormShow() {
     ShowView(TMyAlbatrosViews::viewWelcome, false);
     if (FSplashScreen) {
@@ -354,8 +383,24 @@ void TMainForm::FormDestroy() {
     WriteOptions();
 }
 
+// The session's query before logoff or shutdown. Without leave to ask, the unsaved changes go to the
+// recovery copy, which the next start offers; otherwise the save question decides, and its answer
+// holds for the closing that follows.
+bool TMainForm::ShutdownQuery(bool AllowsInteraction) {
+    bool MayEnd = true;
+    HandleShutdownQuery([&] {
+        if (!AllowsInteraction) {
+            AutoSave();
+            return;
+        }
+        MayEnd = CheckClose();
+        FCloseAnswered = MayEnd;
+    });
+    return MayEnd;
+}
+
 void TMainForm::closeEvent(QCloseEvent* Event) {
-    if (CheckClose()) {
+    if (FCloseAnswered || CheckClose()) {
         Event->accept();
     } else {
         Event->ignore();
@@ -363,6 +408,10 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 }
 
 bool TMainForm::CheckClose() {
+    // A session may query again before it ends: what the teacher answered holds.
+    if (IsShutdownQuery() && FCloseAnswered) {
+        return true;
+    }
     return CheckSaveModified();
 }
 
@@ -441,7 +490,7 @@ bool TMainForm::AskPassword(TProjectPtr& Project) {
     if (!Project->PasswordProtected()) {
         return true;
     }
-    QString Entered = FPrompts->AskPassword();
+    QString Entered = Prompts().AskPassword();
     const bool Accepted = Project->CheckPassword(Entered);
     Entered.fill(u'\0');
     if (Accepted) {
@@ -486,7 +535,7 @@ void TMainForm::OpenFile() {
                                OpenFileDialog->InitialDir(),
                                QString(),
                                OpenFileDialog->FilterIndex};
-    const QString Path = FPrompts->GetOpenFileName(this, Request);
+    const QString Path = Prompts().GetOpenFileName(this, Request);
     OpenFileDialog->FilterIndex = Request.FilterIndex;
     if (Path.isEmpty()) {
         return;
@@ -497,12 +546,20 @@ void TMainForm::OpenFile() {
 }
 
 void TMainForm::OpenFileFromPane(int Index) {
-    if (Index < 0 || Index >= FRecentFiles.size() || (FDocument->RecoveryUnanswered() && OfferRecovery()) ||
-        !CheckSaveModified()) {
+    if (Index < 0 || Index >= FRecentFiles.size()) {
         return;
     }
     const QString Path = FRecentFiles.at(Index);
-    if (!OpenProjectFile(Path, false)) {
+    // The file that is open already: nothing to do (opening it again would find it held).
+    const TMyAlbatrosProject* Open = FDocument->Project();
+    if (Open && QFileInfo(Open->FileName()) == QFileInfo(Path)) {
+        return;
+    }
+    if ((FDocument->RecoveryUnanswered() && OfferRecovery()) || !CheckSaveModified()) {
+        return;
+    }
+    // A file that failed for another reason (held, damaged, a refused password) keeps its entry.
+    if (!OpenProjectFile(Path, false) && !QFileInfo::exists(Path)) {
         RemoveRecentFile(Path);
     }
 }
@@ -510,9 +567,7 @@ void TMainForm::OpenFileFromPane(int Index) {
 void TMainForm::OpenCommandLineFile() {
     if (FArguments.size() >= 2 && QFileInfo(FArguments.at(1)).isFile()) {
         const QString Path = QFileInfo(FArguments.at(1)).absoluteFilePath();
-        if (!OpenProjectFile(Path, false)) {
-            RemoveRecentFile(Path);
-        }
+        OpenProjectFile(Path, true);
     }
     UpdateFileCommands();
 }
@@ -545,23 +600,31 @@ void TMainForm::ShowLoadFailure(const QString& APath, const QString& Message) {
 }
 
 void TMainForm::ShowError(const QString& Text) {
-    FPrompts->ShowError(this, LoadResString(SCaptionError), Text);
+    Prompts().ShowError(this, LoadResString(SCaptionError), Text);
 }
 
 bool TMainForm::CheckSaveModified() {
+    // A date still being typed is a change too.
+    KestrelFinishFocusedInput();
     if (!FDocument->Project() || !FDocument->Project()->Modified()) {
         return true;
     }
-    if (!FPrompts->AskYesNo(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
-        return true;
+    switch (Prompts().AskSaveChanges(this, LoadResString(SCaptionHint), LoadResString(SSaveQuestion))) {
+        case TSaveAnswer::saSave:
+            return SaveFile();
+        case TSaveAnswer::saDiscard:
+            return true;
+        case TSaveAnswer::saCancel:
+            break;
     }
-    return SaveFile();
+    return false;
 }
 
 bool TMainForm::SaveFile() {
     if (!FDocument->Project()) {
         return false;
     }
+    KestrelFinishFocusedInput();
     // A file the teacher may not write is kept only as a copy under another name.
     const QString& Name = FDocument->Project()->FileName();
     if (Name.isEmpty() || FDocument->Project()->IsReadOnly()) {
@@ -595,7 +658,7 @@ bool TMainForm::ConfirmSaveOverChanges() {
     if (DiskState.FileName() != Target || !DiskState.ChangedOnDisk()) {
         return true;
     }
-    return FPrompts->AskYesNo(this, LoadResString(SCaptionHint),
+    return Prompts().AskYesNo(this, LoadResString(SCaptionHint),
                               AboutFile(LoadResString(SChangedOnDiskQuestion), Target));
 }
 
@@ -637,7 +700,7 @@ bool TMainForm::OfferRecovery() {
     const QString Text = FormatResString(
         SRecoveryQuestion, {QDir::toNativeSeparators(Info->OriginalFileName),
                             Info->SavedAt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))});
-    if (!FPrompts->AskRestore(this, LoadResString(SRecoveryCaption), Text)) {
+    if (!Prompts().AskRestore(this, LoadResString(SRecoveryCaption), Text)) {
         FDocument->DiscardRecovery();
         return false;
     }
@@ -683,6 +746,7 @@ bool TMainForm::SaveFileAs() {
     if (!FDocument->Project()) {
         return false;
     }
+    KestrelFinishFocusedInput();
     const QString OldName = FDocument->Project()->FileName();
     TFileDialogRequest Request{LoadResString(SSaveAsDialogTitle),
                                LoadResString(SSaveAsFilter),
@@ -690,7 +754,7 @@ bool TMainForm::SaveFileAs() {
                                QFileInfo(OldName).absolutePath(),
                                OldName,
                                1};
-    const QString Chosen = FPrompts->GetSaveFileName(this, Request);
+    const QString Chosen = Prompts().GetSaveFileName(this, Request);
     if (Chosen.isEmpty()) {
         return false;
     }
@@ -707,6 +771,7 @@ bool TMainForm::SaveFileAs() {
         FDocument->Project()->SetFileName(OldName);
         return false;
     }
+    AddRecentFile(QFileInfo(Name).absoluteFilePath());
     UpdateStatusBar();
     return true;
 }
@@ -828,6 +893,29 @@ TBaseView* LiveEditingView() {
 }
 
 }  // namespace
+
+// Keys without a button: the focus between the view's areas, and its pages.
+void TMainForm::CreateFocusKeys() {
+    const auto Key = [this](const QList<QKeySequence>& Keys, std::function<void(TBaseView&)> Act) {
+        auto* Action = new QAction(this);
+        Action->setShortcuts(Keys);
+        connect(Action, &QAction::triggered, this, [Act = std::move(Act)] {
+            if (TBaseView* View = LiveEditingView()) {
+                Act(*View);
+            }
+        });
+        addAction(Action);
+    };
+    Key({QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [](TBaseView& View) { View.FocusNextArea(true); });
+    // Ctrl+Shift+Tab comes as Backtab with both modifiers.
+    Key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+        [](TBaseView& View) { View.FocusNextArea(false); });
+    for (int Page = 0; Page < 3; ++Page) {
+        Key({QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + Page))},
+            [Page](TBaseView& View) { View.GotoPage(Page); });
+    }
+}
 
 void TMainForm::GotoFirst() {
     SendToEmbeddedForm(&TBaseForm::GotoFirst);

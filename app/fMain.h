@@ -81,6 +81,7 @@ public:
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
     QAction* VersionCommand;
+    QAction* KeysCommand;
     TKestrelRibbonCombo* GradeTypeFilterCombo;
     TKestrelRibbonTab* StartRibbonTab;
     TKestrelRibbonTab* HelpRibbonTab;
@@ -96,8 +97,9 @@ public:
     // The full paths of the recently used files, in list order.
     const QStringList& RecentFiles() const { return FRecentFiles; }
     TSplashScreenWindow* SplashScreen() const { return FSplashScreen; }
-    // The message boxes and file dialogs of the window and its views.
-    TPrompts& Prompts() const { return *FPrompts; }
+    // The message boxes and file dialogs of the window and its views. The splash window, which stays on
+    // top, goes first: no question may sit hidden beneath it.
+    TPrompts& Prompts() const;
 
     // Command handlers.
     void OpenFile();
@@ -155,8 +157,14 @@ protected:
     void FormDestroy() override;
     void closeEvent(QCloseEvent* Event) override;
 
+public:
+    // The session's query before logoff or shutdown (commitDataRequest): false keeps the session.
+    bool ShutdownQuery(bool AllowsInteraction);
+
+protected:
 private:
     void CreateCommands();
+    void CreateFocusKeys();
     void CreateUndoCommands();
     void SaveDocumentAsPdf(QTextDocument& Document, const QString& Name, bool Landscape);
     QString AskPdfFileName(const QString& Name);
@@ -189,6 +197,8 @@ private:
     void DocumentReplaced();
     void ShowAutoSaveFailure(const QString& FileName, const QString& Message);
     bool CheckClose();
+    // The save question was answered for the session's end: closing asks no more.
+    bool FCloseAnswered = false;
     void OpenCommandLineFile();
     void ShowLoadFailure(const QString& APath, const QString& Message);
     void ShowError(const QString& Text);

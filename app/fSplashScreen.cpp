@@ -3,6 +3,7 @@
 #include "uAppConsts.h"
 #include "uVersion.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -21,11 +22,13 @@ constexpr int VersionHeight = 24;
 }  // namespace
 
 TSplashScreenWindow::TSplashScreenWindow(QWidget* AOwner)
-    : QWidget(AOwner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(AOwner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus),
       FPicture(QStringLiteral(":/images/splash.png")),
       FVersionLabel(new QLabel(this)),
       FAnimation(new QPropertyAnimation(this, "windowOpacity", this)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(SplashSize, SplashSize);
     FVersionLabel->setText(FormatResString(
         uAppConsts::SSplashVersion, {ProgramVersion.Major, ProgramVersion.Minor, ProgramVersion.Release}));
@@ -36,6 +39,25 @@ TSplashScreenWindow::TSplashScreenWindow(QWidget* AOwner)
     FTimer.setInterval(ShowTime);
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TSplashScreenWindow::FadeOut);
+    QApplication::instance()->installEventFilter(this);
+}
+
+bool TSplashScreenWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Show && Watched != this) {
+        const auto* Window = qobject_cast<QWidget*>(Watched);
+        if (Window && Window->isWindow() && Window->isModal()) {
+            Dismiss();
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// Hidden, not freed: a dialog that took the splash (then the active window) as its owner must not
+// go with it. The splash's own owner frees it.
+void TSplashScreenWindow::Dismiss() {
+    FTimer.stop();
+    FAnimation->stop();
+    hide();
 }
 
 void TSplashScreenWindow::FadeOut() {
@@ -51,6 +73,9 @@ void TSplashScreenWindow::showEvent(QShowEvent* Event) {
     }
     setWindowOpacity(0.0);
     Fade(1.0, FadeInTime);
+    if (!FTimer.isActive()) {
+        FTimer.start();
+    }
 }
 
 void TSplashScreenWindow::paintEvent(QPaintEvent* /*Event*/) {

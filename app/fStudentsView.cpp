@@ -1,5 +1,6 @@
 #include "fStudentsView.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -153,6 +155,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
     auto* Caption = new QLabel(LoadResString(SStudentsListLabel), Panel);
     FStudentsGridView = new QTableView(Panel);
     FStudentsGridView->setObjectName(QStringLiteral("StudentsGridView"));
+    KestrelSetAccessible(FStudentsGridView, LoadResString(SAccStudentsList));
     FStudentsModel = new TKestrelMemTableModel(&FStudents, this);
     FStudentsModel->SetColumns({QStringLiteral("ID"), QStringLiteral("Klasse"), QStringLiteral("Vorname"),
                                 QStringLiteral("Nachname"), QStringLiteral("Geburtsdatum")});
@@ -160,6 +163,7 @@ QWidget* TStudentsView::CreateStudentsPanel() {
         const TMyAlbatrosProject* Project = CurrentProject();
         return Project ? Project->Classes()->TokenOf(ClassId) : QString();
     });
+    FStudentsModel->SetRowNameFields({QStringLiteral("Vorname"), QStringLiteral("Nachname")});
     FStudentsSort = new TKestrelGridSortModel(this);
     FStudentsSort->setSourceModel(FStudentsModel);
     FStudentsGridView->setModel(FStudentsSort);
@@ -201,7 +205,11 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     auto* Sheet = new QWidget(this);
     FAchievementsGridView = new TKestrelGridView(Sheet);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
+    KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccStudentCourses));
     FCoursesModel = new TCoursesGridModel(this);
+    FCoursesModel->SetRowNameColumns({SubjectColumn});
+    FCoursesModel->SetCellEditable(
+        [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     // A header click sorts the courses; they start in the file's order.
     FCoursesSort = new TKestrelGridSortModel(this);
     FCoursesSort->setSourceModel(FCoursesModel);
@@ -308,6 +316,7 @@ QGroupBox* TStudentsView::CreateCertificateGroup(int Group, int Width) {
         }
         Item.Widget = KestrelCreateEditor(Properties, Box);
         Item.Widget->setObjectName(Item.LayoutName);
+        KestrelSetAccessible(Item.Widget, LoadResString(*Item.Caption));
         Item.Field = FindCertificateField(Item.LayoutName);
         Item.Form = Form;
         Form->addRow(LoadResString(*Item.Caption), Item.Widget);
@@ -328,6 +337,10 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
     auto* Sheet = new QWidget(this);
     auto* Toolbar = new QToolBar(Sheet);
     Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    KestrelSetAccessible(Toolbar, LoadResString(SAccCommentCommands));
+    if (auto* More = Toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        KestrelSetAccessible(More, LoadResString(SAccMoreCommands));
+    }
     FAddCommentCommand =
         Toolbar->addAction(TStylesModule::Icon(QStringLiteral("add")), LoadResString(SAddCertificateComment),
                            this, [this] { AddCertificateComment(); });
@@ -343,6 +356,7 @@ QWidget* TStudentsView::CreateCertificateCommentsSheet() {
 
     FCertificateCommentsGridView = new QTableView(Sheet);
     FCertificateCommentsGridView->setObjectName(QStringLiteral("CertificateCommentsGridView"));
+    KestrelSetAccessible(FCertificateCommentsGridView, LoadResString(SAccStudentComments));
     FCommentsModel = new TKestrelMemTableModel(&FCertificateComments, this);
     FCommentsModel->SetColumns(
         {QStringLiteral("Position"), QStringLiteral("Attribute"), QStringLiteral("Description")});
@@ -415,6 +429,11 @@ void TStudentsView::SetupForm() {
     FPageControl->SetOnPageChanged([this](QWidget* Page) { Handle_PageChanged(Page); });
     FPageControl->setCurrentWidget(FAchievementSheet);
     ApplyCertificateDataLayout();
+    SetFocusAreas(
+        {FStudentsGridView, FAchievementsGridView, FCertificateDataSheet, FCertificateCommentsGridView});
+    SetPages(FPageControl);
+    FAchievementsGridView->installEventFilter(this);
+    FCertificateCommentsGridView->installEventFilter(this);
 }
 
 void TStudentsView::FreeData() {
@@ -483,8 +502,8 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         return false;
     }
     const int Start = AFromTop ? 0 : std::max(CurrentListRow(), 0);
-    const int FromCourse =
-        AFromTop || CurrentListRow() < 0 ? -1 : FAchievementsGridView->currentIndex().row();
+    const QModelIndex FromCell =
+        AFromTop || CurrentListRow() < 0 ? QModelIndex() : FAchievementsGridView->currentIndex();
     for (int Step = 0; Step <= Students; ++Step) {
         const int Row = (Start + Step) % Students;
         const TStudent* Student = Project->Students()->Find(StudentIdOfRow(Row));
@@ -494,7 +513,8 @@ bool TStudentsView::GotoNextMissingGrade(bool AFromTop) {
         if (Row != CurrentListRow()) {
             GotoListRow(Row);
         }
-        const QModelIndex Cell = NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCourse : -1);
+        const QModelIndex Cell =
+            NextMissingGradeCell(*FAchievementsGridView, Step == 0 ? FromCell : QModelIndex());
         if (Cell.isValid()) {
             FPageControl->setCurrentWidget(FAchievementSheet);
             FocusGridCell(*FAchievementsGridView, Cell);
@@ -659,6 +679,12 @@ void TStudentsView::UpdateTitle() {
         }
     }
     FTitle->setText(Text);
+    // A screen reader is told of another student wherever the focus is in the view.
+    const QString Student = FCurrentStudent != nullptr ? FCurrentStudent->ViewDisplayName() : QString();
+    for (QWidget* Grid : std::initializer_list<QWidget*>{FStudentsGridView, FAchievementsGridView,
+                                                         FCertificateCommentsGridView}) {
+        KestrelAnnounceContext(Grid, Student);
+    }
 }
 
 void TStudentsView::Handle_AchievementsRecordChanged() {
@@ -690,9 +716,14 @@ void TStudentsView::UpdateCommands() {
         Main->ExportToExcelCommand->setEnabled(Achievements);
     }
     const bool Comments = FCurrentStudent != nullptr && CommentsEditable();
+    // Disabled for the teacher's type: the buttons say why.
+    const QString Why = FCurrentStudent != nullptr && !Comments && !DocumentReadOnly()
+                            ? FormatResString(SCommentsNotForTeacherType, {FCurrentStudent->LehrerTyp()})
+                            : QString();
     for (QAction* Command :
          {FAddCommentCommand, FEditCommentCommand, FDeleteCommentCommand, FDeleteAllCommentsCommand}) {
         Command->setEnabled(Comments);
+        Command->setToolTip(Why.isEmpty() ? Command->text() : Why);
     }
 }
 
@@ -893,7 +924,43 @@ void TStudentsView::PushCommentsStep(TStudent::TCommentState Before) {
     }
 }
 
+// The comment commands' keys on the comments list: Ins adds, F2 and Enter edit, Del deletes.
+bool TStudentsView::HandleCommentKey(const QKeyEvent& Key) {
+    if ((Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    QAction* Command = nullptr;
+    switch (Key.key()) {
+        case Qt::Key_Insert:
+            Command = FAddCommentCommand;
+            break;
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Command = FEditCommentCommand;
+            break;
+        case Qt::Key_Delete:
+            Command = FDeleteCommentCommand;
+            break;
+        default:
+            return false;
+    }
+    if (Command->isEnabled()) {
+        Command->trigger();
+    }
+    return true;
+}
+
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FAchievementsGridView && !FAchievementsGridView->IsEditing() &&
+        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == AssessmentColumn) {
+        EditZeugnisbeurteilungen();
+        return true;
+    }
+    if (Watched == FCertificateCommentsGridView && Event->type() == QEvent::KeyPress &&
+        HandleCommentKey(static_cast<const QKeyEvent&>(*Event))) {
+        return true;
+    }
     if (Event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return &&
         Watched == CertificateEditor(QStringLiteral("Abschluss1"))) {
         focusNextChild();

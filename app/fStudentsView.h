@@ -13,6 +13,7 @@
 class IKestrelValueEditor;
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QModelIndex;
 class QTableView;
@@ -60,6 +61,7 @@ public:
     QTableView* StudentsGridView() const { return FStudentsGridView; }
     TKestrelGridView* AchievementsGridView() const { return FAchievementsGridView; }
     QTableView* CertificateCommentsGridView() const { return FCertificateCommentsGridView; }
+    QAction* AddCommentCommand() const { return FAddCommentCommand; }
     TKestrelPageControl* PageControl() const { return FPageControl; }
     QWidget* AchievementSheet() const { return FAchievementSheet; }
     QWidget* CertificateDataSheet() const { return FCertificateDataSheet; }
@@ -88,6 +90,7 @@ protected:
     void UpdateRecordCount(QObject* ADataSet) override;
     void UpdateCommands() override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool HandleCommentKey(const QKeyEvent& Key);
 
 private:
     struct TCertificateItem;

@@ -1,5 +1,6 @@
 #include "fSubjectsView.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelGridSortModel.h"
 #include "KestrelGridView.h"
 #include "KestrelMemTableModel.h"
@@ -46,6 +47,7 @@ constexpr int Border = 6;
 // focus starts on, and the assessment edited only in its dialog.
 constexpr int GradeTypeColumn = 1;
 constexpr int LastnameColumn = 2;
+constexpr int FirstnameColumn = 3;
 constexpr int ClassColumn = 6;
 constexpr int AssessmentColumn = 21;
 
@@ -97,6 +99,7 @@ QWidget* TSubjectsView::CreateSubjectsPanel() {
     auto* Caption = new QLabel(LoadResString(SSubjectsListLabel), Panel);
     FSubjectsGridView = new QTableView(Panel);
     FSubjectsGridView->setObjectName(QStringLiteral("SubjectsGridView"));
+    KestrelSetAccessible(FSubjectsGridView, LoadResString(SAccSubjectsList));
     FSubjectsModel = new TKestrelMemTableModel(&FSubjects, this);
     FSubjectsModel->SetColumns({QStringLiteral("Token")});
     // The list starts in the order the subjects first occur; a header click sorts it.
@@ -131,7 +134,11 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     auto* Panel = new QWidget(this);
     FAchievementsGridView = new TKestrelGridView(Panel);
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
+    KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccSubjectCourses));
     FCoursesModel = new TCoursesGridModel(this);
+    FCoursesModel->SetRowNameColumns({FirstnameColumn, LastnameColumn});
+    FCoursesModel->SetCellEditable(
+        [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     // Rows pass when the class's grade type matches the filter; no filter passes every row. A header
     // click sorts them; they start in the file's order.
     FCoursesFilter = new TKestrelGridSortModel(this);
@@ -223,6 +230,17 @@ void TSubjectsView::SetupForm() {
     SetOnSaveProperties([this](QObject*) { FormSaveProperties(); });
     FLastFilter = QVariant();
     UpdateFilter(-1);
+    SetFocusAreas({FSubjectsGridView, FAchievementsGridView});
+    FAchievementsGridView->installEventFilter(this);
+}
+
+bool TSubjectsView::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FAchievementsGridView && !FAchievementsGridView->IsEditing() &&
+        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == AssessmentColumn) {
+        EditZeugnisbeurteilungen();
+        return true;
+    }
+    return TBaseView::eventFilter(Watched, Event);
 }
 
 void TSubjectsView::FreeData() {
@@ -402,6 +420,11 @@ void TSubjectsView::UpdateTitle() {
         }
     }
     FTitle->setText(Text);
+    // A screen reader is told of another subject wherever the focus is in the view.
+    const QString Subject =
+        FSubjects.RecordCount() > 0 ? CurrentSubjectField(u"Token").toString() : QString();
+    KestrelAnnounceContext(FSubjectsGridView, Subject);
+    KestrelAnnounceContext(FAchievementsGridView, Subject);
 }
 
 void TSubjectsView::UpdateRecordCount(QObject* ADataSet) {

@@ -60,6 +60,7 @@ public:
 protected:
     void CreateData() override;
     void SetupForm() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void FreeData() override;
     void ReleaseForm() override;
     void UpdateRecordCount(QObject* ADataSet) override;

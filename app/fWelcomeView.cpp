@@ -64,15 +64,18 @@ TWelcomeView::TWelcomeView(QWidget* AOwner) : TBaseView(AOwner) {
     setObjectName(QStringLiteral("WelcomeView"));
     setWindowTitle(LoadResString(uAppConsts::SWelcomeCaption));
     setAutoFillBackground(true);
-    QPalette White = palette();
-    White.setColor(QPalette::Window, Qt::white);
-    setPalette(White);
+    // The view is paper: the palette's base and text colours, so dark and high-contrast palettes stay
+    // readable.
+    QPalette Paper = palette();
+    Paper.setColor(QPalette::Window, Paper.color(QPalette::Base));
+    Paper.setColor(QPalette::WindowText, Paper.color(QPalette::Text));
+    setPalette(Paper);
 
     auto* Scroll = new QScrollArea(this);
     Scroll->setFrameShape(QFrame::NoFrame);
     Scroll->setWidgetResizable(true);
     auto* Content = new QWidget(Scroll);
-    Content->setPalette(White);
+    Content->setPalette(Paper);
     // The panel stays centred however the view is sized; smaller views scroll.
     auto* Centre = new QGridLayout(Content);
     Centre->addWidget(CreateCentrePanel(), 0, 0, Qt::AlignCenter);
@@ -130,6 +133,7 @@ QWidget* TWelcomeView::CreateCentrePanel() {
     FDescriptionMemo->setFrameShape(QFrame::NoFrame);
     FDescriptionMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FDescriptionMemo->setObjectName(QStringLiteral("DescriptionMemo"));
+    FDescriptionMemo->setAccessibleName(Remark->title());
     Items->addWidget(FDescriptionMemo, 1);
     Groups->addWidget(Remark, 1);
     return Panel;

@@ -9,6 +9,9 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QPalette CalmLightPalette() {
@@ -35,7 +38,31 @@ QPalette CalmLightPalette() {
     return Palette;
 }
 
+// WCAG's relative luminance of a colour, 0 (black) to 1 (white).
+double Luminance(const QColor& Color) {
+    const auto Linear = [](double Channel) {
+        return Channel <= 0.03928 ? Channel / 12.92 : std::pow((Channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Linear(Color.redF()) + 0.7152 * Linear(Color.greenF()) + 0.0722 * Linear(Color.blueF());
+}
+
+// Pure black on white has 21:1; the usual light palettes stay below this.
+constexpr double HighContrastRatio = 19.5;
+
 }  // namespace
+
+double TStylesModule::ContrastRatio(const QColor& A, const QColor& B) {
+    const double First = Luminance(A);
+    const double Second = Luminance(B);
+    return (std::max(First, Second) + 0.05) / (std::min(First, Second) + 0.05);
+}
+
+bool TStylesModule::KeepsPalette(const QPalette& Palette) {
+    const QColor Window = Palette.color(QPalette::Window);
+    const QColor Text = Palette.color(QPalette::WindowText);
+    const bool Dark = Luminance(Window) < Luminance(Text);
+    return Dark || ContrastRatio(Window, Text) >= HighContrastRatio;
+}
 
 void TApplicationUi::SetWaitCursor(bool Waiting) {
     if (Waiting) {
@@ -54,12 +81,18 @@ TStylesModule::TStylesModule(QObject* AOwner) : QObject(AOwner) {
     }
     if (auto* Application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         Application->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        Application->setPalette(CalmLightPalette());
+        FPlatformPalette = QApplication::palette();
+        if (!KeepsPalette(FPlatformPalette)) {
+            Application->setPalette(CalmLightPalette());
+        }
     }
 }
 
 TStylesModule::~TStylesModule() {
     SetKestrelUi(nullptr);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setPalette(FPlatformPalette);
+    }
     if (FTranslatorInstalled) {
         QCoreApplication::removeTranslator(&FQtTranslator);
     }
@@ -72,7 +105,8 @@ QIcon TStylesModule::Icon(const QString& Name) {
 
 void TStylesModule::ApplyViewTitleStyle(QWidget& Title) {
     QFont Font(QStringLiteral("Tahoma"));
-    Font.setPixelSize(13);
+    // 13 pixels beside the usual 12-pixel text, and larger with the platform's larger fonts.
+    Font.setPointSizeF(QApplication::font().pointSizeF() * 13 / 12);
     Font.setBold(true);
     Title.setFont(Font);
 }

@@ -4,12 +4,14 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPalette>
 #include <QTranslator>
 
 class QWidget;
 
 // The program's look: German texts of Qt's own dialogs and German formats, the Fusion style with a
-// calm light palette, the style of the views' titles and the wait cursor of the lower layers. Created once at
+// calm light palette unless the platform's is dark or high-contrast, the style of the views' titles and the
+// wait cursor of the lower layers. Created once at
 // start-up, after the storage module. The hourglass that the lower layers ask for, shown as the application's
 // override cursor.
 class TApplicationUi : public TKestrelUi {
@@ -26,9 +28,16 @@ public:
     static QIcon Icon(const QString& Name);
     // Bold captions of the views' groups.
     static void ApplyViewTitleStyle(QWidget& Title);
+    // Whether the platform's palette is kept rather than given the program's calm light one: a dark or
+    // high-contrast palette is the teacher's choice.
+    static bool KeepsPalette(const QPalette& Palette);
+    // WCAG's contrast ratio of two colours, 1 (none) to 21 (black on white).
+    static double ContrastRatio(const QColor& A, const QColor& B);
 
 private:
     TApplicationUi FUi;
     QTranslator FQtTranslator;
     bool FTranslatorInstalled = false;
+    // Given back when the module goes.
+    QPalette FPlatformPalette;
 };

@@ -47,6 +47,9 @@ inline constexpr TKestrelResString SExportToExcelCommand{"SExportToExcelCommand"
 inline constexpr TKestrelResString SWelcomeViewCommand{"SWelcomeViewCommand", "Willkommen", false};
 inline constexpr TKestrelResString SManualCommand{"SManualCommand", "&Handbuch", false};
 inline constexpr TKestrelResString SVersionCommand{"SVersionCommand", "&Version", false};
+inline constexpr TKestrelResString SCommentsNotForTeacherType{"SCommentsNotForTeacherType", "Zeugnisbemerkungen dürfen Sie bei diesem Schüler nicht bearbeiten (Lehrertyp %d; erlaubt nur bei 0 und 2).", false};
+inline constexpr TKestrelResString SKeysCommand{"SKeysCommand", "&Tastenkürzel", false};
+inline constexpr TKestrelResString SKeysDialogCaption{"SKeysDialogCaption", "Tastenkürzel", false};
 inline constexpr TKestrelResString SNoProjectLoaded{"SNoProjectLoaded", "Keine Projektdatei geladen.", false};
 inline constexpr TKestrelResString SCaptionHint{"SCaptionHint", "Hinweis", true};
 inline constexpr TKestrelResString SCaptionError{"SCaptionError", "Fehler", true};
@@ -176,6 +179,14 @@ inline constexpr TKestrelResString SSubjectsTitleDesign{"SSubjectsTitleDesign", 
 inline constexpr TKestrelResString SSubjectsTitle{"SSubjectsTitle", "Fachdaten nach Fächer", false};
 inline constexpr TKestrelResString SSubjectsListLabel{"SSubjectsListLabel", "Fächer", false};
 inline constexpr TKestrelResString SSubjectsFieldToken{"SSubjectsFieldToken", "Fach", false};
+// What a screen reader calls the views' lists and grids
+inline constexpr TKestrelResString SAccStudentsList{"SAccStudentsList", "Schülerliste", true};
+inline constexpr TKestrelResString SAccStudentCourses{"SAccStudentCourses", "Leistungen des Schülers", true};
+inline constexpr TKestrelResString SAccStudentComments{"SAccStudentComments", "Zeugnisbemerkungen des Schülers", true};
+inline constexpr TKestrelResString SAccCommentCommands{"SAccCommentCommands", "Befehle für Zeugnisbemerkungen", true};
+inline constexpr TKestrelResString SAccSubjectsList{"SAccSubjectsList", "Fächerliste", true};
+inline constexpr TKestrelResString SAccSubjectCourses{"SAccSubjectCourses", "Schüler des Fachs", true};
+inline constexpr TKestrelResString SAccMoreCommands{"SAccMoreCommands", "Weitere Befehle", true};
 inline constexpr TKestrelResString SFilteredByValues{"SFilteredByValues", "Gefiltert nach Noten", false};
 inline constexpr TKestrelResString SFilteredByPoints{"SFilteredByPoints", "Gefiltert nach Punkten", false};
 inline constexpr TKestrelResString SFilteredByTexts{"SFilteredByTexts", "Gefiltert nach Beurteilungstexten", false};

@@ -14,6 +14,7 @@
 #include "uStudents.h"
 #include "uUndo.h"
 
+#include <QKeyEvent>
 #include <QModelIndex>
 #include <QUndoStack>
 
@@ -72,6 +73,16 @@ void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid) 
     if (View.Storage() && View.Storage()->Storage()) {
         Grid.StoreLayout(*View.Storage()->Storage(), View.GetStoragePath());
     }
+}
+
+bool IsEditAssessmentKey(const QEvent& Event) {
+    if (Event.type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto& Key = static_cast<const QKeyEvent&>(Event);
+    const bool Plain = (Key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return Plain && (Key.key() == Qt::Key_F2 || Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter ||
+                     Key.key() == Qt::Key_Space);
 }
 
 void RestoreListLayout(const TBaseForm& View, QTableView& List) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QEvent;
 class QModelIndex;
 class QTableView;
 class TBaseForm;
@@ -33,6 +34,9 @@ void StoreCourseGridLayout(const TBaseForm& View, const TKestrelGridView& Grid);
 // courses grid's layout.
 void RestoreListLayout(const TBaseForm& View, QTableView& List);
 void StoreListLayout(const TBaseForm& View, const QTableView& List);
+
+// The keys that open the assessment dialog on a focused assessment cell: F2, Enter and Space.
+bool IsEditAssessmentKey(const QEvent& Event);
 
 // Makes the lookup module's grade filter look at the focused course again, if there is a module.
 void ReapplyGradesFilter();

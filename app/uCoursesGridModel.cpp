@@ -1,5 +1,6 @@
 #include "uCoursesGridModel.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelExceptions.h"
 #include "KestrelGridSortModel.h"
 #include "KestrelVariant.h"
@@ -163,6 +164,11 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
             return ToolTip(AIndex);
         case KestrelGridSuggestionRole:
             return Suggestion(AIndex);
+        case Qt::AccessibleTextRole:
+            return KestrelCellAnnouncement(RowName(AIndex.row()), Column.Caption,
+                                           KestrelGridDisplayText(Column, Value(AIndex)));
+        case Qt::AccessibleDescriptionRole:
+            return AccessibleDescription(AIndex);
         case KestrelGridSortRole:
             return SortKey(Column, Value(AIndex));
         case Qt::TextAlignmentRole:
@@ -179,6 +185,24 @@ QVariant TCoursesGridModel::data(const QModelIndex& AIndex, int ARole) const {
         default:
             return {};
     }
+}
+
+QString TCoursesGridModel::RowName(int ARow) const {
+    const TCourse* Row = Course(ARow);
+    QStringList Parts;
+    for (const int Column : FRowNameColumns) {
+        if (Row != nullptr && Column >= 0 && Column < FColumns.size()) {
+            Parts << KestrelGridDisplayText(FColumns[Column], FSource->GetValue(Row, Column));
+        }
+    }
+    Parts.removeAll(QString());
+    return Parts.join(u' ');
+}
+
+QVariant TCoursesGridModel::AccessibleDescription(const QModelIndex& AIndex) const {
+    const bool Editable =
+        flags(AIndex).testFlag(Qt::ItemIsEditable) && (!FCellEditable || FCellEditable(AIndex));
+    return KestrelCellDescription(!Editable, ToolTip(AIndex).toString());
 }
 
 bool TCoursesGridModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) {
@@ -227,6 +251,9 @@ Qt::ItemFlags TCoursesGridModel::flags(const QModelIndex& AIndex) const {
 }
 
 QVariant TCoursesGridModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
+    if (AOrientation == Qt::Vertical && ARole == Qt::AccessibleTextRole) {
+        return RowName(ASection);
+    }
     if (AOrientation != Qt::Horizontal || ASection < 0 || ASection >= FColumns.size()) {
         return {};
     }

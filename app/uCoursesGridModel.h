@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
+
 class TCourse;
 
 // The table model of a course grid: rows are the data source's courses, columns its item numbers
@@ -34,6 +36,13 @@ public:
     void CourseChanged(int ARow);
     // The same for a course wherever it is shown; nothing when this grid does not show it.
     void CourseChanged(const TCourse* ACourse);
+    // What names a row for a screen reader: the texts of these columns (the subject in the students
+    // view, the pupil in the subjects view). A cell is announced as "row – column: value"
+    // (Qt::AccessibleTextRole), with "schreibgeschützt" and what a suggestion or mean says as its
+    // description (Qt::AccessibleDescriptionRole).
+    void SetRowNameColumns(QList<int> AColumns) { FRowNameColumns = std::move(AColumns); }
+    // Whether a cell can be edited now beyond its flags (the view's editing hook); all can without.
+    void SetCellEditable(std::function<bool(const QModelIndex&)> Value) { FCellEditable = std::move(Value); }
 
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
@@ -43,7 +52,7 @@ public:
     bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
     // Horizontal: the caption, the column name as Qt::UserRole and the description as
-    // KestrelGridColumnRole. Rows have no header text.
+    // KestrelGridColumnRole. Rows have no header text; a screen reader hears their row name.
     QVariant headerData(int ASection, Qt::Orientation AOrientation,
                         int ARole = Qt::DisplayRole) const override;
 
@@ -54,10 +63,14 @@ private:
     QString StepText(const TCourse& ACourse, int AColumn) const;
     QVariant ToolTip(const QModelIndex& AIndex) const;
     QVariant Suggestion(const QModelIndex& AIndex) const;
+    QString RowName(int ARow) const;
+    QVariant AccessibleDescription(const QModelIndex& AIndex) const;
 
     int FMeanColumn = -1;
     int FFinalGradeColumn = -1;
 
     TKestrelOwned<TMyAlbatrosSource> FSource;
     QList<TKestrelGridColumn> FColumns;
+    QList<int> FRowNameColumns;
+    std::function<bool(const QModelIndex&)> FCellEditable;
 };

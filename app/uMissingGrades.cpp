@@ -29,14 +29,21 @@ QList<int> ShownGradeColumns(const QTableView& AGrid) {
     return Columns;
 }
 
-QModelIndex NextMissingGradeCell(const QTableView& AGrid, int AFromRow) {
+QModelIndex NextMissingGradeCell(const QTableView& AGrid, const QModelIndex& AFrom) {
     const QAbstractItemModel* Model = AGrid.model();
     const QList<int> Columns = ShownGradeColumns(AGrid);
     if (Model == nullptr || Columns.isEmpty()) {
         return {};
     }
-    for (int Row = std::max(AFromRow + 1, 0); Row < Model->rowCount(); ++Row) {
+    const QHeaderView* Header = AGrid.horizontalHeader();
+    // In the row of AFrom only the cells right of it count.
+    const int FromRow = AFrom.isValid() ? AFrom.row() : 0;
+    const int FromPosition = AFrom.isValid() ? Header->visualIndex(AFrom.column()) : -1;
+    for (int Row = FromRow; Row < Model->rowCount(); ++Row) {
         for (const int Column : Columns) {
+            if (Row == FromRow && Header->visualIndex(Column) <= FromPosition) {
+                continue;
+            }
             const QModelIndex Cell = Model->index(Row, Column);
             if (KestrelVarIsNull(Cell.data(Qt::EditRole))) {
                 return Cell;
@@ -70,10 +77,10 @@ bool MayMissShownGrade(const TMyAlbatrosProject& AProject, const TStudent& AStud
 }
 
 bool GotoNextMissingGradeIn(TKestrelGridView& AGrid, bool AFromTop) {
-    const int From = AFromTop ? -1 : AGrid.currentIndex().row();
+    const QModelIndex From = AFromTop ? QModelIndex() : AGrid.currentIndex();
     QModelIndex Cell = NextMissingGradeCell(AGrid, From);
-    if (!Cell.isValid() && From >= 0) {
-        Cell = NextMissingGradeCell(AGrid, -1);
+    if (!Cell.isValid() && From.isValid()) {
+        Cell = NextMissingGradeCell(AGrid, QModelIndex());
     }
     if (!Cell.isValid()) {
         return false;

@@ -13,15 +13,15 @@ class TStudent;
 
 // The grade columns the grid shows, in the order the user sees them.
 QList<int> ShownGradeColumns(const QTableView& AGrid);
-// The first empty shown grade cell in the rows after AFromRow (-1: from the first row), scanning
-// the rows in the grid's order and each row's columns from left to right; invalid when there is
-// none.
-QModelIndex NextMissingGradeCell(const QTableView& AGrid, int AFromRow);
+// The first empty shown grade cell after AFrom (invalid: from the first cell), in the grid's order:
+// the rows from top to bottom, each row's columns as the user sees them from left to right; invalid
+// when there is none.
+QModelIndex NextMissingGradeCell(const QTableView& AGrid, const QModelIndex& AFrom);
 // Whether one of the student's courses lacks a grade the file's layout shows, the student's class
 // not being graded by texts; the grids may hide more columns than the layout.
 bool MayMissShownGrade(const TMyAlbatrosProject& AProject, const TStudent& AStudent);
-// Makes the grid's next empty shown grade cell current, after the current row and wrapping to the
-// top, or from the top when AFromTop; false when the grid has none.
+// Makes the grid's next empty shown grade cell current, after the current cell and wrapping once to
+// the top, or from the top when AFromTop; false when the grid has none.
 bool GotoNextMissingGradeIn(TKestrelGridView& AGrid, bool AFromTop);
 // Makes the cell current, scrolls it into view and gives the grid the focus.
 void FocusGridCell(QTableView& AGrid, const QModelIndex& ACell);

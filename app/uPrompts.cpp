@@ -1,6 +1,7 @@
 #include "uPrompts.h"
 
 #include "KestrelFileDialogDates.h"
+#include "KestrelQuestions.h"
 #include "fPasswordDialog.h"
 #include "uAppConsts.h"
 
@@ -57,6 +58,18 @@ void TPrompts::ShowError(QWidget* Owner, const QString& Caption, const QString& 
 bool TPrompts::AskYesNo(QWidget* Owner, const QString& Caption, const QString& Text) {
     return QMessageBox::question(Owner, Caption, BoxText(Text), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+TSaveAnswer TPrompts::AskSaveChanges(QWidget* Owner, const QString& Caption, const QString& Text) {
+    switch (KestrelAskYesNoCancel(Owner, Caption, Text)) {
+        case TKestrelAnswer::kaYes:
+            return TSaveAnswer::saSave;
+        case TKestrelAnswer::kaNo:
+            return TSaveAnswer::saDiscard;
+        case TKestrelAnswer::kaCancel:
+            break;
+    }
+    return TSaveAnswer::saCancel;
 }
 
 bool TPrompts::AskRestore(QWidget* Owner, const QString& Caption, const QString& Text) {

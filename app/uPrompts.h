@@ -21,6 +21,9 @@ struct TFileDialogRequest {
 // text that already names its pattern in brackets is taken as it stands.
 QStringList QtFileFilters(const QString& Filter);
 
+// The answers to "save the changes first?".
+enum class TSaveAnswer { saSave, saDiscard, saCancel };
+
 // Every message box and file dialog of the main window goes through this interface, so that the
 // windows can be driven without a modal box blocking (tests install their own answers).
 class TPrompts {
@@ -31,6 +34,9 @@ public:
     virtual void ShowError(QWidget* Owner, const QString& Caption, const QString& Text);
     // A question with Yes and No, No preselected; true for Yes.
     virtual bool AskYesNo(QWidget* Owner, const QString& Caption, const QString& Text);
+    // Whether to save changes first: Ja (preselected), Nein and Abbrechen; Esc and the close box
+    // cancel, so that no key throws changes away by accident.
+    virtual TSaveAnswer AskSaveChanges(QWidget* Owner, const QString& Caption, const QString& Text);
     // The chosen file, or empty when cancelled.
     virtual QString GetOpenFileName(QWidget* Owner, TFileDialogRequest& Request);
     virtual QString GetSaveFileName(QWidget* Owner, TFileDialogRequest& Request);

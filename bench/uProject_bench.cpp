@@ -44,8 +44,25 @@ TFileSize SizeOf(int Students) {
     throw std::invalid_argument("unknown file size");
 }
 
-const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx"};
-enum TKind { kBinary, kXml, kEncrypted };
+const char* const Extensions[] = {"qvb7", "qvbxr", "qvbx", "json"};
+// The framework's JSON form is no teacher data file: it is read and written by the storage itself.
+enum TKind { kBinary, kXml, kEncrypted, kJson };
+
+void SaveAs(TMyAlbatrosProject& Project, const QString& Name, TKind Kind) {
+    if (Kind == kJson) {
+        Project.SaveToFile(Name, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.SaveFile(Name);
+    }
+}
+
+void LoadFrom(TMyAlbatrosProject& Project, const QString& Name) {
+    if (Name.endsWith(u".json")) {
+        Project.LoadFromFile(Name, TKestrelDataStorageFormat::dsfJson);
+    } else {
+        Project.LoadFile(Name);
+    }
+}
 
 // Encrypted files need a pass phrase; a machine without one installed gets one for this run only.
 const bool PassPhraseReady = qEnvironmentVariableIsSet("MYALBATROS_XML_PASSPHRASE") ||
@@ -77,7 +94,7 @@ const QString& SampleFile(int Students, TKind Kind) {
     QString& Name = Files[{Students, Kind}];
     if (Name.isEmpty()) {
         Name = FilePath(QStringLiteral("sample"), Students, Kind);
-        Generated(Students)->SaveFile(Name);
+        SaveAs(*Generated(Students), Name, Kind);
     }
     return Name;
 }
@@ -91,7 +108,7 @@ double TimedLoad(const QString& Name, int64_t& PeakBytes, int& CourseCount, doub
     const THeapWatch Heap;
     auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
     const double Start = Clock();
-    Project->LoadFile(Name);
+    LoadFrom(*Project, Name);
     const double Elapsed = Clock() - Start;
     PeakBytes = std::max(PeakBytes, Heap.PeakBytes());
     CourseCount = Project->Courses()->Count();
@@ -114,7 +131,7 @@ void Save(benchmark::State& State, TKind Kind) {
     double Peak = 0;
     for (auto _ : State) {
         const THeapWatch Heap;
-        Project->SaveFile(Name);
+        SaveAs(*Project, Name, Kind);
         Peak = std::max(Peak, Heap.PeakMB());
     }
     State.counters["FileMB"] = FileMB(Name);
@@ -122,14 +139,22 @@ void Save(benchmark::State& State, TKind Kind) {
     State.counters["Courses"] = Project->Courses()->Count();
 }
 
-// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3).
+// "PeakPerFile" is the peak heap of a load ÷ the file's size (goal for .qvbxr: at most 3, for
+// .json at most 4); "First_ms" the first load of the run, the only one in a fresh process.
 void Load(benchmark::State& State, TKind Kind) {
     const QString& Name = SampleFile(static_cast<int>(State.range(0)), Kind);
     int64_t PeakBytes = 0;
     int CourseCount = 0;
+    double First = -1;
     for (auto _ : State) {
-        State.SetIterationTime(TimedLoad(Name, PeakBytes, CourseCount, WallSeconds));
+        const double Elapsed = TimedLoad(Name, PeakBytes, CourseCount, WallSeconds);
+        State.SetIterationTime(Elapsed);
+        if (First < 0) {
+            First = Elapsed;
+        }
     }
+    State.counters["First_ms"] = First * 1000;
+    State.counters["FirstPerCourse_us"] = First * 1e6 / CourseCount;
     const double File = FileMB(Name);
     State.counters["FileMB"] = File;
     State.counters["PeakMB"] = static_cast<double>(PeakBytes) / MB;
@@ -154,6 +179,9 @@ void BM_LoadXml(benchmark::State& State) {
 }
 void BM_LoadEncrypted(benchmark::State& State) {
     Load(State, kEncrypted);
+}
+void BM_LoadJson(benchmark::State& State) {
+    Load(State, kJson);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,6 +233,28 @@ void CourseCostGrowth(benchmark::State& State, TKind Kind) {
         State, "PerCourse2000", [&] { return TimedLoadPerCourse(SampleFile(2000, Kind)); }, "PerCourse20000",
         [&] { return TimedLoadPerCourse(SampleFile(20000, Kind)); });
     // Shown in µs per course; the iteration time is the sum of both per-course costs.
+    for (const char* Name : {"PerCourse2000", "PerCourse20000"}) {
+        State.counters[std::string(Name) + "_us"] = State.counters[std::string(Name) + "_ms"] * 1000;
+        State.counters.erase(std::string(Name) + "_ms");
+    }
+}
+
+// CPU seconds per course of freeing a loaded project.
+double TimedFreePerCourse(const QString& Name) {
+    auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    LoadFrom(*Project, Name);
+    const int CourseCount = Project->Courses()->Count();
+    const double Start = CpuSeconds();
+    Project.reset();
+    return (CpuSeconds() - Start) / CourseCount;
+}
+
+// Goal: Ratio (cost per course of freeing the 20,000-student project / the 2,000-student one) at
+// most 1.2: freeing grows linearly.
+void BM_FreeCostGrowthBinary(benchmark::State& State) {
+    SideBySide(
+        State, "PerCourse2000", [&] { return TimedFreePerCourse(SampleFile(2000, kBinary)); },
+        "PerCourse20000", [&] { return TimedFreePerCourse(SampleFile(20000, kBinary)); });
     for (const char* Name : {"PerCourse2000", "PerCourse20000"}) {
         State.counters[std::string(Name) + "_us"] = State.counters[std::string(Name) + "_ms"] * 1000;
         State.counters.erase(std::string(Name) + "_ms");
@@ -294,6 +344,7 @@ KESTREL_FILE_BENCHMARK(BM_SaveEncrypted, SaveTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadBinary, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadXml, LoadTiming);
 KESTREL_FILE_BENCHMARK(BM_LoadEncrypted, LoadTiming);
+KESTREL_FILE_BENCHMARK(BM_LoadJson, LoadTiming);
 BENCHMARK(BM_EncryptedVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(BM_XmlFileLoadVsPugixml)
     ->Args({2000, 1})
@@ -308,9 +359,10 @@ KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmBinary);
 KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmXml);
 KESTREL_FIRST_LOAD_BENCHMARK(BM_FirstLoadVsWarmEncrypted);
 BENCHMARK(BM_BinaryVsXmlLoad)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
-BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CourseCostGrowthBinary)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthXml)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CourseCostGrowthEncrypted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FreeCostGrowthBinary)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "fBatchCertificateDataDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelMemTableModel.h"
 #include "mLookup.h"
@@ -161,6 +162,7 @@ void TBatchCertificateDataDialog::CreateStudentsPage() {
     Sorted->setSortRole(Qt::EditRole);  // numbers and dates by value, not by their text
 
     FStudentsGrid = new QTableView(FSelectStudentsPage);
+    KestrelSetAccessible(FStudentsGrid, LoadResString(SSelectStudentsTitle));
     FStudentsGrid->setModel(Sorted);
     FStudentsGrid->setSortingEnabled(true);
     FStudentsGrid->sortByColumn(-1, Qt::AscendingOrder);
@@ -218,6 +220,8 @@ void TBatchCertificateDataDialog::CreateField(int Index, QWidget* Parent) {
     Check->setObjectName(QStringLiteral("cb") + QString::fromLatin1(Def.FieldName));
     QWidget* Editor = CreateEditor(Index, Parent);
     Editor->setObjectName(QStringLiteral("ed") + QString::fromLatin1(Def.FieldName));
+    // The box before it names the editor for a screen reader.
+    KestrelSetAccessible(Editor, Check->text());
     Editor->setEnabled(false);
     IKestrelValueEditor* Value = KestrelValueEditor(Editor);
     Value->OnValueChanged(this, [this](const QVariant&) { UpdateWizardButtons(); });

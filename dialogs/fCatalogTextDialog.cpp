@@ -1,7 +1,9 @@
 #include "fCatalogTextDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelEditors.h"
 #include "KestrelMemTableModel.h"
+#include "KestrelQuestions.h"
 #include "uDialogConsts.h"
 #include "uOptions.h"
 #include "uSpellChecker.h"
@@ -12,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QToolBar>
@@ -91,6 +95,12 @@ TCatalogTextDialog::TCatalogTextDialog(QAbstractItemModel* Catalog, QWidget* AOw
     setMinimumSize(800, 600);
     setMaximumSize(1024, 768);
     FMemo->setTabChangesFocus(true);
+    // Ctrl+Y redoes in the memo as everywhere in the program.
+    auto* Redo = new QAction(FMemo);
+    Redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Redo->setShortcutContext(Qt::WidgetShortcut);
+    connect(Redo, &QAction::triggered, FMemo, &QPlainTextEdit::redo);
+    FMemo->addAction(Redo);
     CreateCommands();
     CreateCatalogGrid(Catalog);
     SetupSpellChecker();
@@ -112,6 +122,11 @@ void TCatalogTextDialog::CreateCommands() {
     FToolBar->addSeparator();
     FAddCommand = Add(uDialogConsts::SAddCommand);
     FCheckSpellingCommand = Add(uDialogConsts::SCheckSpellingCommand);
+    // From the memo, where Enter starts a new line.
+    FSaveAndCloseCommand->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                                        QKeySequence(Qt::CTRL | Qt::Key_S)});
+    FSaveAndCloseCommand->setShortcutContext(Qt::WindowShortcut);
     connect(FSaveAndCloseCommand, &QAction::triggered, this, &TCatalogTextDialog::accept);
     connect(FCloseCommand, &QAction::triggered, this, &TCatalogTextDialog::reject);
     connect(FAddCommand, &QAction::triggered, this, &TCatalogTextDialog::AddSelectedCatalogTexts);
@@ -137,6 +152,7 @@ void TCatalogTextDialog::BuildWindow(const QString& Caption, const QString& Cata
                                      QGroupBox* Editors) {
     setWindowTitle(Caption);
     auto* CatalogGroup = new QGroupBox(CatalogCaption, this);
+    KestrelSetAccessible(FCatalogGrid, CatalogCaption);
     auto* CatalogLayout = new QVBoxLayout(CatalogGroup);
     CatalogLayout->addWidget(FCatalogGrid);
     auto* Groups = new QHBoxLayout;
@@ -193,10 +209,32 @@ void TCatalogTextDialog::accept() {
     TKestrelFormLifecycle<QDialog>::accept();
 }
 
+void TCatalogTextDialog::reject() {
+    if (FReadOnly || EditedState() == FShownState) {
+        TKestrelFormLifecycle<QDialog>::reject();
+        return;
+    }
+    switch (KestrelAskYesNoCancel(this, windowTitle(), LoadResString(uDialogConsts::SKeepChangesQuestion))) {
+        case TKestrelAnswer::kaYes:
+            accept();
+            break;
+        case TKestrelAnswer::kaNo:
+            TKestrelFormLifecycle<QDialog>::reject();
+            break;
+        case TKestrelAnswer::kaCancel:
+            break;
+    }
+}
+
+QString TCatalogTextDialog::EditedState() const {
+    return FMemo->toPlainText();
+}
+
 void TCatalogTextDialog::FormShow() {
     if (!FCentred) {
         CentreOnScreen();
         FCentred = true;
+        FShownState = EditedState();
     }
     // The last column (the text) takes the rest of the width and wraps.
     if (const QAbstractItemModel* Catalog = FCatalogGrid->model()) {

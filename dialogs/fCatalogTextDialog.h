@@ -75,12 +75,17 @@ public:
     void AddSelectedCatalogTexts();
     // The read-only guard in front of accept().
     void accept() override;
+    // Esc, "Schließen" and the close box: a changed text is not thrown away without asking
+    // (Ja keeps it as OK would, Nein discards it, Abbrechen stays in the dialog).
+    void reject() override;
 
 protected:
     // Builds the window around the catalog group (captioned CatalogCaption) and the subclass's Editors.
     void BuildWindow(const QString& Caption, const QString& CatalogCaption, QGroupBox* Editors);
     // The subclass's append rule for the rows, in the order of selection.
     virtual void AppendCatalogRows(const QList<int>& Rows) = 0;
+    // Everything the teacher can change, to tell whether anything was; by default the memo's text.
+    virtual QString EditedState() const;
     void FormShow() override;
 
 private:
@@ -98,6 +103,8 @@ private:
     QTableView* FCatalogGrid = nullptr;
     QPlainTextEdit* FMemo;
     std::unique_ptr<TSpellChecker> FSpellChecker;
+    // EditedState when the dialog was shown.
+    QString FShownState;
     bool FReadOnly = false;
     bool FCentred = false;
 };

@@ -32,6 +32,7 @@ TCertificateCommentDialog::TCertificateCommentDialog(QAbstractItemModel* Catalog
     FOKButton->setDefault(true);
     connect(FOKButton, &QPushButton::clicked, this, &TCertificateCommentDialog::accept);
     connect(FCancelButton, &QPushButton::clicked, this, &TCertificateCommentDialog::reject);
+    connect(FAttributeEdit, &QLineEdit::textEdited, this, &TCertificateCommentDialog::AttributeEdited);
     setTabOrder(FPositionEdit, FAttributeEdit);
     setTabOrder(FAttributeEdit, Memo());
     setTabOrder(Memo(), FOKButton);
@@ -67,8 +68,29 @@ void TCertificateCommentDialog::SetComment(int32_t Position, const QString& Attr
 // The teacher types at most eight characters, but a longer attribute from the file or the catalog is
 // shown and kept whole rather than cut on confirming.
 void TCertificateCommentDialog::SetAttributeText(const QString& Value) {
+    FGivenAttribute = Value;
+    FAttributeBefore = Value;
     FAttributeEdit->setMaxLength(std::max<int>(AttributeLength, Value.size()));
     FAttributeEdit->setText(Value);
+}
+
+// Typing never makes the attribute longer than eight characters, nor keeps a longer one at its
+// length; shortening the given one is always possible.
+void TCertificateCommentDialog::AttributeEdited(const QString& Text) {
+    const bool TooLong =
+        Text.size() > AttributeLength && Text != FGivenAttribute && Text.size() >= FAttributeBefore.size();
+    if (!TooLong) {
+        FAttributeBefore = Text;
+        return;
+    }
+    const int Cursor = std::max(0, FAttributeEdit->cursorPosition() - 1);
+    FAttributeEdit->setText(FAttributeBefore);
+    FAttributeEdit->setCursorPosition(std::min<int>(Cursor, FAttributeBefore.size()));
+}
+
+QString TCertificateCommentDialog::EditedState() const {
+    return QStringList{FPositionEdit->text(), FAttributeEdit->text(), TCatalogTextDialog::EditedState()}.join(
+        QChar(u'\x1f'));
 }
 
 void TCertificateCommentDialog::SetReadOnly(bool Value) {

@@ -35,14 +35,20 @@ public:
 
 protected:
     void AppendCatalogRows(const QList<int>& Rows) override;
+    QString EditedState() const override;
 
 private:
     QGroupBox* CreateEditors();
     void SetAttributeText(const QString& Value);
+    void AttributeEdited(const QString& Text);
 
     int32_t FPosition = 0;
     QString FAttribute;
     QString FDescription;
+    // The attribute as the file or the catalog gave it, which may be longer than the teacher may type,
+    // and the text the editor held before the last keystroke.
+    QString FGivenAttribute;
+    QString FAttributeBefore;
     TKestrelSpinEdit* FPositionEdit;
     QLineEdit* FAttributeEdit;
     QPushButton* FOKButton;

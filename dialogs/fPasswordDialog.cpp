@@ -1,5 +1,6 @@
 #include "fPasswordDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "uDialogConsts.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ TPasswordDialog::TPasswordDialog(QWidget* AOwner)
     auto* Prompt = new QLabel(LoadResString(uDialogConsts::SPasswordDialogPrompt), this);
     Prompt->setWordWrap(true);
     FPasswordEdit->setEchoMode(QLineEdit::Password);
+    KestrelSetAccessible(FPasswordEdit, LoadResString(uDialogConsts::SAccPassword), Prompt->text());
     FPasswordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
     FOKButton->setDefault(true);
     FOKButton->setEnabled(false);

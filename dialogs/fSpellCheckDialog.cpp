@@ -1,5 +1,6 @@
 #include "fSpellCheckDialog.h"
 
+#include "KestrelAccessibility.h"
 #include "uDialogConsts.h"
 #include "uSpellDictionary.h"
 
@@ -59,6 +60,9 @@ void TSpellCheckDialog::BuildLayout() {
     ChangeToLabel->setBuddy(FChangeToEdit);
     auto* SuggestionsLabel = new QLabel(LoadResString(SSpellSuggestions), this);
     SuggestionsLabel->setBuddy(FSuggestionList);
+    // Lists and text views take no name from a buddy.
+    KestrelSetAccessible(FSuggestionList, SuggestionsLabel->text());
+    KestrelSetAccessible(FContextView, LoadResString(SAccSpellContext));
 
     auto* Layout = new QGridLayout(this);
     Layout->addWidget(FKindLabel, 0, 0, 1, 2);
@@ -106,13 +110,10 @@ void TSpellCheckDialog::ShowCurrent() {
     if (!FWalk.Repeated()) {
         FSuggestionList->addItems(FWalk.Dictionary().Suggestions(FWalk.Word(), MaxSuggestions));
     }
-    if (FSuggestionList->count() > 0) {
-        FSuggestionList->setCurrentRow(0);
-    } else {
-        // A repeated word is deleted by an empty change; a word without suggestions is kept as typed.
-        FChangeToEdit->setText(FWalk.Repeated() ? QString() : FWalk.Word());
-    }
-    FChangeButton->setDefault(true);
+    // Nothing is chosen for the teacher: the word stays as typed until a suggestion is picked or a
+    // change typed, and Enter ignores it. A repeated word is deleted by an empty change.
+    FChangeToEdit->setText(FWalk.Repeated() ? QString() : FWalk.Word());
+    FIgnoreButton->setDefault(true);
     FChangeToEdit->setFocus();
     FChangeToEdit->selectAll();
     if (FEditor) {
@@ -126,6 +127,8 @@ void TSpellCheckDialog::ShowCurrent() {
 // The paragraph of the flagged word, the word in bold red.
 void TSpellCheckDialog::ShowContext() {
     FContextView->clear();
+    // The marking of the last word must not become the format of the new text.
+    FContextView->setCurrentCharFormat(QTextCharFormat());
     if (FWalk.Finished()) {
         return;
     }

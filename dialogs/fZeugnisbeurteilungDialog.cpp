@@ -16,7 +16,10 @@ TZeugnisbeurteilungDialog::TZeugnisbeurteilungDialog(QAbstractItemModel* Catalog
     Fields->addRow(LoadResString(uDialogConsts::SSubjectLabel), FSubjectLabel);
     auto* Layout = new QVBoxLayout(Editors);
     Layout->addLayout(Fields);
-    Layout->addWidget(new QLabel(LoadResString(uDialogConsts::SBeurteilungLabel), Editors));
+    auto* MemoLabel = new QLabel(LoadResString(uDialogConsts::SBeurteilungLabel), Editors);
+    // The memo is announced with its label.
+    MemoLabel->setBuddy(Memo());
+    Layout->addWidget(MemoLabel);
     Layout->addWidget(Memo(), 1);
     FSubjectLabel->setTextFormat(Qt::PlainText);
     FSubjectLabel->setWordWrap(true);

@@ -17,6 +17,9 @@ inline constexpr TKestrelResString SPasswordDialogCaption{"SPasswordDialogCaptio
 inline constexpr TKestrelResString SPasswordDialogPrompt{
     "SPasswordDialogPrompt", "Die Datei ist kennwortgeschützt. Bitte geben Sie das korrekte Kennwort ein.",
     true};
+// What a screen reader calls the password editor and the spell check's view of the text.
+inline constexpr TKestrelResString SAccPassword{"SAccPassword", "Kennwort", true};
+inline constexpr TKestrelResString SAccSpellContext{"SAccSpellContext", "Textstelle", true};
 
 // The assessment text, certificate comment and batch certificate data dialogs.
 inline constexpr TKestrelResString SSaveAndCloseCommand{"SSaveAndCloseCommand", "Speichern und Schließen",
@@ -25,6 +28,8 @@ inline constexpr TKestrelResString SCloseCommand{"SCloseCommand", "Schließen", 
 inline constexpr TKestrelResString SAddCommand{"SAddCommand", "Hinzufügen", true};
 inline constexpr TKestrelResString SCheckSpellingCommand{"SCheckSpellingCommand", "Rechtschreibung prüfen...",
                                                          true};
+inline constexpr TKestrelResString SKeepChangesQuestion{
+    "SKeepChangesQuestion", "Der Text wurde geändert.\r\nMöchten Sie die Änderungen übernehmen?", true};
 inline constexpr TKestrelResString SZeugnisbeurteilungDialogCaption{"SZeugnisbeurteilungDialogCaption",
                                                                     "Zeugnisbeurteilung editieren", true};
 inline constexpr TKestrelResString SZeugnisbeurteilungGroup{"SZeugnisbeurteilungGroup",

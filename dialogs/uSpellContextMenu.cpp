@@ -16,6 +16,8 @@ TSpellContextMenu::TSpellContextMenu(const TSpellEditor& Editor, std::shared_ptr
     FEditor.Viewport()->installEventFilter(this);
 }
 
+// On a flagged word the menu offers its suggestions above the editor's own entries: kept on purpose,
+// since nothing changes unless the teacher picks one, and it spares opening the check dialog.
 std::unique_ptr<QMenu> TSpellContextMenu::CreateMenu(const QPoint& Position) const {
     if (FEditor.ReadOnly()) {
         return nullptr;
@@ -95,9 +97,10 @@ bool TSpellContextMenu::eventFilter(QObject* Watched, QEvent* Event) {
         return false;
     }
     auto* const MenuEvent = static_cast<QContextMenuEvent*>(Event);
-    const std::unique_ptr<QMenu> Menu = CreateMenu(MenuEvent->pos());
+    std::unique_ptr<QMenu> Menu = CreateMenu(MenuEvent->pos());
     if (!Menu) {
-        return false;
+        // Off a flagged word the editor's own menu, with the program's keys.
+        Menu = FEditor.StandardMenu(MenuEvent->pos());
     }
     Menu->exec(MenuEvent->globalPos());
     return true;

@@ -32,9 +32,16 @@ QTextCursor TSpellEditor::CursorAt(const QPoint& Position) const {
 }
 
 std::unique_ptr<QMenu> TSpellEditor::StandardMenu(const QPoint& Position) const {
-    return std::unique_ptr<QMenu>(FPlain  ? FPlain->createStandardContextMenu(Position)
-                                  : FRich ? FRich->createStandardContextMenu(Position)
-                                          : new QMenu);
+    std::unique_ptr<QMenu> Menu(FPlain  ? FPlain->createStandardContextMenu(Position)
+                                : FRich ? FRich->createStandardContextMenu(Position)
+                                        : new QMenu);
+    // The program redoes with Ctrl+Y on every platform; the menu says so.
+    for (QAction* Action : Menu->actions()) {
+        if (Action->objectName() == QLatin1String("edit-redo")) {
+            Action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        }
+    }
+    return Menu;
 }
 
 QTextCursor TSpellEditor::TextCursor() const {

@@ -55,7 +55,7 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     RetireLater(std::exchange(FProject, std::move(Project)));
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
-    FDiskState = FProject ? TFileFingerprint::Take(FProject->FileName()) : TFileFingerprint();
+    FDiskState = FProject ? TFileFingerprint::TakeInBackground(FProject->FileName()) : TFileFingerprint();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
 }
@@ -71,7 +71,7 @@ void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
 }
 
 void TMyAlbatrosDocument::Saved() {
-    FDiskState = TFileFingerprint::Take(FProject->FileName());
+    FDiskState = TFileFingerprint::TakeInBackground(FProject->FileName());
     DropRecovery();
     if (FReadOnly && !UserMayNotWrite(FProject.get())) {
         FReadOnly = false;

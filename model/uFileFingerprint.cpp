@@ -33,15 +33,36 @@ QByteArray DigestOf(const QString& FileName) {
 
 TFileFingerprint TFileFingerprint::Take(const QString& AFileName) {
     const QFileInfo Info(AFileName);
-    TFileFingerprint Result;
     QByteArray Digest = Info.isFile() ? DigestOf(AFileName) : QByteArray();
     if (Digest.isEmpty()) {
-        return Result;
+        return {};
     }
+    TFileFingerprint Result;
     Result.FFileName = Info.absoluteFilePath();
     Result.FSize = Info.size();
     Result.FModified = Info.lastModified();
-    Result.FDigest = std::move(Digest);
+    std::promise<QByteArray> Ready;
+    Ready.set_value(std::move(Digest));
+    Result.FDigest = Ready.get_future().share();
+    return Result;
+}
+
+TFileFingerprint TFileFingerprint::TakeInBackground(const QString& AFileName) {
+    const QFileInfo Info(AFileName);
+    if (!Info.isFile()) {
+        return {};
+    }
+    TFileFingerprint Result;
+    Result.FFileName = Info.absoluteFilePath();
+    Result.FSize = Info.size();
+    Result.FModified = Info.lastModified();
+    Result.FDigest = std::async(std::launch::async, [Name = Result.FFileName, Size = Result.FSize,
+                                                     Modified = Result.FModified] {
+                         QByteArray Digest = DigestOf(Name);
+                         const QFileInfo After(Name);
+                         const bool Unchanged = After.size() == Size && After.lastModified() == Modified;
+                         return Unchanged ? Digest : QByteArray();
+                     }).share();
     return Result;
 }
 
@@ -57,5 +78,15 @@ bool TFileFingerprint::ChangedOnDisk() const {
         return true;
     }
     // Reading the whole file again is needed only when its time says it may have changed.
-    return Info.lastModified() != FModified && DigestOf(FFileName) != FDigest;
+    if (Info.lastModified() == FModified) {
+        return false;
+    }
+    const QByteArray& Recorded = FDigest.get();
+    return Recorded.isEmpty() || DigestOf(FFileName) != Recorded;
+}
+
+void TFileFingerprint::WaitForDigest() const {
+    if (FDigest.valid()) {
+        FDigest.wait();
+    }
 }

@@ -284,8 +284,8 @@ QString LossDescription(const QList<TKestrelJsonLoss>& Losses) {
     return Parts.join(QStringLiteral(" und "));
 }
 
-// The JSON form holds texts in the ANSI code page: a save that would lose some is refused, unless
-// the loss is accepted.
+// The JSON form escapes what the ANSI code page lacks but cannot hold a lone surrogate: a save that
+// would lose one is refused, unless the loss is accepted.
 void CheckJsonLosses(TMyAlbatrosProject& Project, const QString& Output, const TArguments& Arguments) {
     const QList<TKestrelJsonLoss> Losses = KestrelJsonLosses(Project);
     if (Losses.isEmpty() || Arguments.AcceptLoss) {
@@ -293,8 +293,8 @@ void CheckJsonLosses(TMyAlbatrosProject& Project, const QString& Output, const T
     }
     throw ERefusal(
         QStringLiteral("Die Umwandlung nach \"%1\" würde %2 verlieren, denn das JSON-Format "
-                       "speichert nur Zeichen der Codepage Windows-1252. Nichts wurde geschrieben; "
-                       "mit \"--accept-loss\" wird trotzdem umgewandelt.")
+                       "speichert keine einzeln stehenden Surrogate (halbe UTF-16-Zeichen). Nichts wurde "
+                       "geschrieben; mit \"--accept-loss\" wird trotzdem umgewandelt.")
             .arg(Output, LossDescription(Losses)));
 }
 
@@ -561,7 +561,12 @@ private:
 
 int Check(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    const QStringList Findings = TChecker(*Project).Run();
+    QStringList Findings = TChecker(*Project).Run();
+    if (Project->TrailingBytes() > 0) {
+        Findings << QStringLiteral(
+                        "Nach dem Ende der Daten folgen %1 weitere Bytes; sie werden nicht gelesen.")
+                        .arg(Project->TrailingBytes());
+    }
     for (const QString& Line : Findings) {
         Out() << ConsoleValue(Line) << "\n";
     }
@@ -609,8 +614,8 @@ void PrintUsage(QTextStream& Stream) {
            << "                             (erste Zeile; \"-\": von der Standardeingabe)\n"
            << "  --password TEXT            Passwort als Text (für alle Benutzer sichtbar);\n"
            << "                             ohne beide wird am Terminal danach gefragt\n"
-           << "  --accept-loss              nach .json: Zeichen außerhalb der Codepage\n"
-           << "                             Windows-1252 und das Passwort dürfen verloren gehen\n"
+           << "  --accept-loss              nach .json: einzeln stehende Surrogate, auch im\n"
+           << "                             Passwort, dürfen verloren gehen\n"
            << "  --students N               Anzahl der Schüler der Beispieldatei (30)\n"
            << "  --seed S                   Startwert der Beispieldatei (1)\n"
            << "  --by students|subjects     export: eine Liste je Schüler oder je Fach\n"

@@ -127,9 +127,21 @@ std::span<const TKestrelResString* const> All() {
         // Editors and grids
         &SEditorToday,
         &SEditorClear,
+        &SAnswerYes,
+        &SAnswerNo,
+        &SAnswerCancel,
+        &SEditorCalendar,
+        &SEditorNoDate,
+        &SEditorNotInList,
         &SGridRecordCount,
         &SGridFitColumns,
         &SGridFitColumnsHint,
+        // What a screen reader says of a grid cell
+        &SCellAnnouncement,
+        &SCellAnnouncementNoRow,
+        &SCellEmpty,
+        &SCellReadOnly,
+        &SShortcutHint,
         &SBackupImpossible,
     };
     // clang-format on

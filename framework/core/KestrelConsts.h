@@ -149,10 +149,24 @@ inline constexpr TKestrelResString SMemTableOpen{"SMemTableOpen",
 // Editors and grids
 inline constexpr TKestrelResString SEditorToday{"SEditorToday", "Heute", true};
 inline constexpr TKestrelResString SEditorClear{"SEditorClear", "Löschen", true};
+inline constexpr TKestrelResString SAnswerYes{"SAnswerYes", "&Ja", true};
+inline constexpr TKestrelResString SAnswerNo{"SAnswerNo", "&Nein", true};
+inline constexpr TKestrelResString SAnswerCancel{"SAnswerCancel", "Abbrechen", true};
+inline constexpr TKestrelResString SEditorCalendar{"SEditorCalendar", "Kalender öffnen (F4)", true};
+inline constexpr TKestrelResString SEditorNoDate{
+    "SEditorNoDate", "„%s“ ist kein Datum. Bitte z. B. 15.07.2026, 15.7.26 oder 150726 eingeben.", true};
+inline constexpr TKestrelResString SEditorNotInList{
+    "SEditorNotInList", "„%s“ steht nicht in der Liste und wurde nicht übernommen.", true};
 inline constexpr TKestrelResString SGridRecordCount{"SGridRecordCount", "Anzahl: %d", true};
 inline constexpr TKestrelResString SGridFitColumns{"SGridFitColumns", "Optimale Breite", true};
 inline constexpr TKestrelResString SGridFitColumnsHint{"SGridFitColumnsHint",
                                                        "Alle Spalten an ihren Inhalt anpassen", true};
+// What a screen reader says of a grid cell
+inline constexpr TKestrelResString SCellAnnouncement{"SCellAnnouncement", "%s – %s: %s", true};
+inline constexpr TKestrelResString SCellAnnouncementNoRow{"SCellAnnouncementNoRow", "%s: %s", true};
+inline constexpr TKestrelResString SCellEmpty{"SCellEmpty", "leer", true};
+inline constexpr TKestrelResString SCellReadOnly{"SCellReadOnly", "schreibgeschützt", true};
+inline constexpr TKestrelResString SShortcutHint{"SShortcutHint", "Tastenkürzel: %s", true};
 // Saving
 inline constexpr TKestrelResString SBackupImpossible{
     "SBackupImpossible",

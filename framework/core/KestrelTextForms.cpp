@@ -124,6 +124,23 @@ bool IsOverflow(const std::string& Chars) {
     return Place > 0;
 }
 
+// The written text rounds to 15 digits, which lifts the largest finite Double above it
+// ("1.79769313486232E308"); a text up to the largest value's written text is that value.
+template <class T>
+bool IsLargestAsWritten(const std::string& Chars) {
+    if constexpr (std::numeric_limits<T>::max_exponent >= std::numeric_limits<long double>::max_exponent) {
+        return false;
+    } else {
+        const std::string Largest = ScientificText(ToDecimal(std::numeric_limits<T>::max()));
+        const size_t First = Chars[0] == '-' ? 1 : 0;
+        long double Value = 0;
+        long double Limit = 0;
+        return std::from_chars(Chars.data() + First, Chars.data() + Chars.size(), Value).ec == std::errc() &&
+               std::from_chars(Largest.data(), Largest.data() + Largest.size(), Limit).ec == std::errc() &&
+               Value <= Limit;
+    }
+}
+
 template <class T>
 T ParseFloat(QStringView Text) {
     std::string Chars = NumberChars(Text);
@@ -148,11 +165,15 @@ T ParseFloat(QStringView Text) {
     if (Result.ptr != End) {
         RaiseInvalidFloat(Text);
     }
+    // Out of range: too close to zero reads as zero, beyond the kind's largest value raises.
     if (Result.ec == std::errc::result_out_of_range) {
-        if (IsOverflow(Chars)) {
+        if (!IsOverflow(Chars)) {
+            return Chars[0] == '-' ? -T(0) : T(0);
+        }
+        if (!IsLargestAsWritten<T>(Chars)) {
             RaiseInvalidFloat(Text);
         }
-        return Chars[0] == '-' ? -T(0) : T(0);
+        return Chars[0] == '-' ? -std::numeric_limits<T>::max() : std::numeric_limits<T>::max();
     }
     if (Result.ec != std::errc()) {
         RaiseInvalidFloat(Text);
@@ -321,12 +342,10 @@ double TextToDouble(QStringView Text) {
     return ParseFloat<double>(Text);
 }
 
+// Rounded to the nearest Single at once: through a Double the largest Single's text
+// "3.40282346638529E38" would lie above it.
 float TextToSingle(QStringView Text) {
-    const double Value = ParseFloat<double>(Text);
-    if (std::isfinite(Value) && std::fabs(Value) > std::numeric_limits<float>::max()) {
-        RaiseInvalidFloat(Text);
-    }
-    return static_cast<float>(Value);
+    return ParseFloat<float>(Text);
 }
 
 TKestrelExtended TextToExtended(QStringView Text) {

@@ -24,7 +24,9 @@ QString ExtendedToText(const TKestrelExtended& Value);
 QString CompToText(int64_t Value);
 QString CurrencyToText(int64_t Value);
 
-// The first "," counts as ".", then a decimal number with an optional exponent.
+// The first "," counts as ".", then a decimal number with an optional exponent, rounded to the
+// nearest value of the kind. Only a finite text beyond the kind's largest value raises (the written
+// text of the largest value reads back as it); one too close to zero reads as zero.
 long double TextToFloat(QStringView Text);
 double TextToDouble(QStringView Text);
 float TextToSingle(QStringView Text);

@@ -9,9 +9,18 @@ TKestrelDxRibbonForm::TKestrelDxRibbonForm(const QString& ApplicationButtonCapti
     setMenuWidget(FRibbon);
 }
 
+void TKestrelDxRibbonForm::SetLeastSize(const QSize& Value) {
+    FLeastSize = Value;
+    ApplyMinimumSize();
+}
+
+void TKestrelDxRibbonForm::ApplyMinimumSize() {
+    setMinimumSize(qMax(FLeastSize.width(), FRibbon->minimumSizeHint().width()), FLeastSize.height());
+}
+
 bool TKestrelDxRibbonForm::event(QEvent* Event) {
     if (Event->type() == QEvent::LayoutRequest) {
-        setMinimumWidth(FRibbon->minimumSizeHint().width());
+        ApplyMinimumSize();
     }
     return TKestrelFormLifecycle<QMainWindow>::event(Event);
 }

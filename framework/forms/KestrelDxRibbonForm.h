@@ -12,11 +12,17 @@ public:
                          QWidget* AOwner = nullptr);
 
     TKestrelRibbon* Ribbon() const { return FRibbon; }
+    // The smallest size the window may take, whatever the ribbon needs; the ribbon's groups may ask
+    // for more width.
+    void SetLeastSize(const QSize& Value);
 
 protected:
     // The window is never narrower than the ribbon's groups, so no caption is cut.
     bool event(QEvent* Event) override;
 
 private:
+    void ApplyMinimumSize();
+
     TKestrelRibbon* FRibbon;
+    QSize FLeastSize;
 };

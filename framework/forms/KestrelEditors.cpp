@@ -1,12 +1,15 @@
 #include "KestrelEditors.h"
 
 #include "KestrelConsts.h"
+#include "KestrelDateInput.h"
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +20,8 @@
 #include <QSizeGrip>
 #include <QStyle>
 #include <QTableView>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -74,6 +79,8 @@ QMetaObject::Connection TKestrelComboEdit::OnValueChanged(QObject* AContext, TVa
 
 void TKestrelComboEdit::showPopup() {
     if (!FReadOnly) {
+        // The dropped-down list is announced as the editor it belongs to.
+        view()->setAccessibleName(accessibleName());
         QComboBox::showPopup();
     }
 }
@@ -94,11 +101,47 @@ void TKestrelComboEdit::Choose(const QVariant& AValue) {
     }
 }
 
+void TKestrelComboEdit::ShowRefused(const QString& ATyped) {
+    if (FRefusedText == ATyped) {
+        return;
+    }
+    FRefusedText = ATyped;
+    const QString Base = QStringLiteral("combobox-popup: 0;");
+    setStyleSheet(ATyped.isEmpty() ? Base : Base + QStringLiteral(" border: 2px solid #d00000;"));
+    setToolTip(ATyped.isEmpty() ? QString() : FormatResString(KestrelConsts::SEditorNotInList, {ATyped}));
+    if (!ATyped.isEmpty()) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    }
+}
+
+void TKestrelComboEdit::focusInEvent(QFocusEvent* AEvent) {
+    FValueOnEntry = FValue;
+    QComboBox::focusInEvent(AEvent);
+}
+
+void TKestrelComboEdit::focusOutEvent(QFocusEvent* AEvent) {
+    FinishInput();
+    QComboBox::focusOutEvent(AEvent);
+}
+
 void TKestrelComboEdit::keyPressEvent(QKeyEvent* AEvent) {
     const int Key = AEvent->key();
-    const bool Leaves = Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_Return ||
-                        Key == Qt::Key_Enter || Key == Qt::Key_Escape;
-    if (Leaves) {
+    const bool Leaves =
+        Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    if (Key == Qt::Key_Escape) {
+        // Esc first drops the typing, then the value chosen since the editor was entered.
+        const bool Dropped = DropTyping() || InputRefused();
+        ShowRefused(QString());
+        if (Dropped) {
+            AEvent->accept();
+        } else if (!FReadOnly && !KestrelVarSame(FValue, FValueOnEntry)) {
+            Choose(FValueOnEntry);
+            AEvent->accept();
+        } else {
+            QWidget::keyPressEvent(AEvent);
+        }
+    } else if (Leaves) {
+        FinishInput();
         // Let the grid or dialog around the editor move on.
         QWidget::keyPressEvent(AEvent);
     } else if (FReadOnly) {
@@ -124,7 +167,9 @@ void TKestrelComboEdit::wheelEvent(QWheelEvent* AEvent) {
 // TKestrelLookupEdit
 
 TKestrelLookupEdit::TKestrelLookupEdit(QWidget* AParent)
-    : TKestrelComboEdit(AParent), FListView(new QTableView(this)) {
+    : TKestrelComboEdit(AParent), FListView(new QTableView(this)), FTypingPause(new QTimer(this)) {
+    FTypingPause->setSingleShot(true);
+    connect(FTypingPause, &QTimer::timeout, this, &TKestrelLookupEdit::FinishInput);
     FListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FListView->setSelectionMode(QAbstractItemView::SingleSelection);
     FListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -162,7 +207,7 @@ void TKestrelLookupEdit::SetLookup(QAbstractItemModel* AModel, const QString& AK
         FListView->setColumnHidden(Column, !Shown);
     }
     // The combo box reacts first (its connections are older) and may pick another row: show ours again.
-    const auto Resync = [this] { SetValue(Value()); };
+    const auto Resync = [this] { ShowState(); };
     FModelConnections = {
         connect(AModel, &QAbstractItemModel::modelReset, this, Resync),
         connect(AModel, &QAbstractItemModel::layoutChanged, this, Resync),
@@ -174,6 +219,9 @@ void TKestrelLookupEdit::SetLookup(QAbstractItemModel* AModel, const QString& AK
 }
 
 void TKestrelLookupEdit::SetValue(const QVariant& AValue) {
+    FTyped.clear();
+    FTypingPause->stop();
+    ShowRefused(QString());
     TKestrelComboEdit::SetValue(AValue);
     ShowMissingValue();
 }
@@ -197,35 +245,75 @@ int TKestrelLookupEdit::RowOf(const QVariant& AValue) const {
 
 bool TKestrelLookupEdit::TypeAhead(QKeyEvent* AEvent) {
     const QString Text = AEvent->text();
-    if (!FLookupModel || Text.isEmpty() || !Text.at(0).isPrint() ||
-        (AEvent->modifiers() & Qt::ControlModifier)) {
+    if (!FLookupModel || FListColumn < 0 || Text.isEmpty() || !Text.at(0).isPrint() ||
+        (AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         return false;
     }
-    if (!FTypedTimer.isValid() || FTypedTimer.elapsed() > QApplication::keyboardInputInterval()) {
-        FTyped.clear();
-    }
-    FTypedTimer.start();
-    FTyped += Text;
-    int Row = RowStartingWith(FTyped);
-    if (Row < 0) {
-        FTyped = Text;
-        Row = RowStartingWith(FTyped);
-    }
-    if (Row >= 0) {
-        ChooseRow(Row);
-    }
     AEvent->accept();
+    FTyped += Text;
+    bool Longer = false;
+    RowOfText(FTyped, Longer);
+    if (Longer) {
+        // "4" may still become "4-": wait for more, or for the pause.
+        FTypingPause->start(TypingPauseMs);
+        ShowState();
+    } else {
+        FinishInput();
+    }
     return true;
 }
 
-int TKestrelLookupEdit::RowStartingWith(const QString& AText) const {
+void TKestrelLookupEdit::FinishInput() {
+    if (FTyped.isEmpty()) {
+        return;
+    }
+    bool Longer = false;
+    const QString Typed = FTyped;
+    const int Row = RowOfText(Typed, Longer);
+    DropTyping();
+    if (Row >= 0) {
+        ShowRefused(QString());
+        ChooseRow(Row);
+    } else {
+        ShowRefused(Typed);
+    }
+    ShowState();
+}
+
+bool TKestrelLookupEdit::DropTyping() {
+    FTypingPause->stop();
+    if (FTyped.isEmpty()) {
+        return false;
+    }
+    FTyped.clear();
+    ShowState();
+    return true;
+}
+
+void TKestrelLookupEdit::ShowState() {
+    if (!FTyped.isEmpty()) {
+        // The token typed so far, greyed until it is taken.
+        setCurrentIndex(-1);
+        setPlaceholderText(FTyped);
+        return;
+    }
+    SyncCurrentRow();
+    ShowMissingValue();
+}
+
+int TKestrelLookupEdit::RowOfText(const QString& AText, bool& ALonger) const {
+    ALonger = false;
+    int Found = -1;
     const int Count = FLookupModel->rowCount();
     for (int Row = 0; Row < Count; ++Row) {
-        if (FLookupModel->index(Row, FListColumn).data().toString().startsWith(AText, Qt::CaseInsensitive)) {
-            return Row;
+        const QString RowText = FLookupModel->index(Row, FListColumn).data().toString();
+        if (RowText.compare(AText, Qt::CaseInsensitive) == 0) {
+            Found = Found < 0 ? Row : Found;
+        } else if (RowText.startsWith(AText, Qt::CaseInsensitive)) {
+            ALonger = true;
         }
     }
-    return -1;
+    return Found;
 }
 
 void TKestrelLookupEdit::showPopup() {
@@ -468,20 +556,6 @@ void TKestrelSpinEdit::keyPressEvent(QKeyEvent* AEvent) {
 // ---------------------------------------------------------------------------------------------------------
 // TKestrelDateEdit
 
-namespace {
-
-// The serial 0 is null in the files, so its day doubles as the editor's empty state.
-const QDateTime& NullDateTime() {
-    static const QDateTime Value(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    return Value;
-}
-
-QDateTime FieldsOf(const QDateTime& AValue) {
-    return QDateTime(AValue.date(), AValue.time(), Qt::UTC);
-}
-
-}  // namespace
-
 double KestrelDateTimeToSerial(const QDateTime& AValue) {
     if (!AValue.isValid()) {
         return 0.0;
@@ -503,35 +577,44 @@ QDateTime KestrelSerialToDateTime(double AValue) {
                      QTime(Parts.Hour, Parts.Minute, Parts.Second, Parts.Millisecond));
 }
 
-TKestrelDateEdit::TKestrelDateEdit(QWidget* AParent) : QDateTimeEdit(AParent) {
-    setTimeSpec(Qt::UTC);
-    setMinimumDateTime(NullDateTime());
-    setSpecialValueText(QStringLiteral("-"));
-    setCalendarPopup(true);
-    SetWithTime(false);
-    AddCalendarButtons();
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!FSetting) {
-            Report();
+TKestrelDateEdit::TKestrelDateEdit(QWidget* AParent) : QLineEdit(AParent) {
+    CreateCalendar();
+    QAction* Drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    Drop->setObjectName(QStringLiteral("CalendarButton"));
+    Drop->setText(LoadResString(KestrelConsts::SEditorCalendar));
+    Drop->setToolTip(Drop->text());
+    for (QToolButton* Button : findChildren<QToolButton*>()) {
+        if (Button->defaultAction() == Drop) {
+            Button->setAccessibleName(Drop->text());
         }
-    });
-    Show(NullDateTime());
+    }
+    connect(Drop, &QAction::triggered, this, &TKestrelDateEdit::ShowCalendar);
+    ShowValue();
 }
 
 void TKestrelDateEdit::SetWithTime(bool Value) {
     FWithTime = Value;
-    setDisplayFormat(Value ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
+    if (!FWithTime && FValue.isValid()) {
+        FValue.setTime(QTime(0, 0));
+    }
+    ShowValue();
+}
+
+QSize TKestrelDateEdit::minimumSizeHint() const {
+    const QString Widest = QDateTime(QDate(2000, 12, 28), QTime(20, 58)).toString(Format());
+    const int Button = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 12;
+    const QMargins Margins = textMargins();
+    const int Width =
+        fontMetrics().horizontalAdvance(Widest) + Button + Margins.left() + Margins.right() + 16;
+    return {Width, QLineEdit::minimumSizeHint().height()};
+}
+
+QString TKestrelDateEdit::Format() const {
+    return FWithTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy");
 }
 
 QVariant TKestrelDateEdit::Value() const {
-    if (IsNull()) {
-        return {};
-    }
-    QDateTime Fields = dateTime();
-    if (!FWithTime) {
-        Fields.setTime(QTime(0, 0));
-    }
-    const double Serial = KestrelDateTimeToSerial(Fields);
+    const double Serial = KestrelDateTimeToSerial(FValue);
     return Serial == 0.0 ? QVariant() : QVariant(Serial);
 }
 
@@ -541,125 +624,190 @@ void TKestrelDateEdit::SetValue(const QVariant& AValue) {
     SetDateTimeValue(IsNumber ? KestrelSerialToDateTime(Serial) : QDateTime());
 }
 
-bool TKestrelDateEdit::IsNull() const {
-    return dateTime() <= NullDateTime();
-}
-
-QDateTime TKestrelDateEdit::DateTimeValue() const {
-    if (IsNull()) {
-        return {};
-    }
-    const QDateTime Fields = dateTime();
-    return QDateTime(Fields.date(), FWithTime ? Fields.time() : QTime(0, 0));
-}
-
 void TKestrelDateEdit::SetDateTimeValue(const QDateTime& AValue) {
-    Show(AValue.isValid() ? FieldsOf(AValue) : NullDateTime());
+    FValue = AValue.isValid() && KestrelDateTimeToSerial(AValue) != 0.0 ? AValue : QDateTime();
+    if (FValue.isValid() && !FWithTime) {
+        FValue.setTime(QTime(0, 0));
+    }
+    ShowValue();
 }
 
 QMetaObject::Connection TKestrelDateEdit::OnValueChanged(QObject* AContext, TValueChangedEvent AEvent) {
     return connect(this, &TKestrelDateEdit::ValueChanged, AContext, std::move(AEvent));
 }
 
-void TKestrelDateEdit::Show(const QDateTime& AValue) {
-    FSetting = true;
-    setDateTime(AValue);
-    FSetting = false;
-    FReported = Value();
+void TKestrelDateEdit::ShowValue() {
+    SetRefused(false);
+    // The dash of the empty editor is no text to type into.
+    setText(FValue.isValid() ? FValue.toString(Format()) : (hasFocus() ? QString() : QStringLiteral("-")));
 }
 
-void TKestrelDateEdit::Report() {
-    const QVariant Current = Value();
-    if (!KestrelVarSame(Current, FReported)) {
-        FReported = Current;
-        Q_EMIT ValueChanged(Current);
+void TKestrelDateEdit::Choose(const QDateTime& AValue) {
+    const QVariant Old = Value();
+    SetDateTimeValue(AValue);
+    if (!KestrelVarSame(Old, Value())) {
+        Q_EMIT ValueChanged(Value());
     }
+}
+
+void TKestrelDateEdit::SetRefused(bool Value) {
+    if (FRefused == Value) {
+        return;
+    }
+    FRefused = Value;
+    setStyleSheet(Value ? QStringLiteral("QLineEdit { border: 2px solid #d00000; }") : QString());
+    setToolTip(Value ? FormatResString(KestrelConsts::SEditorNoDate, {text().trimmed()}) : QString());
+}
+
+void TKestrelDateEdit::FinishInput() {
+    if (isReadOnly()) {
+        return;
+    }
+    const QString Typed = text().trimmed();
+    const bool Unchanged = FValue.isValid() ? Typed == FValue.toString(Format())
+                                            : Typed.isEmpty() || Typed == QLatin1String("-");
+    if (Unchanged) {
+        if (!FValue.isValid() || !FRefused) {
+            ShowValue();
+        }
+        return;
+    }
+    if (Typed.isEmpty()) {
+        Choose(QDateTime());
+        return;
+    }
+    const QDate Today = QDate::currentDate();
+    const QDateTime Parsed = FWithTime ? KestrelParseTypedDateTime(Typed, Today)
+                                       : QDateTime(KestrelParseTypedDate(Typed, Today), QTime(0, 0));
+    if (!Parsed.isValid() || !Parsed.date().isValid()) {
+        SetRefused(true);
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+        return;
+    }
+    Choose(Parsed);
 }
 
 void TKestrelDateEdit::ChooseToday() {
     if (isReadOnly()) {
         return;
     }
-    FSetting = true;
-    setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
-    FSetting = false;
-    Report();
-    ClosePopup();
+    Choose(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    FPopup->hide();
 }
 
 void TKestrelDateEdit::ChooseNull() {
     if (isReadOnly()) {
         return;
     }
-    FSetting = true;
-    setDateTime(NullDateTime());
-    FSetting = false;
-    Report();
-    ClosePopup();
+    Choose(QDateTime());
+    FPopup->hide();
 }
 
-void TKestrelDateEdit::ClosePopup() {
-    if (QCalendarWidget* Calendar = calendarWidget(); Calendar && Calendar->window() != window()) {
-        Calendar->window()->hide();
-    }
-}
-
-void TKestrelDateEdit::AddCalendarButtons() {
-    QCalendarWidget* Calendar = calendarWidget();
-    auto* Layout = Calendar ? qobject_cast<QBoxLayout*>(Calendar->layout()) : nullptr;
-    if (!Layout) {
-        return;
-    }
-    auto* Buttons = new QHBoxLayout;
-    Buttons->setContentsMargins(4, 4, 4, 4);
-    auto* Today = new QPushButton(LoadResString(KestrelConsts::SEditorToday), Calendar);
-    auto* Clear = new QPushButton(LoadResString(KestrelConsts::SEditorClear), Calendar);
+void TKestrelDateEdit::CreateCalendar() {
+    FPopup = new QFrame(this, Qt::Popup);
+    FPopup->setFrameShape(QFrame::StyledPanel);
+    FCalendar = new QCalendarWidget(FPopup);
+    FCalendar->setGridVisible(false);
+    FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The calendar lays out only its own parts: room for the buttons' row is added to what it asks.
+    const QSize CalendarSize = FCalendar->sizeHint();
+    auto* Buttons = new QWidget(FCalendar);
+    auto* Row = new QHBoxLayout(Buttons);
+    Row->setContentsMargins(4, 4, 4, 4);
+    auto* Today = new QPushButton(LoadResString(KestrelConsts::SEditorToday), Buttons);
+    auto* Clear = new QPushButton(LoadResString(KestrelConsts::SEditorClear), Buttons);
     Today->setObjectName(QStringLiteral("TodayButton"));
     Clear->setObjectName(QStringLiteral("ClearButton"));
-    Buttons->addWidget(Today);
-    Buttons->addStretch();
-    Buttons->addWidget(Clear);
-    Layout->addLayout(Buttons);
+    Row->addWidget(Today);
+    Row->addStretch();
+    Row->addWidget(Clear);
+    if (auto* Layout = qobject_cast<QBoxLayout*>(FCalendar->layout())) {
+        Layout->addWidget(Buttons);
+    }
+    FCalendar->setMinimumSize(CalendarSize.width(), CalendarSize.height() + Buttons->sizeHint().height());
+    auto* Layout = new QVBoxLayout(FPopup);
+    Layout->setContentsMargins(1, 1, 1, 1);
+    Layout->addWidget(FCalendar);
     connect(Today, &QPushButton::clicked, this, &TKestrelDateEdit::ChooseToday);
     connect(Clear, &QPushButton::clicked, this, &TKestrelDateEdit::ChooseNull);
-    Calendar->installEventFilter(this);
+    const auto PickDay = [this](QDate Date) {
+        Choose(QDateTime(Date, FValue.isValid() ? FValue.time() : QTime(0, 0)));
+        FPopup->hide();
+    };
+    connect(FCalendar, &QCalendarWidget::activated, this, PickDay);
+    connect(FCalendar, &QCalendarWidget::clicked, this, PickDay);
 }
 
-bool TKestrelDateEdit::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    // An empty editor opens its calendar on the current month, not on the empty state's 1899.
-    if (AEvent->type() == QEvent::Show && AWatched == calendarWidget() && IsNull()) {
-        // Unheard by the popup, which would take a selection for the user's choice.
-        const QSignalBlocker Blocker(calendarWidget());
-        calendarWidget()->setSelectedDate(QDate::currentDate());
+void TKestrelDateEdit::ShowCalendar() {
+    if (isReadOnly()) {
+        return;
     }
-    return QDateTimeEdit::eventFilter(AWatched, AEvent);
+    FinishInput();
+    // An empty editor opens its calendar on the current month, not choosing it.
+    const QSignalBlocker Blocker(FCalendar);
+    FCalendar->setSelectedDate(FValue.isValid() ? FValue.date() : QDate::currentDate());
+    FPopup->adjustSize();
+    QRect Geometry(mapToGlobal(QPoint(0, height())), FPopup->size());
+    if (const QScreen* Screen = screen()) {
+        const QRect Available = Screen->availableGeometry();
+        if (Geometry.bottom() > Available.bottom()) {
+            Geometry.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+        }
+        if (Geometry.right() > Available.right()) {
+            Geometry.moveRight(Available.right());
+        }
+    }
+    FPopup->setGeometry(Geometry);
+    FPopup->show();
+    FCalendar->setFocus();
+}
+
+void TKestrelDateEdit::focusInEvent(QFocusEvent* AEvent) {
+    if (!FValue.isValid() && !FRefused && !isReadOnly()) {
+        setText(QString());
+    }
+    QLineEdit::focusInEvent(AEvent);
+}
+
+void TKestrelDateEdit::focusOutEvent(QFocusEvent* AEvent) {
+    // The calendar taking the focus is no leaving of the editor.
+    if (!FPopup->isVisible()) {
+        FinishInput();
+    }
+    QLineEdit::focusOutEvent(AEvent);
 }
 
 void TKestrelDateEdit::keyPressEvent(QKeyEvent* AEvent) {
-    if (AEvent->key() == Qt::Key_Delete && AEvent->modifiers() == Qt::NoModifier && FClearOnDelete &&
-        !isReadOnly()) {
+    const int Key = AEvent->key();
+    const Qt::KeyboardModifiers Modifiers = AEvent->modifiers() & ~Qt::KeypadModifier;
+    if (Key == Qt::Key_Delete && Modifiers == Qt::NoModifier && FClearOnDelete && !isReadOnly()) {
         ChooseNull();
         AEvent->accept();
         return;
     }
-    const bool OpensCalendar = AEvent->key() == Qt::Key_F4 ||
-                               (AEvent->key() == Qt::Key_Down && (AEvent->modifiers() & Qt::AltModifier));
-    if (OpensCalendar && calendarPopup() && !isReadOnly()) {
-        // The calendar opens from its button only: press it.
-        const QPointF Button(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) / 2.0,
-                             height() / 2.0);
-        QMouseEvent Press(QEvent::MouseButtonPress, Button, mapToGlobal(Button), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        mousePressEvent(&Press);
+    if (Key == Qt::Key_F4 || (Key == Qt::Key_Down && (Modifiers & Qt::AltModifier))) {
+        ShowCalendar();
         AEvent->accept();
         return;
     }
-    if (IsNull() && !isReadOnly() && !AEvent->text().isEmpty() && AEvent->text().at(0).isDigit()) {
-        // Typing into the empty editor edits today's date section by section.
-        Show(QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
-        setCurrentSectionIndex(0);
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && Modifiers == Qt::NoModifier) {
+        FinishInput();
+        if (FRefused) {
+            // A refused date stays in front of the teacher; the dialog's default button waits.
+            AEvent->accept();
+            return;
+        }
+        AEvent->ignore();
+        return;
     }
-    QDateTimeEdit::keyPressEvent(AEvent);
+    if (Key == Qt::Key_Escape && Modifiers == Qt::NoModifier && (FRefused || isModified())) {
+        ShowValue();
+        setModified(false);
+        selectAll();
+        AEvent->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(AEvent);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -707,4 +855,16 @@ QWidget* KestrelCreateEditor(const TKestrelEditorProperties& AProperties, QWidge
 
 IKestrelValueEditor* KestrelValueEditor(QWidget* AEditor) {
     return dynamic_cast<IKestrelValueEditor*>(AEditor);
+}
+
+void KestrelFinishFocusedInput() {
+    for (QWidget* Widget = QApplication::focusWidget(); Widget; Widget = Widget->parentWidget()) {
+        if (IKestrelValueEditor* Editor = KestrelValueEditor(Widget)) {
+            Editor->FinishInput();
+            return;
+        }
+        if (Widget->isWindow()) {
+            return;
+        }
+    }
 }

@@ -6,22 +6,25 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
-#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QIcon>
+#include <QLineEdit>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 
+class QCalendarWidget;
 class QEvent;
+class QFocusEvent;
+class QFrame;
 class QKeyEvent;
 class QMouseEvent;
 class QTableView;
@@ -46,6 +49,13 @@ public:
     virtual void SetClearOnDelete(bool Value) = 0;
     // Runs AEvent on every ValueChanged while AContext lives.
     virtual QMetaObject::Connection OnValueChanged(QObject* AContext, TValueChangedEvent AEvent) = 0;
+    // Takes what was typed and not yet taken (a date's text, a grade's token) as the value, reporting
+    // the change; a text that is no value is refused visibly and leaves the value as it was. Editors
+    // do this themselves when they are left; a command that reads the data while an editor still has
+    // the focus (saving) asks first.
+    virtual void FinishInput() {}
+    // Whether the text last typed was refused and is still shown.
+    virtual bool InputRefused() const { return false; }
 };
 
 // The column of AModel whose header holds AFieldName as Qt::UserRole, or else shows it; -1 when none.
@@ -68,6 +78,7 @@ public:
     bool ClearOnDelete() const override { return FClearOnDelete; }
     void SetClearOnDelete(bool Value) override { FClearOnDelete = Value; }
     QMetaObject::Connection OnValueChanged(QObject* AContext, TValueChangedEvent AEvent) override;
+    bool InputRefused() const override { return !FRefusedText.isEmpty(); }
 
     void showPopup() override;
 
@@ -75,6 +86,10 @@ Q_SIGNALS:
     void ValueChanged(const QVariant& Value);
 
 protected:
+    // Frames the box red with ATyped named in its tooltip; an empty text takes that back.
+    void ShowRefused(const QString& ATyped);
+    // Drops what was typed and not yet taken; false when there was nothing.
+    virtual bool DropTyping() { return false; }
     // The value a row stands for, and the row of a value (-1 when none).
     virtual QVariant RowValue(int ARow) const = 0;
     virtual int RowOf(const QVariant& AValue) const = 0;
@@ -87,19 +102,27 @@ protected:
 
     void keyPressEvent(QKeyEvent* AEvent) override;
     void wheelEvent(QWheelEvent* AEvent) override;
+    void focusInEvent(QFocusEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
 
 private:
     void Choose(const QVariant& AValue);
 
     QVariant FValue;
+    // What Esc brings back: the value when the editor got the focus.
+    QVariant FValueOnEntry;
+    QString FRefusedText;
     bool FReadOnly = false;
     bool FClearOnDelete = true;
 };
 
 // A drop-down over a lookup table: the list shows the table's columns, the box the list field's text
-// of the key value. A value the (possibly filtered) table does not offer is shown through
-// DisplayText, greyed as a placeholder, and kept until the user chooses another. The drop-down is
-// as wide as its content needs and can be resized at its corner.
+// of the key value. Typing chooses the row whose list text is the whole typed token ("17", "4-",
+// "nb"): the token grows until the editor is left or the typing pauses for TypingPauseMs; while
+// longer texts still start with it, it waits (shown greyed). A token no row has is refused visibly. A value
+// the (possibly filtered) table does not offer is shown through DisplayText, greyed as a placeholder, and
+// kept until the user chooses another. The drop-down is as wide as its content needs and can be resized at
+// its corner.
 class TKestrelLookupEdit : public TKestrelComboEdit {
 public:
     using TDisplayText = std::function<QString(const QVariant& Key)>;
@@ -118,18 +141,24 @@ public:
     void SetDisplayText(TDisplayText Value) { FDisplayText = std::move(Value); }
 
     void SetValue(const QVariant& AValue) override;
+    void FinishInput() override;
     void showPopup() override;
+
+    // The pause that ends a typed token.
+    static constexpr int TypingPauseMs = 1000;
 
 protected:
     QVariant RowValue(int ARow) const override;
     int RowOf(const QVariant& AValue) const override;
-    // Chooses the first row whose list text starts with what was typed in quick succession.
     bool TypeAhead(QKeyEvent* AEvent) override;
+    bool DropTyping() override;
 
 private:
     void ShowMissingValue();
+    void ShowState();
     void FitListToContent();
-    int RowStartingWith(const QString& AText) const;
+    // The row whose list text is AText, -1 when none; ALonger tells whether longer texts start with it.
+    int RowOfText(const QString& AText, bool& ALonger) const;
 
     QAbstractItemModel* FLookupModel = nullptr;
     QTableView* FListView;
@@ -140,7 +169,7 @@ private:
     QWidget* FGrip = nullptr;
     bool FGripAdded = false;
     QString FTyped;
-    QElapsedTimer FTypedTimer;
+    QTimer* FTypingPause;
 };
 
 // One entry of an image combo box.
@@ -217,10 +246,13 @@ private:
     QVariant FReported;
 };
 
-// A nullable date, or date and time: null is drawn "-". The value is the date-time serial (days since
-// 30 December 1899, whole days without time); QDate and QDateTime only at this edge. The calendar
-// drop-down has "Heute" and "Löschen" buttons.
-class TKestrelDateEdit : public QDateTimeEdit, public IKestrelValueEditor {
+// A nullable date, or date and time, typed as a German user writes it (KestrelParseTypedDate) or
+// picked from a calendar drop-down (F4, Alt+Down or its button) with "Heute" and "Löschen"; null is
+// drawn "-". The value is the date-time serial (days since 30 December 1899, whole days without
+// time); QDate and QDateTime only at this edge. The typed text is taken when the editor is left or on
+// Enter; a text that is no date stays, framed red with the reason as its tooltip, and the value stays
+// what it was. Esc brings back the text of the value.
+class TKestrelDateEdit : public QLineEdit, public IKestrelValueEditor {
     Q_OBJECT
 
 public:
@@ -232,11 +264,11 @@ public:
     // Null or a double serial.
     QVariant Value() const override;
     void SetValue(const QVariant& AValue) override;
-    bool IsNull() const;
+    bool IsNull() const { return !FValue.isValid(); }
     // Invalid when null.
-    QDateTime DateTimeValue() const;
+    QDateTime DateTimeValue() const { return FValue; }
     void SetDateTimeValue(const QDateTime& AValue);
-    QDate DateValue() const { return DateTimeValue().date(); }
+    QDate DateValue() const { return FValue.date(); }
     void SetDateValue(const QDate& AValue) {
         SetDateTimeValue(AValue.isValid() ? QDateTime(AValue, QTime(0, 0)) : QDateTime());
     }
@@ -245,7 +277,16 @@ public:
     bool ClearOnDelete() const override { return FClearOnDelete; }
     void SetClearOnDelete(bool Value) override { FClearOnDelete = Value; }
     QMetaObject::Connection OnValueChanged(QObject* AContext, TValueChangedEvent AEvent) override;
+    void FinishInput() override;
+    bool InputRefused() const override { return FRefused; }
 
+    // Wide enough for a whole date (and time) beside the calendar button.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override { return minimumSizeHint().expandedTo(QLineEdit::sizeHint()); }
+
+    // The drop-down's calendar; the buttons "Heute" and "Löschen" sit in it.
+    QCalendarWidget* calendarWidget() const { return FCalendar; }
+    void ShowCalendar();
     // The buttons of the drop-down; they report the change like any edit.
     void ChooseToday();
     void ChooseNull();
@@ -255,18 +296,22 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void focusInEvent(QFocusEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
 
 private:
-    void AddCalendarButtons();
-    void Show(const QDateTime& AValue);
-    void Report();
-    void ClosePopup();
+    void CreateCalendar();
+    void Choose(const QDateTime& AValue);
+    void ShowValue();
+    void SetRefused(bool Value);
+    QString Format() const;
 
+    QDateTime FValue;
     bool FWithTime = false;
     bool FClearOnDelete = true;
-    bool FSetting = false;
-    QVariant FReported;
+    bool FRefused = false;
+    QFrame* FPopup = nullptr;
+    QCalendarWidget* FCalendar = nullptr;
 };
 
 // The date-time serial of a local date-time and back; an invalid QDateTime for 0 (null) or a serial
@@ -301,3 +346,6 @@ struct TKestrelEditorProperties {
 QWidget* KestrelCreateEditor(const TKestrelEditorProperties& AProperties, QWidget* AParent);
 // The editor's value-editor interface; none for a plain text editor.
 IKestrelValueEditor* KestrelValueEditor(QWidget* AEditor);
+// Takes what was typed into the value editor that has the focus (FinishInput), if one has it; for
+// commands that read the data while the teacher is still in an editor.
+void KestrelFinishFocusedInput();

@@ -3,6 +3,7 @@
 #include "KestrelStrUtils.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -50,6 +51,38 @@ const QString FormRight = QStringLiteral("FormRight");
 const QString FormBottom = QStringLiteral("FormBottom");
 const QString FormState = QStringLiteral("FormState");
 
+// The window manager frames a new window some time after it is shown, and tells no event about it:
+// until then the frame is unknown and a frame rectangle cannot be turned into the client rectangle.
+// This looks a few times a second and puts the client where the frame rectangle says once the
+// frame is known; a window manager that draws no frame leaves the frame as the client area.
+class TFrameFit : public QObject {
+public:
+    TFrameFit(QWidget& AWindow, const QRect& AFrame) : QObject(&AWindow), FWindow(AWindow), FFrame(AFrame) {
+        connect(&FPoll, &QTimer::timeout, this, &TFrameFit::Look);
+        FPoll.start(PollMs);
+    }
+
+private:
+    static constexpr int PollMs = 50;
+    static constexpr int Polls = 60;
+
+    void Look() {
+        const QMargins Frame = FrameMargins(FWindow);
+        if (!Frame.isNull() && !(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            FWindow.setGeometry(FFrame.marginsRemoved(Frame));
+        }
+        if (!Frame.isNull() || ++FCount >= Polls) {
+            FPoll.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget& FWindow;
+    const QRect FFrame;
+    QTimer FPoll;
+    int FCount = 0;
+};
+
 }  // namespace
 
 TKestrelWindowPlacement KestrelGetWindowPlacement(const QWidget& Window) {
@@ -62,7 +95,11 @@ TKestrelWindowPlacement KestrelGetWindowPlacement(const QWidget& Window) {
 
 void KestrelSetWindowPlacement(QWidget& Window, const TKestrelWindowPlacement& Placement) {
     Window.setWindowState(Qt::WindowNoState);
-    Window.setGeometry(Placement.NormalPosition.marginsRemoved(FrameMargins(Window)));
+    const QMargins Frame = FrameMargins(Window);
+    Window.setGeometry(Placement.NormalPosition.marginsRemoved(Frame));
+    if (Frame.isNull() && Window.isWindow() && !(Window.windowFlags() & Qt::FramelessWindowHint)) {
+        new TFrameFit(Window, Placement.NormalPosition);
+    }
     Window.setWindowState(StatesOf(Placement.ShowCmd));
 }
 

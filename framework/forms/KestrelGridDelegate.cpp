@@ -1,13 +1,18 @@
 #include "KestrelGridDelegate.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelDateTime.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 
 namespace {
+
+// The cell's value when its editor opened, kept on the editor for Esc.
+constexpr char ValueBeforeEditing[] = "KestrelValueBeforeEditing";
 
 // A damaged file may hold any number as a date: what no calendar day is shows as nothing.
 QString DateText(const QVariant& AValue) {
@@ -95,6 +100,8 @@ QWidget* TKestrelGridDelegate::createEditor(QWidget* AParent, const QStyleOption
     }
     QWidget* Editor = KestrelCreateEditor(Column->Editor, AParent);
     Editor->setAutoFillBackground(true);
+    // A screen reader names the cell editor by its column and says whose cell it edits.
+    KestrelSetAccessible(Editor, Column->Caption, AIndex.data(Qt::AccessibleTextRole).toString());
     if (IKestrelValueEditor* ValueEditor = KestrelValueEditor(Editor)) {
         // Posted at once: a chosen grade is in the course before the cell is left.
         auto* Self = const_cast<TKestrelGridDelegate*>(this);
@@ -113,6 +120,9 @@ void TKestrelGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AI
     // The model answers every commit with a change of the same cell: leave the editor (and the
     // cursor in its text) alone when it already shows the value.
     const QVariant Value = AIndex.data(Qt::EditRole);
+    if (!AEditor->property(ValueBeforeEditing).isValid()) {
+        AEditor->setProperty(ValueBeforeEditing, QVariantList{Value});
+    }
     if (!KestrelVarSame(ValueEditor->Value(), Value)) {
         ValueEditor->SetValue(Value);
     }
@@ -121,10 +131,32 @@ void TKestrelGridDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AI
 void TKestrelGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel,
                                         const QModelIndex& AIndex) const {
     if (IKestrelValueEditor* ValueEditor = KestrelValueEditor(AEditor)) {
-        AModel->setData(AIndex, ValueEditor->Value(), Qt::EditRole);
+        // Taking a typed token reports it, which has already written it through a nested commit.
+        ValueEditor->FinishInput();
+        const QVariant Value = ValueEditor->Value();
+        if (!KestrelVarSame(AIndex.data(Qt::EditRole), Value)) {
+            AModel->setData(AIndex, Value, Qt::EditRole);
+        }
         return;
     }
     QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+}
+
+bool TKestrelGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent) {
+    auto* Editor = qobject_cast<QWidget*>(AObject);
+    IKestrelValueEditor* ValueEditor = Editor ? KestrelValueEditor(Editor) : nullptr;
+    if (ValueEditor && AEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+        // Every change was written at once: Esc writes the old value back.
+        const QVariantList Before = Editor->property(ValueBeforeEditing).toList();
+        if (!Before.isEmpty() && !ValueEditor->ReadOnly()) {
+            ValueEditor->SetValue(Before.first());
+            Q_EMIT commitData(Editor);
+        }
+        Q_EMIT closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(AObject, AEvent);
 }
 
 void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const {
@@ -135,9 +167,9 @@ void TKestrelGridDelegate::initStyleOption(QStyleOptionViewItem* AOption, const 
         if (AOption->text.isEmpty() && !KestrelVarIsNull(Suggestion)) {
             AOption->text = KestrelGridDisplayText(*Column, Suggestion);
             AOption->font.setItalic(true);
+            // On the selection the highlighted text colour stays: grey on the highlight cannot be read.
             const QColor Grey = AOption->palette.color(QPalette::Disabled, QPalette::Text);
             AOption->palette.setColor(QPalette::Text, Grey);
-            AOption->palette.setColor(QPalette::HighlightedText, Grey);
         }
     }
 }

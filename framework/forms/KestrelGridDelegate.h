@@ -64,7 +64,8 @@ QString KestrelGridCellLines(const QString& AText);
 
 // Creates each column's editor from its description, shows the cell's edit value in it and writes
 // every change the user makes straight back to the model, without waiting for the cell to be left.
-// An empty cell with a suggestion shows the suggestion's text greyed and in italics.
+// An empty cell with a suggestion shows the suggestion's text greyed and in italics. Leaving the
+// editor takes what was typed in it; Esc gives the cell back the value it had before editing.
 class TKestrelGridDelegate : public QStyledItemDelegate {
 public:
     explicit TKestrelGridDelegate(QObject* AParent = nullptr);
@@ -76,6 +77,7 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 };
 
 // The delegate of the plain lists (students, comments): dates and moments as the program shows them

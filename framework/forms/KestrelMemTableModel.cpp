@@ -1,9 +1,11 @@
 #include "KestrelMemTableModel.h"
 
+#include "KestrelAccessibility.h"
 #include "KestrelDateTime.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTime>
 
 namespace {
@@ -102,9 +104,36 @@ QVariant TKestrelMemTableModel::data(const QModelIndex& Index, int Role) const {
         case Qt::EditRole:
         case Qt::UserRole:
             return Value;
+        case Qt::AccessibleTextRole:
+            return Announcement(RecNo, FieldIndex, Value);
         default:
             return QVariant();
     }
+}
+
+// Dates as the teacher reads them, not in the ISO form of their variant text.
+QString TKestrelMemTableModel::SpokenText(int FieldIndex, const QVariant& Value) const {
+    const QVariant Shown = DisplayValue(FieldIndex, Value);
+    if (Shown.typeId() == QMetaType::QDate) {
+        return QLocale().toString(Shown.toDate(), QStringLiteral("dd.MM.yyyy"));
+    }
+    if (Shown.typeId() == QMetaType::QDateTime) {
+        return QLocale().toString(Shown.toDateTime(), QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+    return Shown.toString();
+}
+
+QString TKestrelMemTableModel::Announcement(int RecNo, int FieldIndex, const QVariant& Value) const {
+    QStringList RowName;
+    for (const QString& Name : FRowNameFields) {
+        const int Field = FTable->FieldIndex(Name);
+        if (Field >= 0) {
+            RowName << SpokenText(Field, FTable->Value(RecNo, Field));
+        }
+    }
+    RowName.removeAll(QString());
+    return KestrelCellAnnouncement(RowName.join(u' '), FTable->Field(FieldIndex).DisplayName(),
+                                   SpokenText(FieldIndex, Value));
 }
 
 QVariant TKestrelMemTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {

@@ -32,6 +32,9 @@ public:
     QString ColumnField(int Column) const;
     int FieldColumn(const QString& FieldName) const;
     void SetDisplayText(const QString& FieldName, TDisplayText Function);
+    // The fields whose texts name a row for a screen reader ("Vorname", "Nachname"): a cell is
+    // announced as "row – column: value" (Qt::AccessibleTextRole), an empty one as "leer".
+    void SetRowNameFields(const QStringList& FieldNames) { FRowNameFields = FieldNames; }
 
     // The record number of a row and the row of a record number; -1 when there is none.
     int RecordOfRow(int Row) const;
@@ -51,8 +54,11 @@ private:
     // The table's field index of a column, -1 outside.
     int FieldOfColumn(int Column) const;
     QVariant DisplayValue(int FieldIndex, const QVariant& Value) const;
+    QString SpokenText(int FieldIndex, const QVariant& Value) const;
+    QString Announcement(int RecNo, int FieldIndex, const QVariant& Value) const;
 
     TKestrelMemTable* FTable;
     QStringList FColumns;
     QHash<QString, TDisplayText> FDisplayTexts;
+    QStringList FRowNameFields;
 };

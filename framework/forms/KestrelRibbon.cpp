@@ -1,5 +1,8 @@
 #include "KestrelRibbon.h"
 
+#include "KestrelAccessibility.h"
+#include "KestrelConsts.h"
+
 #include <QAction>
 #include <QActionEvent>
 #include <QComboBox>
@@ -52,6 +55,19 @@ private:
     void UpdateCaption() {
         const QString Text = defaultAction()->text();
         setText(toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? TwoLineCaption(Text) : Text);
+        // Spoken on one line, without the mnemonic; a hint that says more, and the shortcut, become the
+        // description, so a screen reader user learns the key.
+        const QString Name = QString(Text).remove(u'&');
+        const QString Hint = defaultAction()->toolTip();
+        const QString Shortcut = defaultAction()->shortcut().toString(QKeySequence::NativeText);
+        QStringList Description;
+        if (!Name.startsWith(Hint)) {
+            Description << Hint;
+        }
+        if (!Shortcut.isEmpty() && !Hint.contains(Shortcut)) {
+            Description << FormatResString(KestrelConsts::SShortcutHint, {Shortcut});
+        }
+        KestrelSetAccessible(this, Name, Description.join(QStringLiteral(", ")));
     }
 };
 
@@ -82,7 +98,9 @@ TKestrelRibbonGroup::TKestrelRibbonGroup(const QString& Caption, QWidget* AParen
     // Groups are never squeezed, so no caption is cut; the window's minimum width follows them.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     FCaption->setAlignment(Qt::AlignHCenter);
-    FCaption->setForegroundRole(QPalette::PlaceholderText);
+    // The window's own text colour: placeholder grey vanishes in high-contrast palettes.
+    FCaption->setForegroundRole(QPalette::WindowText);
+    setAccessibleName(Caption);
     FItems->setSpacing(2);
     FItems->setContentsMargins(0, 0, 0, 0);
     auto* Layout = new QVBoxLayout(this);
@@ -138,6 +156,7 @@ TKestrelRibbonCombo::TKestrelRibbonCombo(const QString& Caption, QWidget* AParen
     FComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* Label = new QLabel(Caption, this);
     Label->setBuddy(FComboBox);
+    FComboBox->setAccessibleName(Caption);
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(2, 2, 2, 2);
     Layout->addWidget(Label);
@@ -170,6 +189,7 @@ TKestrelApplicationMenu::TKestrelApplicationMenu(const QString& RecentCaption, Q
     Caption->setFont(BoldFont(Caption->font()));
     FRecentDocuments->setFrameShape(QFrame::NoFrame);
     FRecentDocuments->setMinimumWidth(RecentPaneWidth);
+    FRecentDocuments->setAccessibleName(RecentCaption);
     auto* Recent = new QVBoxLayout;
     Recent->addWidget(Caption);
     Recent->addWidget(CreateLine(QFrame::HLine, this));
@@ -239,6 +259,7 @@ TKestrelRibbon::TKestrelRibbon(const QString& ApplicationButtonCaption, const QS
       FTabBar(new QTabBar(this)),
       FPages(new QStackedWidget(this)) {
     FApplicationButton->setText(ApplicationButtonCaption);
+    FApplicationMenu->setAccessibleName(ApplicationButtonCaption);
     FApplicationButton->setFont(BoldFont(FApplicationButton->font()));
     FApplicationButton->setMinimumWidth(60);
     FTabBar->setDrawBase(false);

@@ -620,6 +620,11 @@ void TKestrelDataObjectRegistry::RemoveObject(const TKestrelDataObject* ADataObj
     --FCount;
 }
 
+void TKestrelDataObjectRegistry::Clear() {
+    FSlots = {};
+    FCount = 0;
+}
+
 bool TKestrelDataObjectRegistry::ContainsObject(const TKestrelDataObject* ADataObject) const {
     return GetObject(ADataObject->ID()) != nullptr;
 }
@@ -672,6 +677,9 @@ void TKestrelDataStorage::AfterConstruction() {
 
 void TKestrelDataStorage::BeforeDestruction() {
     const TStateScope Scope(*this, TKestrelDataStorageState::dssDestroying);
+    // The whole tree goes: taking each object out of the registry on its own would visit the
+    // registry's table in the IDs' random order, a cache miss per object on a large tree.
+    FObjectRegistry->Clear();
     inherited::BeforeDestruction();
     FreePlaceholders();
 }

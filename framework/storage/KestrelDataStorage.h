@@ -388,6 +388,8 @@ public:
     int Count() const;
     // Room for Additional more objects without growing; a reader passes what the bytes left can hold.
     void Reserve(int Additional);
+    // Forgets every object at once, for a tree that is freed whole.
+    void Clear();
 
 private:
     struct TSlot {
@@ -647,6 +649,10 @@ public:
     bool FileIsOpen() const { return FFileStream != nullptr; }
     bool FileIsReadOnly() const;
     bool LoadFailed() const { return FLoadFailed; }
+    // The file a load reads, for the readers' messages: the one a guarded load names, else FileName.
+    const QString& LoadSourceName() const { return FLoadSourceName.isEmpty() ? FFileName : FLoadSourceName; }
+    // The bytes that followed the tree in the last binary file loaded; the reader leaves them.
+    qint64 TrailingBytes() const { return FTrailingBytes; }
 
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
@@ -658,8 +664,9 @@ public:
 
 protected:
     // For storages that read and write a file of their own: a stream load that marks the tree
-    // incomplete when it fails, and the refusal to save such a tree. A binary stream must end where
-    // the tree ends. A fault of the XML form names ASourceName as the file, else FileName.
+    // incomplete when it fails, and the refusal to save such a tree. A binary stream read from its
+    // beginning must not hold zeros alone. A fault of the XML or JSON form names ASourceName as the
+    // file, else FileName.
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
                      const QString& ASourceName = {});
     void CheckComplete() const;
@@ -709,6 +716,7 @@ private:
     QString FFileName;
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
+    qint64 FTrailingBytes = 0;
     QString FLoadSourceName;  // the file a guarded load reads, when it is not FileName
     bool FModified = false;
     bool FKeepBackup = false;

@@ -20,6 +20,18 @@ inline constexpr TKestrelResString SNestingTooDeep{"SNestingTooDeep",
 inline constexpr TKestrelResString SNotXmlData{"SNotXmlData", "Daten liegen nicht im XML-Format vor", true};
 inline constexpr TKestrelResString SNotBinaryData{"SNotBinaryData", "Daten liegen nicht im Binärformat vor",
                                                   true};
+inline constexpr TKestrelResString SNotJsonData{"SNotJsonData", "Daten liegen nicht im JSON-Format vor",
+                                                true};
+inline constexpr TKestrelResString SJsonSyntaxError{
+    "SJsonSyntaxError", "Die JSON-Daten sind in Zeile %s, Spalte %s fehlerhaft", true};
+inline constexpr TKestrelResString SJsonNestingTooDeep{
+    "SJsonNestingTooDeep", "Die JSON-Daten sind in Zeile %s, Spalte %s zu tief verschachtelt", true};
+inline constexpr TKestrelResString SJsonNoObject{"SJsonNoObject", "Die JSON-Daten sind kein JSON-Objekt",
+                                                 true};
+inline constexpr TKestrelResString SJsonFileError{"SJsonFileError",
+                                                  "Die Datei \"%s\" kann nicht gelesen werden: %s", true};
+inline constexpr TKestrelResString SJsonMemberExpected{
+    "SJsonMemberExpected", "Knoten %s konnte nicht gelesen werden: JSON-Element \"%s\" erwartet.", true};
 inline constexpr TKestrelResString SXmlTagExpected{
     "SXmlTagExpected", "Knoten %s konnte nicht gelesen werden: XML-Tag \"%s\" erwartet.", true};
 inline constexpr TKestrelResString SXmlAttributeExpected{

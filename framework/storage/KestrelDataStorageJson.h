@@ -36,9 +36,10 @@ private:
     TKestrelStream& FJsonStream;
 };
 
-// A text the JSON form cannot hold as it stands, because the ANSI code page lacks some of its
-// characters (they would become "?"): where it stands (member names joined by "/", list elements by
-// their number from 0) and each lacking character once.
+// A text the JSON form cannot hold as it stands, because some of its characters are lone
+// surrogates (they would become "?"; what the ANSI code page lacks otherwise is escaped): where it
+// stands (member names joined by "/", list elements by their number from 0) and each lacking
+// character once.
 struct TKestrelJsonLoss {
     QString Path;
     QString Characters;
@@ -58,21 +59,24 @@ public:
     KESTREL_DATA_OBJECT_READER_OVERRIDES
 
 private:
+    using TIndex = TKestrelJsonDocument::TIndex;
+
     // The member's text when it holds a string; anything else counts as missing.
-    const QString* FindText(QAnyStringView TagName) const;
+    std::optional<QString> FindText(QAnyStringView TagName) const;
     // The same, raising the missing-field error.
-    const QString& RequireText(QAnyStringView TagName) const;
-    const TKestrelJsonValue* FindObject(QAnyStringView TagName) const;
+    QString RequireText(QAnyStringView TagName) const;
+    // The member when it holds an object, else None.
+    TIndex FindObject(QAnyStringView TagName) const;
     // The members "Class" and "ID" of an object or reference on the cursor.
     void ReadObjectHeader(QString& AClassName, TKestrelGuid& AnID) const;
     TKestrelDataObject* ReadItemObject(TKestrelDataObject* AnObject, const TKestrelClassInfo& AFieldClass);
     // Runs Read with the cursor on AValue, named ASegment in messages.
     template <class TRead>
-    auto WithCursor(const TKestrelJsonValue& AValue, const QString& ASegment, TRead&& Read);
+    auto WithCursor(TIndex AValue, const QString& ASegment, TRead&& Read);
     QString CursorPath() const;
-    [[noreturn]] void RaiseMissing(const TKestrelResString& AText, QAnyStringView AName) const;
+    [[noreturn]] void RaiseMissing(QAnyStringView AName) const;
 
-    TKestrelJsonValue FJsonDocument;
-    const TKestrelJsonValue* FJsonCursor;
+    TKestrelJsonDocument FJsonDocument;
+    TIndex FJsonCursor = 0;
     QStringList FCursorPath;
 };

@@ -66,6 +66,23 @@ QByteArray ReadPrefix(TKestrelStream& AStream, qint64 Count) {
     return Content;
 }
 
+// Whether the stream's first Count bytes are zeros; reads until the first other byte.
+bool ZerosAlone(TKestrelStream& AStream, qint64 Count) {
+    AStream.SetPosition(0);
+    char Chunk[4096];
+    while (Count > 0) {
+        const qint64 N = ReadFully(AStream, Chunk, std::min<qint64>(Count, sizeof Chunk));
+        if (N <= 0) {
+            return true;
+        }
+        if (std::any_of(Chunk, Chunk + N, [](char C) { return C != 0; })) {
+            return false;
+        }
+        Count -= N;
+    }
+    return true;
+}
+
 // The whole file in one read, so decoding never waits on the disk.
 QByteArray ReadWhole(TKestrelStream& AStream) {
     return ReadPrefix(AStream, AStream.GetSize());
@@ -83,8 +100,9 @@ constexpr qsizetype XmlPrefixSize = 64 * 1024;
 constexpr qint64 ReadAheadSize = 1 << 20;
 
 // A file's content in memory, read from the file only as far as the reader has come. The binary
-// form has no mark of its own, so a foreign file is found out only when its tree ends before the
-// file does, or a length in it exceeds the file: by then little of a large file has been read.
+// form has no mark of its own, so a foreign file is found out only when a length in it exceeds the
+// file, a class name is unknown or the tree is zeros alone: by then little of a large file has
+// been read.
 class TReadAheadStream final : public TKestrelStream {
 public:
     explicit TReadAheadStream(TKestrelStream& AFile) : FFile(AFile), FSize(AFile.GetSize()) {
@@ -236,11 +254,16 @@ void TKestrelDataStorage::LoadGuarded(TKestrelStream& AStream, TKestrelDataStora
                                       const QString& ASourceName) {
     FLoadSourceName = ASourceName;
     try {
+        FTrailingBytes = 0;
         LoadFromStream(AStream, AFormat);
-        // The binary form has no mark of its own: a file of another kind, zeros say, can read as an
-        // almost empty tree. A whole file in the binary form ends where its tree ends.
-        if (AFormat == TKestrelDataStorageFormat::dsfBinary && AStream.GetPosition() != AStream.GetSize()) {
-            throw EKestrelDataObjectReaderError(LoadResString(SNotBinaryData));
+        if (AFormat == TKestrelDataStorageFormat::dsfBinary) {
+            // The binary form has no mark of its own, and what follows its tree is not read: a blank
+            // file (zeros) would read as a tree of defaults. Real trees hold a non-zero byte early.
+            const qint64 TreeEnd = AStream.GetPosition();
+            if (TreeEnd > 0 && ZerosAlone(AStream, TreeEnd)) {
+                throw EKestrelDataObjectReaderError(LoadResString(SNotBinaryData));
+            }
+            FTrailingBytes = std::max<qint64>(AStream.GetSize() - TreeEnd, 0);
         }
     } catch (...) {
         FLoadSourceName.clear();

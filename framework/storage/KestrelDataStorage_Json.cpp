@@ -15,8 +15,6 @@
 namespace {
 
 using namespace KestrelTextForms;
-using KestrelDataStorageConsts::SXmlAttributeExpected;
-using KestrelDataStorageConsts::SXmlTagExpected;
 
 const QString ClassMember = QStringLiteral("Class");
 const QString IDMember = QStringLiteral("ID");
@@ -99,13 +97,12 @@ QString TagText(QAnyStringView TagName) {
     return TagName.toString();
 }
 
-// Whether the bytes can be JSON at all: the first after white space starts a value (or a byte-order
-// mark). Checked before the text is converted and parsed, so that a large file of another kind fails
-// at once instead of after gigabytes of conversion.
-bool MayBeJson(const QByteArray& Bytes) {
+// Whether the bytes can be JSON at all: the first after white space starts a value. Checked before
+// the text is parsed, so that a large file of another kind fails at once.
+bool MayBeJson(QByteArrayView Bytes) {
     for (const char C : Bytes) {
         if (C != ' ' && C != '\t' && C != '\n' && C != '\r') {
-            return QByteArrayView("{[\"-0123456789tfn\xEF").contains(C);
+            return QByteArrayView("{[\"-0123456789tfn").contains(C);
         }
     }
     return false;
@@ -317,58 +314,97 @@ void TKestrelDataObjectJsonWriter::WriteVCLPen(QAnyStringView TagName, const TKe
 // ---------------------------------------------------------------------------------------------
 // Reader
 
+namespace {
+
+// A refusal of the whole text, naming the file when one is read.
+[[noreturn]] void RaiseNotReadable(const TKestrelDataStorage& AStorage, const QString& AReason,
+                                   bool AnInvalidCast) {
+    const QString& File = AStorage.LoadSourceName();
+    const QString Message =
+        File.isEmpty() ? AReason : FormatResString(KestrelDataStorageConsts::SJsonFileError, {File, AReason});
+    if (AnInvalidCast) {
+        throw EInvalidCast(Message);
+    }
+    throw EKestrelDataObjectReaderError(Message);
+}
+
+TKestrelJsonDocument ParseDocument(const TKestrelDataStorage& AStorage, TKestrelStream& AStream) {
+    using namespace KestrelDataStorageConsts;
+    // A stream in memory is parsed where it is; any other is read into memory first.
+    const qint64 Rest = AStream.GetSize() - AStream.GetPosition();
+    QByteArrayView Content = AStream.ReadInPlace(std::max<qint64>(Rest, 1));
+    QByteArray Copy;
+    if (Content.size() < Rest) {
+        Copy = Content.toByteArray() + ReadRest(AStream);
+        Content = Copy;
+    }
+    if (!MayBeJson(Content)) {
+        RaiseNotReadable(AStorage, LoadResString(SNotJsonData), false);
+    }
+    TKestrelJsonError Error;
+    std::optional<TKestrelJsonDocument> Document = KestrelJsonParse(Content, Error);
+    if (!Document) {
+        const bool TooDeep = Error.Reason == TKestrelJsonError::TReason::jrTooDeep;
+        RaiseNotReadable(AStorage,
+                         FormatResString(TooDeep ? SJsonNestingTooDeep : SJsonSyntaxError,
+                                         {QString::number(Error.Line), QString::number(Error.Column)}),
+                         false);
+    }
+    if (Document->Kind(0) != TKestrelJsonValue::TKind::jkObject) {
+        RaiseNotReadable(AStorage, LoadResString(SJsonNoObject), true);
+    }
+    return std::move(*Document);
+}
+
+}  // namespace
+
+// The text is parsed into a compact document; the bytes are freed before the tree is read.
 TKestrelDataObjectJsonReader::TKestrelDataObjectJsonReader(TKestrelDataStorage* AStorage,
                                                            TKestrelStream& AStream)
-    : TKestrelDataObjectReader(AStorage) {
-    const QByteArray Content = ReadRest(AStream);
-    std::optional<TKestrelJsonValue> Document;
-    if (MayBeJson(Content)) {
-        Document = KestrelJsonParse(KestrelFromAnsi(Content));
-    }
-    if (!Document) {
-        throw EKestrelDataObjectReaderError(LoadResString(KestrelDataStorageConsts::SNotXmlData));
-    }
-    if (!Document->IsObject()) {
-        throw EInvalidCast(LoadResString(KestrelConsts::SInvalidCast));
-    }
-    FJsonDocument = std::move(*Document);
-    FJsonCursor = &FJsonDocument;
-    if (const QString* Version = FindText(u"Version")) {
+    : TKestrelDataObjectReader(AStorage), FJsonDocument(ParseDocument(*AStorage, AStream)) {
+    if (const std::optional<QString> Version = FindText(u"Version")) {
         SetStorageVersion(TextToIntDef(*Version, 0));
     }
 }
 
-const QString* TKestrelDataObjectJsonReader::FindText(QAnyStringView TagName) const {
-    const TKestrelJsonValue* Member = FJsonCursor->FindMember(TagText(TagName));
-    return Member && Member->IsString() ? &Member->Text() : nullptr;
-}
-
-const QString& TKestrelDataObjectJsonReader::RequireText(QAnyStringView TagName) const {
-    const QString* Text = FindText(TagName);
-    if (!Text) {
-        RaiseMissing(SXmlTagExpected, TagName);
+std::optional<QString> TKestrelDataObjectJsonReader::FindText(QAnyStringView TagName) const {
+    const TIndex Member = FJsonDocument.FindMember(FJsonCursor, TagName);
+    if (Member == TKestrelJsonDocument::None ||
+        FJsonDocument.Kind(Member) != TKestrelJsonValue::TKind::jkString) {
+        return std::nullopt;
     }
-    return *Text;
+    return FJsonDocument.Text(Member);
 }
 
-const TKestrelJsonValue* TKestrelDataObjectJsonReader::FindObject(QAnyStringView TagName) const {
-    const TKestrelJsonValue* Member = FJsonCursor->FindMember(TagText(TagName));
-    return Member && Member->IsObject() ? Member : nullptr;
+QString TKestrelDataObjectJsonReader::RequireText(QAnyStringView TagName) const {
+    std::optional<QString> Text = FindText(TagName);
+    if (!Text) {
+        RaiseMissing(TagName);
+    }
+    return std::move(*Text);
+}
+
+TKestrelJsonDocument::TIndex TKestrelDataObjectJsonReader::FindObject(QAnyStringView TagName) const {
+    const TIndex Member = FJsonDocument.FindMember(FJsonCursor, TagName);
+    return Member != TKestrelJsonDocument::None &&
+                   FJsonDocument.Kind(Member) == TKestrelJsonValue::TKind::jkObject
+               ? Member
+               : TKestrelJsonDocument::None;
 }
 
 QString TKestrelDataObjectJsonReader::CursorPath() const {
     return u'/' + FCursorPath.join(u'/');
 }
 
-void TKestrelDataObjectJsonReader::RaiseMissing(const TKestrelResString& AText, QAnyStringView AName) const {
-    throw EKestrelDataObjectReaderError(FormatResString(AText, {CursorPath(), TagText(AName)}));
+void TKestrelDataObjectJsonReader::RaiseMissing(QAnyStringView AName) const {
+    throw EKestrelDataObjectReaderError(
+        FormatResString(KestrelDataStorageConsts::SJsonMemberExpected, {CursorPath(), TagText(AName)}));
 }
 
 template <class TRead>
-auto TKestrelDataObjectJsonReader::WithCursor(const TKestrelJsonValue& AValue, const QString& ASegment,
-                                              TRead&& Read) {
-    TRestore<const TKestrelJsonValue*> Cursor(FJsonCursor);
-    FJsonCursor = &AValue;
+auto TKestrelDataObjectJsonReader::WithCursor(TIndex AValue, const QString& ASegment, TRead&& Read) {
+    TRestore<TIndex> Cursor(FJsonCursor);
+    FJsonCursor = AValue;
     FCursorPath.append(ASegment);
     struct TPopPath {
         QStringList& Path;
@@ -382,7 +418,7 @@ auto TKestrelDataObjectJsonReader::WithCursor(const TKestrelJsonValue& AValue, c
         return FromText(RequireText(TagName));                                                        \
     }                                                                                                 \
     Type TKestrelDataObjectJsonReader::Read##Kind(QAnyStringView TagName, DefaultType DefaultValue) { \
-        const QString* Text = FindText(TagName);                                                      \
+        const std::optional<QString> Text = FindText(TagName);                                        \
         return Text ? FromText(*Text) : DefaultValue;                                                 \
     }
 
@@ -410,28 +446,28 @@ KESTREL_JSON_READ(Word, uint16_t, uint16_t, TextToLowBits<uint16_t>)
 #undef KESTREL_JSON_READ
 
 char16_t TKestrelDataObjectJsonReader::ReadChar(QAnyStringView TagName) {
-    const QString& Text = RequireText(TagName);
+    const QString Text = RequireText(TagName);
     return Text.isEmpty() ? u'\0' : Text.front().unicode();
 }
 
 char16_t TKestrelDataObjectJsonReader::ReadChar(QAnyStringView TagName, char16_t DefaultValue) {
     // Unlike the XML form, the first character counts whatever the text's length.
-    const QString* Text = FindText(TagName);
+    const std::optional<QString> Text = FindText(TagName);
     return Text && !Text->isEmpty() ? Text->front().unicode() : DefaultValue;
 }
 
 QStringList& TKestrelDataObjectJsonReader::ReadStringList(QAnyStringView TagName, QStringList& AnArray) {
-    const QString* Text = FindText(TagName);
+    const std::optional<QString> Text = FindText(TagName);
     AnArray = Text ? DelimitedTextToStrings(*Text) : QStringList();
     return AnArray;
 }
 
 TKestrelShortCut TKestrelDataObjectJsonReader::ReadShortCut(QAnyStringView TagName) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return TKestrelShortCut();
     }
-    return WithCursor(*Member, TagText(TagName), [&] {
+    return WithCursor(Member, TagText(TagName), [&] {
         const uint8_t ShiftKeys = ReadByte(u"ShiftKeys");
         return TKestrelShortCut(ReadByte(u"VirtualKey"), TKestrelShiftKeys::FromByte(ShiftKeys));
     });
@@ -439,11 +475,11 @@ TKestrelShortCut TKestrelDataObjectJsonReader::ReadShortCut(QAnyStringView TagNa
 
 TKestrelBrush TKestrelDataObjectJsonReader::ReadVCLBrush(QAnyStringView TagName,
                                                          const TKestrelBrush& ABrush) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return ABrush;
     }
-    return WithCursor(*Member, TagText(TagName), [&] {
+    return WithCursor(Member, TagText(TagName), [&] {
         TKestrelBrush Brush = ABrush;
         Brush.Color = TKestrelColor{ReadLongInt(u"Color")};
         Brush.Style = static_cast<TKestrelBrushStyle>(ReadByte(u"Styles"));
@@ -452,11 +488,11 @@ TKestrelBrush TKestrelDataObjectJsonReader::ReadVCLBrush(QAnyStringView TagName,
 }
 
 TKestrelFont TKestrelDataObjectJsonReader::ReadVCLFont(QAnyStringView TagName, const TKestrelFont& AFont) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return AFont;
     }
-    return WithCursor(*Member, TagText(TagName), [&] {
+    return WithCursor(Member, TagText(TagName), [&] {
         TKestrelFont Font = AFont;
         Font.Name = ReadString(u"Name");
         Font.Color = TKestrelColor{ReadLongInt(u"Color")};
@@ -467,11 +503,11 @@ TKestrelFont TKestrelDataObjectJsonReader::ReadVCLFont(QAnyStringView TagName, c
 }
 
 TKestrelPen TKestrelDataObjectJsonReader::ReadVCLPen(QAnyStringView TagName, const TKestrelPen& APen) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return APen;
     }
-    return WithCursor(*Member, TagText(TagName), [&] {
+    return WithCursor(Member, TagText(TagName), [&] {
         TKestrelPen Pen = APen;
         Pen.Color = ReadVCLColor(u"Color");
         Pen.Mode = static_cast<TKestrelPenMode>(ReadByte(u"Mode"));
@@ -483,20 +519,20 @@ TKestrelPen TKestrelDataObjectJsonReader::ReadVCLPen(QAnyStringView TagName, con
 
 std::optional<TKestrelGraphic> TKestrelDataObjectJsonReader::ReadVCLGraphic(
     QAnyStringView TagName, const QString& AGraphicClass, const std::optional<TKestrelGraphic>& AGraphic) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return AGraphic;
     }
-    return WithCursor(*Member, TagText(TagName), [&]() -> std::optional<TKestrelGraphic> {
-        const QString* SizeText = FindText(SizeMember);
+    return WithCursor(Member, TagText(TagName), [&]() -> std::optional<TKestrelGraphic> {
+        const std::optional<QString> SizeText = FindText(SizeMember);
         if (!SizeText) {
-            RaiseMissing(SXmlAttributeExpected, SizeMember);
+            RaiseMissing(SizeMember);
         }
         const int64_t Size = TextToInt64(*SizeText);
         if (Size <= 0) {
             return std::nullopt;
         }
-        const QString* Data = FindText(DataMember);
+        const std::optional<QString> Data = FindText(DataMember);
         const QByteArray Bytes = Data ? KestrelBase64Decode(Data->toLatin1()) : QByteArray();
         // The stated size must be there: it is never taken as a promise of memory.
         if (Bytes.size() < Size) {
@@ -510,13 +546,13 @@ std::optional<TKestrelGraphic> TKestrelDataObjectJsonReader::ReadVCLGraphic(
 }
 
 void TKestrelDataObjectJsonReader::ReadObjectHeader(QString& AClassName, TKestrelGuid& AnID) const {
-    const QString* ClassName = FindText(ClassMember);
+    const std::optional<QString> ClassName = FindText(ClassMember);
     if (!ClassName) {
-        RaiseMissing(SXmlAttributeExpected, ClassMember);
+        RaiseMissing(ClassMember);
     }
-    const QString* ID = FindText(IDMember);
+    const std::optional<QString> ID = FindText(IDMember);
     if (!ID) {
-        RaiseMissing(SXmlAttributeExpected, IDMember);
+        RaiseMissing(IDMember);
     }
     AClassName = *ClassName;
     AnID = TextToGuid(*ID);
@@ -530,8 +566,9 @@ TKestrelDataObject* TKestrelDataObjectJsonReader::ReadItemObject(TKestrelDataObj
     ReadObjectHeader(ClassName, ID);
     return ResolveDataObject(ClassName, nullptr, ID, AnObject, AFieldClass, [&](TKestrelDataObject& Object) {
         // Without "Properties" the object's fields keep their values.
-        if (const TKestrelJsonValue* Properties = FindObject(PropertiesMember)) {
-            WithCursor(*Properties, PropertiesMember, [&] { Object.ReadData(*this); });
+        if (const TIndex Properties = FindObject(PropertiesMember);
+            Properties != TKestrelJsonDocument::None) {
+            WithCursor(Properties, PropertiesMember, [&] { Object.ReadData(*this); });
         }
     });
 }
@@ -539,20 +576,20 @@ TKestrelDataObject* TKestrelDataObjectJsonReader::ReadItemObject(TKestrelDataObj
 TKestrelDataObject* TKestrelDataObjectJsonReader::ReadDataObject(QAnyStringView TagName,
                                                                  TKestrelDataObject* AnObject,
                                                                  const TKestrelClassInfo& AFieldClass) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return AnObject;
     }
-    return WithCursor(*Member, TagText(TagName), [&] { return ReadItemObject(AnObject, AFieldClass); });
+    return WithCursor(Member, TagText(TagName), [&] { return ReadItemObject(AnObject, AFieldClass); });
 }
 
 TKestrelDataObject* TKestrelDataObjectJsonReader::ReadDataObjectRef(QAnyStringView TagName,
                                                                     const TKestrelClassInfo& AFieldClass) {
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         return nullptr;
     }
-    return WithCursor(*Member, TagText(TagName), [&] {
+    return WithCursor(Member, TagText(TagName), [&] {
         QString ClassName;
         TKestrelGuid ID;
         ReadObjectHeader(ClassName, ID);
@@ -565,8 +602,8 @@ TKestrelDataProperty* TKestrelDataObjectJsonReader::ReadDataProperty(QAnyStringV
     if (!AProperty) {
         RaiseNilProperty();
     }
-    if (const TKestrelJsonValue* Member = FindObject(TagName)) {
-        WithCursor(*Member, TagText(TagName), [&] { AProperty->ReadData(*this); });
+    if (const TIndex Member = FindObject(TagName); Member != TKestrelJsonDocument::None) {
+        WithCursor(Member, TagText(TagName), [&] { AProperty->ReadData(*this); });
     }
     return AProperty;
 }
@@ -574,21 +611,23 @@ TKestrelDataProperty* TKestrelDataObjectJsonReader::ReadDataProperty(QAnyStringV
 TKestrelDataList* TKestrelDataObjectJsonReader::ReadDataList(QAnyStringView TagName,
                                                              TKestrelDataList* AList) {
     AList->Clear();
-    const TKestrelJsonValue* Member = FindObject(TagName);
-    if (!Member) {
+    const TIndex Member = FindObject(TagName);
+    if (Member == TKestrelJsonDocument::None) {
         AList->ClearData();
         return AList;
     }
-    WithCursor(*Member, TagText(TagName), [&] {
+    WithCursor(Member, TagText(TagName), [&] {
         AList->ReadData(*this);
-        const TKestrelJsonValue* Items = FJsonCursor->FindMember(ItemsMember);
-        if (!Items || !Items->IsArray()) {
-            RaiseMissing(SXmlTagExpected, ItemsMember);
+        const TIndex Items = FJsonDocument.FindMember(FJsonCursor, ItemsMember);
+        if (Items == TKestrelJsonDocument::None ||
+            FJsonDocument.Kind(Items) != TKestrelJsonValue::TKind::jkArray) {
+            RaiseMissing(ItemsMember);
         }
-        const auto& Elements = Items->Elements();
-        for (size_t I = 0; I < Elements.size(); ++I) {
+        size_t I = 0;
+        for (TIndex Element = Items + 1; Element < FJsonDocument.End(Items);
+             Element = FJsonDocument.End(Element), ++I) {
             const QString Segment = ItemsMember + u'/' + QString::number(I);
-            TKestrelDataObject* Item = WithCursor(Elements[I], Segment, [&] {
+            TKestrelDataObject* Item = WithCursor(Element, Segment, [&] {
                 if (AList->ItemOwner()) {
                     return ReadItemObject(nullptr, AList->GetItemClass());
                 }
@@ -619,17 +658,17 @@ void TKestrelDataStorage::SaveToJsonStream(TKestrelStream& AStream) {
 
 namespace {
 
-// The characters of AText that the ANSI code page lacks, each once (a surrogate pair as one).
+// The characters of AText that the JSON text cannot hold, each once: the writer escapes whatever
+// the ANSI code page lacks, but a lone surrogate has no escape a reader takes and becomes "?".
 QString LackingCharacters(const QString& AText) {
     QString Lacking;
-    for (qsizetype I = 0; I < AText.size();) {
-        const qsizetype Length =
-            AText[I].isHighSurrogate() && I + 1 < AText.size() && AText[I + 1].isLowSurrogate() ? 2 : 1;
-        const QStringView Character = QStringView(AText).mid(I, Length);
-        if (KestrelFromAnsi(KestrelToAnsi(Character)) != Character && !Lacking.contains(Character)) {
-            Lacking += Character;
+    for (qsizetype I = 0; I < AText.size(); ++I) {
+        const QChar C = AText[I];
+        if (C.isHighSurrogate() && I + 1 < AText.size() && AText[I + 1].isLowSurrogate()) {
+            ++I;
+        } else if (C.isSurrogate() && !Lacking.contains(C)) {
+            Lacking += C;
         }
-        I += Length;
     }
     return Lacking;
 }

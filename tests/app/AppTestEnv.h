@@ -4,6 +4,7 @@
 #include "../forms/KestrelGuiTestEnv.h"
 #include "KestrelStrUtils.h"
 #include "fMain.h"
+#include "fSplashScreen.h"
 #include "mStorage.h"
 #include "mStyles.h"
 #include "uProject.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -42,6 +44,8 @@ public:
         QStringList Questions;
         QStringList OpenTitles;
         int PasswordQuestions = 0;
+        // Prompts that came while the splash window was still on the screen.
+        int PromptsUnderTheSplash = 0;
         QStringList RecoveryOffers;
         TFileDialogRequest LastOpen;
         TFileDialogRequest LastSave;
@@ -51,6 +55,8 @@ public:
     std::deque<QString> SaveFileNames;
     std::deque<QString> Passwords;
     std::deque<bool> Answers;
+    // For the save question; when empty, Answers decides: true saves, false or empty discards.
+    std::deque<TSaveAnswer> SaveAnswers;
     // For the recovery offer: true restores; empty discards.
     std::deque<bool> RestoreAnswers;
     // The password is asked through the real dialog, which the test answers through its widgets.
@@ -58,10 +64,20 @@ public:
     // Shared with the test, which outlives the window that owns the prompts.
     std::shared_ptr<TShown> Shown = std::make_shared<TShown>();
 
-    void ShowError(QWidget*, const QString&, const QString& Text) override { Shown->Errors << Text; }
+    void ShowError(QWidget*, const QString&, const QString& Text) override {
+        CountSplash();
+        Shown->Errors << Text;
+    }
     bool AskYesNo(QWidget*, const QString&, const QString& Text) override {
         Shown->Questions << Text;
         return Take(Answers, false);
+    }
+    TSaveAnswer AskSaveChanges(QWidget*, const QString&, const QString& Text) override {
+        Shown->Questions << Text;
+        if (!SaveAnswers.empty()) {
+            return Take(SaveAnswers, TSaveAnswer::saCancel);
+        }
+        return Take(Answers, false) ? TSaveAnswer::saSave : TSaveAnswer::saDiscard;
     }
     QString GetOpenFileName(QWidget*, TFileDialogRequest& Request) override {
         Shown->LastOpen = Request;
@@ -77,6 +93,7 @@ public:
         return Take(RestoreAnswers, false);
     }
     QString AskPassword() override {
+        CountSplash();
         ++Shown->PasswordQuestions;
         if (RealPasswordDialog) {
             return TPrompts::AskPassword();
@@ -85,6 +102,14 @@ public:
     }
 
 private:
+    void CountSplash() {
+        const QWidgetList Windows = QApplication::topLevelWidgets();
+        Shown->PromptsUnderTheSplash +=
+            std::count_if(Windows.begin(), Windows.end(), [](const QWidget* Window) {
+                return dynamic_cast<const TSplashScreenWindow*>(Window) && Window->isVisible();
+            });
+    }
+
     template <class T>
     static T Take(std::deque<T>& Queue, T Default) {
         if (Queue.empty()) {

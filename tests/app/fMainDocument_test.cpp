@@ -228,7 +228,6 @@ TEST_F(MainFormDocument, AFailedOpenLeavesTheFileTheViewAndItsDropDownsAsTheyWer
              OpenWithKeys(Protected);
          }},
         {"missing file", [&] { OpenWithKeys(Path(QStringLiteral("Fehlt.qvbx"))); }},
-        {"already open recent file", [&] { ClickRecentFile(Current); }},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.What);

@@ -1,3 +1,6 @@
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include "AppTestEnv.h"
 
 #include "KestrelFileStreams.h"
@@ -122,8 +125,8 @@ TEST_F(MainForm, StartsWithTheFileNamedOnTheCommandLine) {
     EXPECT_TRUE(Form->SaveFileAsCommand->isEnabled());
     EXPECT_TRUE(Form->StudentsViewCommand->isEnabled());
     EXPECT_TRUE(Form->BatchCertificateDataCommand->isEnabled());
-    // A file opened this way is not a recently used one.
-    EXPECT_TRUE(Form->RecentFiles().isEmpty());
+    // A file opened this way is a recently used one too.
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Name});
 }
 
 TEST_F(MainForm, IgnoresACommandLineArgumentThatIsNoFile) {
@@ -142,14 +145,14 @@ TEST_F(MainForm, AsksThePasswordAndKeepsTheCurrentFileWhenItIsRefused) {
         OpenThroughDialog(Protected);
         EXPECT_EQ(Shown->Errors.takeLast(), AboutFile(PasswordRefused, Protected)) << Wrong.toStdString();
         EXPECT_EQ(CurrentFileName(), First);
-        EXPECT_TRUE(Form->RecentFiles().isEmpty());
+        EXPECT_EQ(Form->RecentFiles(), QStringList{First});
     }
     Prompts->Passwords.push_back(QStringLiteral("Amsel 7"));
     OpenThroughDialog(Protected);
     EXPECT_TRUE(Shown->Errors.isEmpty());
     EXPECT_EQ(Shown->PasswordQuestions, 3);
     EXPECT_EQ(CurrentFileName(), Protected);
-    EXPECT_EQ(Form->RecentFiles(), QStringList{Protected});
+    EXPECT_EQ(Form->RecentFiles(), (QStringList{First, Protected}));
     EXPECT_EQ(Form->StatusText->text(), QDir::toNativeSeparators(Protected));
 }
 
@@ -209,7 +212,7 @@ TEST_F(MainForm, AnEncryptedFileHeldElsewhereFailsWithTheLoadMessageAndTheCurren
     EXPECT_TRUE(Shown->Errors.at(1).startsWith(LoadFailed(Current)));
     EXPECT_EQ(CurrentFileName(), Current);
     EXPECT_TRUE(CurrentProject()->HoldsExclusiveLock());
-    EXPECT_TRUE(Form->RecentFiles().isEmpty());
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Current});
 }
 
 // Nothing that failed to load becomes current or enters the recent list: a typed name that does not
@@ -231,7 +234,7 @@ TEST_F(MainForm, AFileThatDoesNotLoadNeverBecomesCurrent) {
         EXPECT_EQ(CurrentFileName(), Current);
         EXPECT_EQ(Form->StatusText->text(), QDir::toNativeSeparators(Current));
     }
-    EXPECT_TRUE(Form->RecentFiles().isEmpty());
+    EXPECT_EQ(Form->RecentFiles(), QStringList{Current});
 }
 
 TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndTheWindowKeepsItsFolderAndPlacement) {
@@ -558,3 +561,120 @@ TEST(QtFileFilters, TurnsTheProgramsFilterFormIntoQtsEntries) {
 }
 
 }  // namespace
+
+// The splash window stays on top: a question at start-up must not sit beneath it.
+TEST_F(MainForm, StartingWithAProtectedOrAHeldFileAsksInFrontOfTheSplash) {
+    const QString Protected = MakeFile(QStringLiteral("Geschuetzt.qvb7"), 3, QStringLiteral("Star"));
+    StartPasswords.push_back(QStringLiteral("Star"));
+    Start({Protected});
+    EXPECT_EQ(Shown->PasswordQuestions, 1);
+    EXPECT_EQ(Shown->PromptsUnderTheSplash, 0);
+    EXPECT_EQ(CurrentFileName(), Protected);
+    Stop();
+
+    const QString Held = MakeFile(QStringLiteral("Gesperrt.qvbx"), 2);
+    const TKestrelFileStream Elsewhere(Held, TKestrelFileOpenMode::fomOpenRead,
+                                       TKestrelFileAccessMode::famShareExclusive);
+    Start({Held});
+    ASSERT_EQ(Shown->Errors.size(), 1);
+    EXPECT_EQ(Shown->PromptsUnderTheSplash, 0);
+}
+
+TEST(SplashScreen, ItsTimerRunsFromTheFirstShowAndAModalWindowClosesIt) {
+    QPointer<TSplashScreenWindow> Splash = new TSplashScreenWindow;
+    Splash->show();
+    EXPECT_TRUE(Splash->Timer().isActive());
+    bool SplashGone = false;
+    QTimer::singleShot(0, [&] {
+        SplashGone = !Splash || !Splash->isVisible();
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Box->accept();
+        }
+    });
+    QMessageBox::information(nullptr, QStringLiteral("MyAlbatros"),
+                             QStringLiteral("Die Datei ist gesperrt."));
+    EXPECT_TRUE(SplashGone);
+    delete Splash.data();
+}
+
+// What the window keeps of its placement under Key.
+QList<int> StoredPlacement(const QString& Key) {
+    QList<int> Values;
+    for (const char* Name : {"FormLeft", "FormTop", "FormRight", "FormBottom", "FormState"}) {
+        Values << StorageModule()->Storage().ReadInteger(Key, QString::fromLatin1(Name), -1);
+    }
+    return Values;
+}
+
+TEST_F(MainForm, TenStartsAndStopsLeaveThePlacementAsItWas) {
+    Start();
+    Form->setGeometry(QRect(130, 90, 1400, 900));
+    Stop();
+    const QList<int> First = StoredPlacement(QStringLiteral("AppForm"));
+    ASSERT_NE(First[0], -1);
+    for (int Run = 0; Run < 10; ++Run) {
+        Start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        EXPECT_EQ(Form->frameGeometry().topLeft(), QPoint(First[0], First[1])) << Run;
+        Stop();
+        EXPECT_EQ(StoredPlacement(QStringLiteral("AppForm")), First) << Run;
+    }
+}
+
+TEST_F(MainForm, TheMinimumSizeHoldsInEveryView) {
+    Start({MakeFile(QStringLiteral("Klein.qvb7"))});
+    for (const auto Show : {&TMainForm::ShowWelcome, &TMainForm::ShowStudents, &TMainForm::ShowSubjects}) {
+        (Form.get()->*Show)();
+        QApplication::processEvents();
+        Form->resize(1000, 600);
+        QApplication::processEvents();
+        EXPECT_GE(Form->width(), 1280);
+        EXPECT_GE(Form->height(), 800);
+        EXPECT_GE(Form->minimumWidth(), 1280);
+        EXPECT_GE(Form->minimumHeight(), 800);
+    }
+}
+
+// The recent list: the open file's entry does nothing and stays, a file that is there but does not
+// open keeps its entry, Save As enters the new name.
+TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
+    const QString Current = MakeFile(QStringLiteral("Aktuell.qvb7"), 1);
+    const QString Held = MakeFile(QStringLiteral("Spaeter.qvbx"), 2);
+    Start();
+    OpenThroughDialog(Held);
+    OpenThroughDialog(Current);
+    ASSERT_EQ(Form->RecentFiles(), (QStringList{Held, Current}));
+    Form->OpenFileFromPane(1);
+    EXPECT_EQ(Shown->Errors, QStringList());
+    EXPECT_TRUE(Shown->Questions.isEmpty());
+    EXPECT_EQ(CurrentFileName(), Current);
+    // Damaged since: it fails, and keeps its entry.
+    {
+        QFile File(Held);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write("beschädigt");
+    }
+    Form->OpenFileFromPane(0);
+    EXPECT_EQ(Shown->Errors.size(), 1);
+    EXPECT_EQ(CurrentFileName(), Current);
+    EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current}));
+
+    const QString Copy = Path(QStringLiteral("Kopie.qvb7"));
+    Prompts->SaveFileNames.push_back(Copy);
+    ASSERT_TRUE(Form->SaveFileAs());
+    EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current, Copy}));
+}
+
+// The session's query before logoff asks the save question once; its answer holds for the closing.
+TEST_F(MainForm, TheSessionsEndAsksTheSaveQuestionOnceOrKeepsARecoveryCopy) {
+    Start({MakeFile(QStringLiteral("Sitzung.qvb7"))});
+    CurrentProject()->SetModified(true);
+    Prompts->SaveAnswers = {TSaveAnswer::saCancel};
+    EXPECT_FALSE(Form->ShutdownQuery(true));
+    EXPECT_FALSE(Form->IsShutdownQuery());
+    Prompts->SaveAnswers = {TSaveAnswer::saDiscard};
+    EXPECT_TRUE(Form->ShutdownQuery(true));
+    EXPECT_TRUE(Form->ShutdownQuery(true));
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(Shown->Questions.size(), 2);
+}

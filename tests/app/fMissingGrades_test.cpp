@@ -5,6 +5,7 @@
 #include "fWelcomeView.h"
 #include "uClasses.h"
 #include "uColumns.h"
+#include "uCourseGridColumns.h"
 #include "uCourses.h"
 #include "uCoursesGridModel.h"
 #include "uGlobals.h"
@@ -13,8 +14,12 @@
 #include "uStudents.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -172,4 +177,65 @@ TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
         Visited << View->FocusedCourse();
     }
     EXPECT_EQ(Visited, Expected);
+}
+
+TEST_F(MissingGrades, F3VisitsEveryEmptyShownGradeCellInGridOrderAfterTheFocusedOneAndWrapsOnce) {
+    // One student lacks several grades in one course and single grades in others; the rest is given.
+    Open([](TMyAlbatrosProject& Project) {
+        FillEveryGrade(Project);
+        const TStudent& Student = *Project.Students()->Item(0);
+        const TKestrelOwned<TCourses> Courses = Project.CoursesByStudent(Student.AlbatrosId().Value());
+        for (int Index = 0; Index < Courses->Count(); ++Index) {
+            const QList<TMyAlbatrosInteger*> Grades = AllGrades(*Courses->Item(Index));
+            for (int Field = 0; Field < Grades.size(); ++Field) {
+                if ((Index + Field) % 3 == 0) {
+                    Grades[Field]->SetNull();
+                }
+            }
+        }
+    });
+    Form->ShowStudents();
+    QApplication::setActiveWindow(Form.get());
+    TStudentsView* View = Students();
+    ASSERT_NE(View, nullptr);
+    QTableView* List = View->StudentsGridView();
+    for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
+        List->setCurrentIndex(List->model()->index(Row, 2));
+        if (View->CurrentStudent() == CurrentProject()->Students()->Item(0)) {
+            break;
+        }
+    }
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    // Every empty shown grade cell, row by row, left to right as shown.
+    QList<QModelIndex> Expected;
+    QList<int> Columns;
+    for (int Column = 0; Column < Grid->model()->columnCount(); ++Column) {
+        const QString Name = Grid->model()->headerData(Column, Qt::Horizontal, Qt::UserRole).toString();
+        if (!Grid->isColumnHidden(Column) && IsMissingGradeColumn(Name)) {
+            Columns << Column;
+        }
+    }
+    std::sort(Columns.begin(), Columns.end(), [Grid](int A, int B) {
+        return Grid->horizontalHeader()->visualIndex(A) < Grid->horizontalHeader()->visualIndex(B);
+    });
+    for (int Row = 0; Row < Grid->model()->rowCount(); ++Row) {
+        for (const int Column : Columns) {
+            const QModelIndex Cell = Grid->model()->index(Row, Column);
+            if (Cell.data(Qt::EditRole).isNull()) {
+                Expected << Cell;
+            }
+        }
+    }
+    ASSERT_GT(Expected.size(), 3);
+    // Starting on the second empty cell, F3 goes on from there, wraps once and comes back to it.
+    Grid->setFocus();
+    Grid->setCurrentIndex(Expected[1]);
+    QList<QModelIndex> Visited;
+    for (int Press = 0; Press < Expected.size(); ++Press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        Visited << Grid->currentIndex();
+    }
+    const QList<QModelIndex> Rotated = Expected.mid(2) + Expected.mid(0, 2);
+    EXPECT_EQ(Visited, Rotated);
+    EXPECT_EQ(View->CurrentStudent(), CurrentProject()->Students()->Item(0));
 }

@@ -1,5 +1,6 @@
 #include "fStudentsView.h"
 
+#include "../forms/TypedInputCases.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridDelegate.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCollator>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -440,6 +442,287 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
 }
 
+TEST_F(StudentsView, ADateTypedOnTheCertificatePageIsTheDateStored) {
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    TStudent& Student = *View->CurrentStudent();
+    const double Conference = KestrelDateTimeToSerial(QDateTime(QDate(2026, 1, 22), QTime(0, 0)));
+    struct TField {
+        const char* Name;
+        TMyAlbatrosDateTime& (TStudent::*Field)();
+        bool StartsEmpty;
+    };
+    for (const bool StartsEmpty : {true, false}) {
+        const QString Name =
+            StartsEmpty ? QStringLiteral("Abschluss1Datum") : QStringLiteral("ZeugniskonferenzAm");
+        auto* Editor = dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(Name));
+        ASSERT_NE(Editor, nullptr);
+        TMyAlbatrosDateTime& Stored = StartsEmpty ? Student.Abschluss1Datum() : Student.ZeugniskonferenzAm();
+        for (const TDateEntry Entry : {TDateEntry::Tab, TDateEntry::CtrlA}) {
+            for (const TTypedDateCase& Case : TypedDateCases()) {
+                Stored.SetValue(StartsEmpty ? QVariant() : QVariant(Conference));
+                Editor->SetValue(Stored.Value());
+                const QDate Before = DayOf(Stored.Value());
+                const QString Typed = QString::fromUtf8(Case.Typed);
+                TypeDate(*Editor, Typed, Entry);
+                const std::string Where = Name.toStdString() + ": " + Case.Typed;
+                EXPECT_EQ(DayOf(Stored.Value()), Case.Expected.isValid() ? Case.Expected : Before) << Where;
+                EXPECT_EQ(Editor->InputRefused(), !Case.Expected.isValid()) << Where;
+                EXPECT_EQ(Editor->text(),
+                          Case.Expected.isValid() ? Case.Expected.toString("dd.MM.yyyy") : Typed)
+                    << Where;
+            }
+        }
+    }
+}
+
+TEST_F(StudentsView, SavingOrClosingTakesTheDateStillBeingTyped) {
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    auto* Editor =
+        dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(QStringLiteral("Abschluss1Datum")));
+    ASSERT_NE(Editor, nullptr);
+    // Ctrl+S while the cursor is still in the date.
+    Project().SetModified(true);
+    Form->UpdateFileCommands();
+    Editor->setFocus();
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("150726"));
+    QTest::keyClick(Editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Editor);
+    EXPECT_EQ(Editor->text(), QStringLiteral("15.07.2026"));
+    EXPECT_EQ(DayOf(View->CurrentStudent()->Abschluss1Datum().Value()), QDate(2026, 7, 15));
+    EXPECT_FALSE(Project().Modified());
+    // Closing an unchanged file while a date is typed asks the save question.
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Editor, QStringLiteral("1.8.26"));
+    Prompts->SaveAnswers.push_back(TSaveAnswer::saCancel);
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Shown->Questions,
+              QStringList{QStringLiteral("Möchten Sie die aktuelle MyALBATROS-Datei speichern?")});
+    EXPECT_EQ(DayOf(View->CurrentStudent()->Abschluss1Datum().Value()), QDate(2026, 8, 1));
+    EXPECT_TRUE(Form->isVisible());
+}
+
+TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBack) {
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    const auto InClassOf = [this](TGradeTypes Kind) {
+        return RowOf([this, Kind](const TStudent& S) {
+            const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
+            return Class && Class->GradeType() == Kind &&
+                   Project().CoursesByStudent(S.AlbatrosId().Value())->Count() > 0;
+        });
+    };
+    const struct {
+        TGradeTypes Kind;
+        const char* Typed;
+        int PauseMs;
+        // The token stored, none for the grade as it was.
+        const char* Stored;
+    } Cases[] = {
+        {TGradeTypes::gtPoints, "17", 200, nullptr}, {TGradeTypes::gtPoints, "12", 200, "12"},
+        {TGradeTypes::gtPoints, "1", 1500, "1"},     {TGradeTypes::gtValue, "4-", 200, "4-"},
+        {TGradeTypes::gtValue, "4-", 1500, "4"},     {TGradeTypes::gtValue, "nb", 200, "nb"},
+    };
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    for (const auto& Case : Cases) {
+        ASSERT_GE(InClassOf(Case.Kind), 0);
+        Grid->setFocus();
+        Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+        TCourse& Course = *View->FocusedCourse();
+        Course.Note1Id().SetValue(QVariant());
+        const QString Typed = QString::fromUtf8(Case.Typed);
+        const std::string Where = Typed.toStdString() + " / " + std::to_string(Case.PauseMs) + " ms";
+        // The first character opens the editor, as a teacher just types into the cell.
+        QTest::keyClicks(Grid, Typed.left(1));
+        ASSERT_TRUE(Grid->IsEditing()) << Where;
+        // The editor closed last may still wait for its deletion: the open one has the focus.
+        QWidget* Editor = QApplication::focusWidget();
+        ASSERT_NE(dynamic_cast<TKestrelLookupEdit*>(Editor), nullptr) << Where;
+        for (int Index = 1; Index < Typed.size(); ++Index) {
+            QTest::qWait(Case.PauseMs);
+            QTest::keyClicks(Editor, Typed.mid(Index, 1));
+        }
+        QTest::keyClick(Editor, Qt::Key_Return);
+        QApplication::processEvents();
+        const TGrade* Grade = Project().Noten()->Find(Course.Note1Id().AsInt());
+        if (Case.Stored) {
+            ASSERT_NE(Grade, nullptr) << Where;
+            EXPECT_EQ(Grade->Token(), QString::fromUtf8(Case.Stored)) << Where;
+        } else {
+            EXPECT_TRUE(Course.Note1Id().IsNull()) << Where;
+        }
+    }
+    // Esc after choosing gives the cell the grade it had before the editor opened.
+    ASSERT_GE(InClassOf(TGradeTypes::gtValue), 0);
+    Grid->setFocus();
+    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    TCourse& Course = *View->FocusedCourse();
+    QTest::keyClicks(Grid, QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QVariant Before = Course.Note1Id().Value();
+    ASSERT_FALSE(KestrelVarIsNull(Before));
+    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    ASSERT_EQ(QApplication::focusWidget(), Grid);
+    QTest::keyClicks(Grid, QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-"));
+    EXPECT_NE(Course.Note1Id().Value(), Before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_EQ(Course.Note1Id().Value(), Before);
+}
+
+// A term's entry for one student of a class, as a teacher does it without the mouse: grades, an
+// assessment, a certificate date, a comment, and saving.
+TEST_F(StudentsView, AStudentsWholeEntryIsDoneWithTheKeyboardAlone) {
+    Open(6, [](TMyAlbatrosProject& P) {
+        for (int Index = 0; Index < P.Students()->Count(); ++Index) {
+            P.Students()->Item(Index)->SetLehrerTyp(0);
+        }
+    });
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    const auto Press = [this](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        if (QApplication::activeWindow() == nullptr) {
+            // The window manager's part after a dialog closed: the main window is active again.
+            QApplication::setActiveWindow(Form.get());
+        }
+        QWidget* Target = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
+        QTest::keyClick(Target, Key, Modifiers);
+        QApplication::processEvents();
+    };
+    // Each key to the widget that has the focus then, as the keyboard does.
+    const auto Type = [](const QString& Text) {
+        for (const QChar Char : Text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(Char));
+            QApplication::processEvents();
+        }
+    };
+    // A modal dialog the next key opens: typed into where its focus is, then Ctrl+Enter.
+    const auto AnswerDialogWith = [](const QString& Text) {
+        QTimer::singleShot(0, [Text] {
+            QWidget* Dialog = QApplication::activeModalWidget();
+            ASSERT_NE(Dialog, nullptr);
+            ASSERT_NE(Dialog->focusWidget(), nullptr);
+            // The window manager's part: the new dialog becomes the active window.
+            QApplication::setActiveWindow(Dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Dialog));
+            // The dialog's focus, even when the window system has not made it active yet.
+            QTest::keyClicks(Dialog->focusWidget(), Text);
+            QTest::keyClick(Dialog->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            // A dialog Ctrl+Enter did not close must not hang the test.
+            EXPECT_FALSE(Dialog->isVisible());
+            if (auto* Open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                Open->done(QDialog::Rejected);
+            }
+        });
+    };
+    Press(Qt::Key_F9);
+    // Ctrl+Tab goes round the list, the grades, the certificate data and the comments.
+    QList<QWidget*> Areas;
+    for (int Step = 0; Step < 5; ++Step) {
+        Press(Qt::Key_Tab, Qt::ControlModifier);
+        Areas << QApplication::focusWidget();
+    }
+    const int ListAt = Areas.indexOf(View->StudentsGridView());
+    ASSERT_GE(ListAt, 0);
+    ASSERT_LE(ListAt, 3);
+    EXPECT_EQ(Areas[ListAt + 1], View->AchievementsGridView());
+    EXPECT_TRUE(View->CertificateDataSheet()->isAncestorOf(Areas[(ListAt + 2) % 4]));
+    EXPECT_EQ(Areas[(ListAt + 3) % 4], View->CertificateCommentsGridView());
+    EXPECT_EQ(Areas[ListAt + 4 - (ListAt + 4 >= 5 ? 4 : 0)], View->StudentsGridView());
+    while (QApplication::focusWidget() != View->StudentsGridView()) {
+        Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    const auto ClassOf = [this] {
+        return Project().Classes()->Find(View->CurrentStudent()->ClassId().Value());
+    };
+    for (int Step = 0; Step < 6 && (ClassOf() == nullptr || ClassOf()->GradeType() != TGradeTypes::gtValue);
+         ++Step) {
+        Press(Qt::Key_PageDown, Qt::ControlModifier);
+    }
+    ASSERT_EQ(ClassOf()->GradeType(), TGradeTypes::gtValue);
+    TStudent& Student = *View->CurrentStudent();
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    TKestrelGridView* Grid = View->AchievementsGridView();
+    ASSERT_EQ(QApplication::focusWidget(), Grid);
+
+    const auto GotoColumn = [&](int Column) {
+        Press(Qt::Key_Home, Qt::ControlModifier);
+        for (int Step = 0; Step < Grid->model()->columnCount() && Grid->currentIndex().column() != Column;
+             ++Step) {
+            Press(Qt::Key_Right);
+        }
+        ASSERT_EQ(Grid->currentIndex().column(), Column);
+    };
+    GotoColumn(Note1Column);
+    const int Courses = Grid->model()->rowCount();
+    ASSERT_GT(Courses, 1);
+    const QStringList Tokens = {"2+", "3", "1-", "4", "2", "5"};
+    for (int Row = 0; Row < Courses; ++Row) {
+        Type(Tokens[Row % Tokens.size()]);
+        Press(Qt::Key_Return);
+    }
+    const TKestrelOwned<TCourses> Entered = Project().CoursesByStudent(Student.AlbatrosId().Value());
+    for (int Row = 0; Row < Courses; ++Row) {
+        Grid->setCurrentIndex(Grid->model()->index(Row, Note1Column));
+        const TGrade* Grade = Project().Noten()->Find(View->FocusedCourse()->Note1Id().AsInt());
+        ASSERT_NE(Grade, nullptr) << Row;
+        EXPECT_EQ(Grade->Token(), Tokens[Row % Tokens.size()]) << Row;
+    }
+
+    // The assessment of the first course: F2 on its cell, typed, Ctrl+Enter.
+    GotoColumn(AssessmentColumn);
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    GotoColumn(AssessmentColumn);
+    TCourse& First = *View->FocusedCourse();
+    AnswerDialogWith(QStringLiteral("Arbeitet gut mit."));
+    Press(Qt::Key_F2);
+    EXPECT_EQ(First.Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\n"));
+
+    // A certificate date on the second page.
+    Press(Qt::Key_2, Qt::AltModifier);
+    ASSERT_EQ(View->PageControl()->currentWidget(), View->CertificateDataSheet());
+    QWidget* Date = View->CertificateEditor(QStringLiteral("Abschluss1Datum"));
+    for (int Step = 0; Step < 40 && QApplication::focusWidget() != Date; ++Step) {
+        Press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), Date);
+    Type(QStringLiteral("15.7.26"));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(DayOf(Student.Abschluss1Datum().Value()), QDate(2026, 7, 15));
+
+    // A comment on the third page: Ins, typed, Ctrl+Enter.
+    const int Comments = Student.CertificateComments().Count();
+    Press(Qt::Key_3, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), View->CertificateCommentsGridView());
+    AnswerDialogWith(QStringLiteral("Nimmt an der Theater-AG teil."));
+    Press(Qt::Key_Insert);
+    ASSERT_EQ(Student.CertificateComments().Count(), Comments + 1);
+
+    // Saved with Ctrl+S.
+    ASSERT_TRUE(Project().Modified());
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Project().Modified());
+    EXPECT_EQ(Shown->Errors, QStringList());
+    const QVariant Id = Student.AlbatrosId().Value();
+    Stop();
+    const TProjectPtr Saved = KestrelMakeOwned<TMyAlbatrosProject>();
+    Saved->LoadFile(Path(QStringLiteral("Klasse.qvb7")));
+    const TStudent* Again = Saved->Students()->Find(Id);
+    ASSERT_NE(Again, nullptr);
+    EXPECT_EQ(DayOf(Again->Abschluss1Datum().Value()), QDate(2026, 7, 15));
+    EXPECT_EQ(Again->CertificateComments().Count(), Comments + 1);
+}
+
 TEST_F(StudentsView, TheListShowsFourDigitYearsWholeCaptionsAndTheMeanAtTheRight) {
     Open(12, [](TMyAlbatrosProject& Project) {
         for (int Index = 0; Index < Project.Students()->Count(); ++Index) {
@@ -580,4 +863,21 @@ TEST_F(StudentsView, AMultiLineAssessmentGrowsItsRowAndTheFitButtonKeepsLongText
     QTest::mouseClick(View->AchievementsStatus()->FitButton(), Qt::LeftButton);
     EXPECT_LE(Grid.columnWidth(Assessment), TKestrelGridView::MaxFitWidth);
     EXPECT_GE(Grid.columnWidth(Assessment), Grid.horizontalHeader()->sectionSizeHint(Assessment));
+}
+
+TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
+    Open(4, [](TMyAlbatrosProject& P) {
+        for (int Index = 0; Index < P.Students()->Count(); ++Index) {
+            P.Students()->Item(Index)->SetLehrerTyp(Index % 2 == 0 ? 1 : 2);
+        }
+    });
+    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    const int Refused = RowOf([](const TStudent& S) { return S.LehrerTyp() == 1; });
+    ASSERT_GE(Refused, 0);
+    EXPECT_FALSE(View->AddCommentCommand()->isEnabled());
+    EXPECT_TRUE(View->AddCommentCommand()->toolTip().contains(QStringLiteral("Lehrertyp 1")))
+        << View->AddCommentCommand()->toolTip().toStdString();
+    ASSERT_GE(RowOf([](const TStudent& S) { return S.LehrerTyp() == 2; }), 0);
+    EXPECT_TRUE(View->AddCommentCommand()->isEnabled());
+    EXPECT_FALSE(View->AddCommentCommand()->toolTip().contains(QStringLiteral("Lehrertyp")));
 }

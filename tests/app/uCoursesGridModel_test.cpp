@@ -10,7 +10,9 @@
 #include "uProject.h"
 #include "uSampleData.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -377,4 +379,81 @@ TEST_F(CoursesGridModelTest, ALayoutStoredBeforeTheMeanColumnExistedStillRestore
     EXPECT_EQ(Restored.columnWidth(8), 133);
     EXPECT_FALSE(Restored.isColumnHidden(32));
     EXPECT_GT(Restored.columnWidth(32), 0);
+}
+
+// What a screen reader hears of a cell, through the grid's accessibility interface: "row – column:
+// value", "leer" for an empty cell, and a description saying read-only, the suggestion or the mean.
+TEST_F(CoursesGridModelTest, AScreenReaderHearsEachCellWithItsRowColumnAndMeaning) {
+    const TGrade* Grade = PrepareSuggestion(*FProject, *FCourse);
+    if (CourseGradeType(*FProject, *FCourse) == TGradeTypes::gtFill || Grade == nullptr) {
+        GTEST_SKIP() << "the sample's first student is graded by texts";
+    }
+    constexpr int SubjectColumn = 1;
+    FModel.SetRowNameColumns({SubjectColumn});
+    TKestrelGridView Grid;
+    Grid.setModel(&FModel);
+    Grid.show();
+    QAccessibleTableInterface* Table = QAccessible::queryAccessibleInterface(&Grid)->tableInterface();
+    ASSERT_NE(Table, nullptr);
+    const QString Subject = FModel.index(0, SubjectColumn).data().toString();
+    ASSERT_FALSE(Subject.isEmpty());
+    const auto Caption = [&](int Column) { return FModel.headerData(Column, Qt::Horizontal).toString(); };
+    const int Note1 = FModel.ColumnByName(u"col_student_course_note1"_s);
+    const int Note2 = FModel.ColumnByName(u"col_student_course_note2"_s);
+    const int Final = FModel.ColumnByName(u"col_student_course_endnote1"_s);
+    const int Mean = FModel.ColumnByName(u"col_student_course_schnitt"_s);
+    ASSERT_TRUE(FModel.flags(FModel.index(0, Note1)) & Qt::ItemIsEditable);
+    const TGradeInsight Insight = CourseGradeInsight(*FProject, *FCourse);
+    const struct {
+        int Column;
+        QString Name;
+        QString Description;
+    } Cases[] = {
+        {Note1, Subject + u" – "_s + Caption(Note1) + u": "_s + Grade->Token(), {}},
+        {Note2, Subject + u" – "_s + Caption(Note2) + u": leer"_s, {}},
+        {Final, Subject + u" – "_s + Caption(Final) + u": leer"_s,
+         u"Vorschlag: "_s + Grade->Token() + u" (Strg+Eingabe übernimmt ihn)"_s},
+        // The mean is read-only and says how it was computed.
+        {Mean, Subject + u" – "_s + Caption(Mean) + u": "_s + Insight.MeanText(),
+         u"schreibgeschützt, Schnitt aus den Noten 1-5: "_s + Insight.Terms[0].Field + u": "_s +
+             Grade->Token()},
+        {0, Subject + u" – "_s + Caption(0) + u": "_s + FModel.index(0, 0).data().toString(),
+         u"schreibgeschützt"_s},
+    };
+    for (const auto& Case : Cases) {
+        QAccessibleInterface* Cell = Table->cellAt(0, Case.Column);
+        ASSERT_NE(Cell, nullptr) << Case.Column;
+        EXPECT_EQ(Cell->role(), QAccessible::Cell);
+        EXPECT_EQ(Cell->text(QAccessible::Name).toStdString(), Case.Name.toStdString());
+        const QString Description = Cell->text(QAccessible::Description);
+        EXPECT_TRUE(Case.Description.isEmpty() ? Description.isEmpty()
+                                               : Description.startsWith(Case.Description))
+            << Description.toStdString();
+        // The column's header is exposed as such, with the caption.
+        const QList<QAccessibleInterface*> Headers = Cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(Headers.size(), 1);
+        EXPECT_EQ(Headers[0]->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(Headers[0]->text(QAccessible::Name), Caption(Case.Column));
+        const QList<QAccessibleInterface*> RowHeaders = Cell->tableCellInterface()->rowHeaderCells();
+        ASSERT_EQ(RowHeaders.size(), 1);
+        EXPECT_EQ(RowHeaders[0]->role(), QAccessible::RowHeader);
+        EXPECT_EQ(RowHeaders[0]->text(QAccessible::Name), Subject);
+    }
+    // The cell's editor is named by its column and says whose cell it edits; so does its list.
+    Grid.setItemDelegate(new TKestrelGridDelegate(&Grid));
+    Grid.setFocus();
+    Grid.setCurrentIndex(FModel.index(0, Note1));
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.IsEditing());
+    auto* Editor = qobject_cast<QComboBox*>(Grid.indexWidget(FModel.index(0, Note1)));
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Editor)->text(QAccessible::Description), Cases[0].Name);
+    EXPECT_EQ(Editor->accessibleName(), Caption(Note1));
+    Editor->showPopup();
+    EXPECT_EQ(Editor->view()->accessibleName(), Caption(Note1));
+    Editor->hidePopup();
+    QTest::keyClick(Editor, Qt::Key_Escape);
+    // A cell the view's editing hook refuses is read-only as well.
+    FModel.SetCellEditable([](const QModelIndex&) { return false; });
+    EXPECT_EQ(Table->cellAt(0, Note1)->text(QAccessible::Description), u"schreibgeschützt"_s);
 }

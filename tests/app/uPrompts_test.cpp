@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -48,6 +49,44 @@ TEST(Prompts, ErrorsAndQuestionsUseTheProgramsBoxes) {
         EXPECT_EQ(Seen.Buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(Seen.Default, QMessageBox::No);
     }
+}
+
+TEST(Prompts, TheSaveQuestionOffersCancelPreselectsYesAndEscCancels) {
+    TPrompts Prompts;
+    const auto Ask = [&Prompts] {
+        return Prompts.AskSaveChanges(nullptr, QStringLiteral("Hinweis"), QStringLiteral("Speichern?"));
+    };
+    TSeenBox Seen;
+    const struct {
+        QMessageBox::StandardButton Button;
+        TSaveAnswer Answer;
+    } Cases[] = {{QMessageBox::Yes, TSaveAnswer::saSave},
+                 {QMessageBox::No, TSaveAnswer::saDiscard},
+                 {QMessageBox::Cancel, TSaveAnswer::saCancel}};
+    for (const auto& Case : Cases) {
+        AnswerNextBox(Seen, Case.Button);
+        EXPECT_EQ(Ask(), Case.Answer);
+        EXPECT_EQ(Seen.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(Seen.Default, QMessageBox::Yes);
+        EXPECT_EQ(Seen.Icon, QMessageBox::Question);
+    }
+    // Keys, as the teacher presses them: Enter saves, Esc cancels.
+    QStringList Texts;
+    for (const auto& [Key, Answer] :
+         {std::pair{Qt::Key_Return, TSaveAnswer::saSave}, std::pair{Qt::Key_Escape, TSaveAnswer::saCancel}}) {
+        QTimer::singleShot(0, [Key = Key, &Texts] {
+            auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(Box, nullptr);
+            for (QAbstractButton* Button : Box->buttons()) {
+                Texts << Button->text();
+            }
+            QTest::keyClick(Box, Key);
+        });
+        EXPECT_EQ(Ask(), Answer);
+    }
+    EXPECT_TRUE(Texts.contains(QStringLiteral("&Ja")));
+    EXPECT_TRUE(Texts.contains(QStringLiteral("&Nein")));
+    EXPECT_TRUE(Texts.contains(QStringLiteral("Abbrechen")));
 }
 
 }  // namespace

@@ -114,6 +114,41 @@ TEST_F(KestrelTextFormsTest, ReadingFloats) {
     EXPECT_EQ(TextToFloat(u"0.1"), 0.1L);
 }
 
+// Each kind rounds the text to its own nearest value: the 15 digits of the largest values lie
+// above them and read back as them; only a text that rounds to infinity raises.
+TEST_F(KestrelTextFormsTest, NumbersRoundToTheirKind) {
+    constexpr float MaxSingle = std::numeric_limits<float>::max();
+    constexpr double MaxDouble = std::numeric_limits<double>::max();
+    EXPECT_EQ(SingleToText(MaxSingle), u"3.40282346638529E38");
+    EXPECT_EQ(DoubleToText(MaxDouble), u"1.79769313486232E308");
+    const struct {
+        const char16_t* Text;
+        float Value;
+    } Singles[] = {
+        {u"3.40282346638529E38", MaxSingle},
+        {u"-3.40282346638529E38", -MaxSingle},
+        {u"3.4028235E38", MaxSingle},
+        {u"1E-40", 1e-40f},
+        {u"1E-50", 0},
+        {u"0.1", 0.1f},
+        {u"16777217", 16777216.0f},
+        {u"INF", std::numeric_limits<float>::infinity()},
+    };
+    for (const auto& Case : Singles) {
+        EXPECT_EQ(TextToSingle(Case.Text), Case.Value) << QStringView(Case.Text).toString().toStdString();
+    }
+    EXPECT_EQ(TextToDouble(u"1.79769313486232E308"), MaxDouble);
+    EXPECT_EQ(TextToDouble(u"-1.79769313486232E308"), -MaxDouble);
+    EXPECT_EQ(TextToSingle(SingleToText(-MaxSingle)), -MaxSingle);
+    EXPECT_EQ(TextToDouble(DoubleToText(MaxDouble)), MaxDouble);
+    for (const char16_t* Text : {u"3.4028236E38", u"-1E39"}) {
+        EXPECT_THROW(TextToSingle(Text), EConvertError) << QStringView(Text).toString().toStdString();
+    }
+    for (const char16_t* Text : {u"1.79769313486233E308", u"-1E309"}) {
+        EXPECT_THROW(TextToDouble(Text), EConvertError) << QStringView(Text).toString().toStdString();
+    }
+}
+
 TEST_F(KestrelTextFormsTest, ConversionErrorsNameTheText) {
     try {
         TextToInt(u"true");

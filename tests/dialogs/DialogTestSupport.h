@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTimer>
@@ -38,6 +40,19 @@ inline void SelectRows(QAbstractItemView& Grid, std::initializer_list<int> Rows)
         Grid.selectionModel()->select(Grid.model()->index(Row, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+}
+
+// Presses Button in the message box that the next modal loop shows, after storing its text in Text
+// (when given).
+inline void PressInNextMessageBox(QMessageBox::StandardButton Button, QString* Text = nullptr) {
+    QTimer::singleShot(0, [Button, Text] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(Box, nullptr);
+        if (Text) {
+            *Text = Box->text();
+        }
+        Box->button(Button)->click();
+    });
 }
 
 // Runs Execute, letting Answer act on the modal window of class T once it is shown.

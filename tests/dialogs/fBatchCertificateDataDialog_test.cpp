@@ -1,6 +1,8 @@
 #include "fBatchCertificateDataDialog.h"
 
+#include "../forms/KestrelAccessibilityWalk.h"
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/TypedInputCases.h"
 #include "DialogTestSupport.h"
 #include "KestrelEditors.h"
 #include "KestrelVariant.h"
@@ -341,4 +343,80 @@ TEST_F(TBatchDialogTest, TheAssignedValuesAreInTheFileAfterSavingAndReopening) {
         EXPECT_EQ(Student.ZeugniskonferenzAm().AsDateTime(), 46040.0);
         EXPECT_EQ(Student.Versetzt(), QStringLiteral("J"));
     }
+}
+
+TEST_F(TBatchDialogTest, ADateTypedInTheDialogIsTheDateEveryStudentGets) {
+    for (const bool StartsEmpty : {true, false}) {
+        for (const TTypedDateCase& Case : TypedDateCases()) {
+            const auto Dialog = CreateDialog();
+            Dialog->show();
+            QApplication::setActiveWindow(Dialog.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+            SelectRows(*Dialog->StudentsGrid(), {0, 3});
+            Dialog->next();
+            const QString Name = QStringLiteral("Zeugnisdatum");
+            Dialog->FieldCheck(Name)->setChecked(true);
+            auto* Editor = dynamic_cast<TKestrelDateEdit*>(Dialog->FieldEditor(Name));
+            ASSERT_NE(Editor, nullptr);
+            const QDate Start = StartsEmpty ? QDate() : QDate(2026, 1, 30);
+            Editor->SetDateValue(Start);
+            const QString Typed = QString::fromUtf8(Case.Typed);
+            // Enter finishes the dialog when the date is one, and stays with a refused one.
+            bool Asked = false;
+            QTimer Answer;
+            QObject::connect(&Answer, &QTimer::timeout, [&Asked] {
+                if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    Asked = true;
+                    Box->button(QMessageBox::No)->click();
+                }
+            });
+            Answer.start(10);
+            TypeDate(*Editor, Typed, TDateEntry::CtrlA);
+            QTest::qWait(50);
+            Answer.stop();
+            const std::string Where = Typed.toStdString() + (StartsEmpty ? " (leer)" : " (gefüllt)");
+            if (Case.Expected.isValid()) {
+                EXPECT_TRUE(Asked) << Where;
+                EXPECT_EQ(Dialog->result(), QDialog::Accepted) << Where;
+                for (const int Index : {0, 3}) {
+                    EXPECT_EQ(DayOf(StudentAt(Index).Zeugnisdatum().Value()), Case.Expected) << Where;
+                }
+            } else {
+                EXPECT_FALSE(Asked) << Where;
+                EXPECT_TRUE(Dialog->isVisible()) << Where;
+                EXPECT_EQ(DayOf(Editor->Value()), Start) << Where;
+                EXPECT_TRUE(Editor->InputRefused()) << Where;
+            }
+        }
+    }
+}
+
+// With every field ticked, Tab leads through the data page as it is read: each field's box, then its
+// editor, the fields from the top.
+TEST_F(TBatchDialogTest, TabLeadsThroughEachFieldsBoxAndEditorInReadingOrder) {
+    const auto Dialog = CreateDialog();
+    Dialog->show();
+    SelectRows(*Dialog->findChild<QTableView*>(), {0});
+    Dialog->next();
+    QStringList Expected;
+    for (const QString& Field : FieldNames) {
+        if (Dialog->FieldCheck(Field)->isVisibleTo(Dialog.get())) {
+            Dialog->FieldCheck(Field)->setChecked(true);
+            Expected << Field + u'?' << Field;
+        }
+    }
+    const auto FieldOf = [&](QWidget* Focused) {
+        for (const QString& Field : FieldNames) {
+            if (Focused == Dialog->FieldCheck(Field)) {
+                return Field + u'?';
+            }
+            if (Dialog->FieldEditor(Field)->isAncestorOf(Focused) || Focused == Dialog->FieldEditor(Field)) {
+                return Field;
+            }
+        }
+        return QString();
+    };
+    const QStringList Chain =
+        KestrelTabChain(Dialog->FieldCheck(FieldNames.first()), 4 * Expected.size(), FieldOf);
+    EXPECT_EQ(Chain.join(u' ').toStdString(), Expected.join(u' ').toStdString());
 }

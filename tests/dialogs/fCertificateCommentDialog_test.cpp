@@ -112,6 +112,8 @@ TEST(ExecuteCertificateCommentDialog, CancellingKeepsTheArguments) {
         const TComment Result = Execute({7, "AG", "Alt"}, [&](TCertificateCommentDialog& Dialog) {
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("neu"));
             Dialog.PositionEdit()->SetValue(1);
+            // The changes are given up on purpose.
+            PressInNextMessageBox(QMessageBox::No);
             Cancel(Dialog);
         });
         EXPECT_FALSE(Result.Result);
@@ -180,6 +182,35 @@ TEST(TCertificateCommentDialog, AnAttributeFromTheFileLongerThanEightCharactersI
     EXPECT_EQ(Dialog->Attribute(), QStringLiteral("ZEHNZEICHN"));
 }
 
+TEST(TCertificateCommentDialog, TypingNeverMakesTheAttributeLongerThanEightCharacters) {
+    const struct {
+        const char* Given;
+        // Keys typed at the end of the text; '<' is Backspace.
+        const char* Typed;
+        const char* Shown;
+    } Cases[] = {
+        {"ACHTZEIC", "H", "ACHTZEIC"},      {"AG", "1234567", "AG123456"},
+        {"ZEHNZEICHN", "X", "ZEHNZEICHN"},  {"ZEHNZEICHN", "<X", "ZEHNZEICH"},
+        {"ZEHNZEICHN", "<<<X", "ZEHNZEIX"}, {"ZEHNZEICHN", "<<<XY", "ZEHNZEIX"},
+    };
+    for (const auto& Case : Cases) {
+        TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        Dialog->SetComment(1, QString::fromUtf8(Case.Given), QString());
+        Dialog->show();
+        QLineEdit* Edit = Dialog->AttributeEdit();
+        Edit->setFocus();
+        Edit->end(false);
+        for (const char Key : std::string(Case.Typed)) {
+            if (Key == '<') {
+                QTest::keyClick(Edit, Qt::Key_Backspace);
+            } else {
+                QTest::keyClicks(Edit, QString(QChar(Key)));
+            }
+        }
+        EXPECT_EQ(Edit->text(), QString::fromUtf8(Case.Shown)) << Case.Given << " + " << Case.Typed;
+    }
+}
+
 class TCertificateCommentPlacement : public KestrelPreferencesEnvironment {};
 
 TEST_F(TCertificateCommentPlacement, IsStoredUnderTheDialogsKey) {
@@ -202,6 +233,40 @@ TEST_F(TCertificateCommentPlacement, IsStoredUnderTheDialogsKey) {
     Dialog->SetStorage(&Storage);
     Dialog->show();
     EXPECT_EQ(Dialog->geometry(), QRect(40, 50, 900, 650));
+}
+
+TEST_F(TCertificateCommentPlacement, TenOpeningsLeaveItWhereAndAsLargeAsItWas) {
+    TKestrelStorage Storage;
+    Storage.SetLocation(cslRegistry);
+    Storage.SetStorageType(cstUser);
+    Storage.SetStoragePath(QStringLiteral("Software\\Test"));
+    Storage.SetActive(true);
+    const QString Key = QStringLiteral("Dialogs\\CertificateCommentsDialog");
+    const auto Stored = [&] {
+        QList<int> Values;
+        for (const char* Name : {"FormLeft", "FormTop", "FormRight", "FormBottom", "FormState"}) {
+            Values << Storage.ReadInteger(Key, QString::fromLatin1(Name), -1);
+        }
+        return Values;
+    };
+    {
+        TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        Dialog->SetStorage(&Storage);
+        Dialog->show();
+        Dialog->setGeometry(QRect(60, 70, 880, 640));
+    }
+    const QList<int> First = Stored();
+    for (int Opening = 0; Opening < 10; ++Opening) {
+        TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
+        Dialog->SetStorage(&Storage);
+        Dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
+        EXPECT_EQ(Dialog->frameGeometry().topLeft(), QPoint(First[0], First[1])) << Opening;
+        QTest::keyClick(Dialog.get(), Qt::Key_Escape);
+        EXPECT_FALSE(Dialog->isVisible());
+        Dialog.reset();
+        EXPECT_EQ(Stored(), First) << Opening;
+    }
 }
 
 TEST(ExecuteCertificateCommentDialog, OffersTheStandardCommentsOfTheCurrentLookupModule) {

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
@@ -94,9 +96,14 @@ TEST_F(TSpellCheckWalkTest, TheDialogShowsTheWordItsSuggestionsAndFollowsInTheEd
     EXPECT_EQ(Dialog.KindLabel()->text(), QStringLiteral("Nicht im Wörterbuch:"));
     EXPECT_EQ(Dialog.ContextView()->toPlainText(), QStringLiteral("Der Schueler lernt."));
     EXPECT_EQ(Dialog.SuggestionList()->item(0)->text(), QStringLiteral("Schüler"));
-    EXPECT_EQ(Dialog.ChangeToEdit()->text(), QStringLiteral("Schüler"));
+    // Nothing is chosen for the teacher: the word as typed, and Enter would ignore it.
+    EXPECT_EQ(Dialog.SuggestionList()->currentRow(), -1);
+    EXPECT_EQ(Dialog.ChangeToEdit()->text(), QStringLiteral("Schueler"));
     EXPECT_EQ(Editor.textCursor().selectedText(), QStringLiteral("Schueler"));
-    EXPECT_TRUE(Dialog.ChangeButton()->isDefault());
+    EXPECT_TRUE(Dialog.IgnoreButton()->isDefault());
+    EXPECT_FALSE(Dialog.ChangeButton()->isDefault());
+    Dialog.SuggestionList()->setCurrentRow(0);
+    EXPECT_EQ(Dialog.ChangeToEdit()->text(), QStringLiteral("Schüler"));
     Dialog.ChangeButton()->click();
     EXPECT_EQ(Editor.toPlainText(), QStringLiteral("Der Schüler lernt."));
     EXPECT_EQ(Dialog.KindLabel()->text(), QStringLiteral("Die Rechtschreibprüfung ist abgeschlossen."));
@@ -106,4 +113,29 @@ TEST_F(TSpellCheckWalkTest, TheDialogShowsTheWordItsSuggestionsAndFollowsInTheEd
     }
     EXPECT_TRUE(Dialog.CloseButton()->isEnabled());
     EXPECT_TRUE(Dialog.CloseButton()->isDefault());
+}
+
+// Enter goes on without changing a word the teacher did not choose, and the paragraph shown marks
+// each flagged word alone.
+TEST_F(TSpellCheckWalkTest, EnterIgnoresTheWordAndEachFlaggedWordAloneIsMarked) {
+    QPlainTextEdit Editor(QStringLiteral("Mia und Schueler lernen mit Lehrerinnn."));
+    TSpellCheckDialog Dialog(Editor.document(), *FDictionary, {}, 0, TSpellEditor(&Editor));
+    Dialog.show();
+    QStringList Marked;
+    for (int Word = 0; Word < 3 && !Dialog.Walk().Finished(); ++Word) {
+        const QTextDocument* Context = Dialog.ContextView()->document();
+        QString Bold;
+        for (QTextBlock Block = Context->begin(); Block.isValid(); Block = Block.next()) {
+            for (auto Fragment = Block.begin(); !Fragment.atEnd(); ++Fragment) {
+                if (Fragment.fragment().charFormat().fontWeight() == QFont::Bold) {
+                    Bold += Fragment.fragment().text();
+                }
+            }
+        }
+        Marked << Bold;
+        EXPECT_EQ(Bold, Dialog.Walk().Word());
+        QTest::keyClick(Dialog.ChangeToEdit(), Qt::Key_Return);
+    }
+    EXPECT_GE(Marked.size(), 2);
+    EXPECT_EQ(Editor.toPlainText(), QStringLiteral("Mia und Schueler lernen mit Lehrerinnn."));
 }

@@ -4,6 +4,7 @@
 #include "uOptions.h"
 #include "uProject.h"
 #include "uSampleData.h"
+#include "uSpellEditor.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "DialogTestSupport.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -123,23 +125,45 @@ TEST(ExecuteZeugnisbeurteilungDialog, OKEndsEveryLineWithOneLineBreak) {
     }
 }
 
-TEST(ExecuteZeugnisbeurteilungDialog, ClosingWithoutSavingKeepsTheOldText) {
-    const auto Close = [](auto Action) {
-        return [Action](TZeugnisbeurteilungDialog& Dialog) {
-            QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und mehr"));
-            Action(Dialog);
-        };
+TEST(ExecuteZeugnisbeurteilungDialog, ClosingAChangedTextAsksBeforeThrowingItAway) {
+    const std::function<void(TZeugnisbeurteilungDialog&)> Closes[] = {
+        [](TZeugnisbeurteilungDialog& Dialog) { Dialog.CloseCommand()->trigger(); },
+        [](TZeugnisbeurteilungDialog& Dialog) { Dialog.close(); },
+        [](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); },
     };
-    const std::function<void(TZeugnisbeurteilungDialog&)> Answers[] = {
-        Close([](TZeugnisbeurteilungDialog& Dialog) { Dialog.CloseCommand()->trigger(); }),
-        Close([](TZeugnisbeurteilungDialog& Dialog) { Dialog.close(); }),
-        Close([](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); }),
-    };
-    for (const auto& Answer : Answers) {
-        QString Text = QStringLiteral("Alt");
-        EXPECT_FALSE(Execute(Text, false, Answer));
-        EXPECT_EQ(Text, QStringLiteral("Alt"));
+    const struct {
+        QMessageBox::StandardButton Answer;
+        bool Confirmed;
+        const char* Text;
+    } Answers[] = {{QMessageBox::No, false, "Alt"},
+                   {QMessageBox::Yes, true, " und mehrAlt\r\n"},
+                   {QMessageBox::Cancel, false, "Alt"}};
+    for (const auto& Close : Closes) {
+        for (const auto& Answer : Answers) {
+            QString Text = QStringLiteral("Alt");
+            QString Question;
+            bool StayedOpen = false;
+            const bool Confirmed = Execute(Text, false, [&](TZeugnisbeurteilungDialog& Dialog) {
+                QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und mehr"));
+                PressInNextMessageBox(Answer.Answer, &Question);
+                Close(Dialog);
+                StayedOpen = Dialog.isVisible();
+                if (StayedOpen) {
+                    PressInNextMessageBox(QMessageBox::No);  // for the closing that follows
+                }
+            });
+            EXPECT_EQ(Question,
+                      QStringLiteral("Der Text wurde geändert.\nMöchten Sie die Änderungen übernehmen?"));
+            EXPECT_EQ(Confirmed, Answer.Confirmed);
+            EXPECT_EQ(StayedOpen, Answer.Answer == QMessageBox::Cancel);
+            EXPECT_EQ(Text, QString::fromUtf8(Answer.Text));
+        }
     }
+    // An unchanged text closes without a question.
+    QString Text = QStringLiteral("Alt");
+    EXPECT_FALSE(Execute(
+        Text, false, [](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(ExecuteZeugnisbeurteilungDialog, TypedTextReachesTheCaller) {
@@ -197,4 +221,27 @@ TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupMo
     }));
     EXPECT_EQ(Text, LookupModule()->Zeugnisbeurteilungen().Value(1, u"Description").toString() + "\r\n");
     FreeLookupModule();
+}
+
+// The program redoes with Ctrl+Y: in the memo, and its menu says so.
+TEST(TZeugnisbeurteilungDialog, TheMemoRedoesWithCtrlYAndItsMenuShowsIt) {
+    TDialog Dialog(KestrelCreateForm<TZeugnisbeurteilungDialog>(nullptr));
+    Dialog->show();
+    QApplication::setActiveWindow(Dialog.get());
+    QPlainTextEdit* Memo = Dialog->BeurteilungEdit();
+    Memo->setFocus();
+    QTest::keyClicks(Memo, QStringLiteral("fleißig"));
+    QTest::keyClick(Memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Memo->toPlainText(), QString());
+    QTest::keyClick(Memo, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Memo->toPlainText(), QStringLiteral("fleißig"));
+    const std::unique_ptr<QMenu> Menu = TSpellEditor(Memo).StandardMenu(QPoint(2, 2));
+    QAction* Redo = nullptr;
+    for (QAction* Action : Menu->actions()) {
+        if (Action->objectName() == QLatin1String("edit-redo")) {
+            Redo = Action;
+        }
+    }
+    ASSERT_NE(Redo, nullptr);
+    EXPECT_EQ(Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
 }

@@ -8,6 +8,7 @@
 #include "uSpellDictionary.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -150,6 +151,7 @@ TEST_F(TSpellCheckerTest, WithoutCheckingWhileTypingTheDialogStillChecks) {
         auto* Dialog = dynamic_cast<TSpellCheckDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Shown = Dialog->Walk().Word();
+        Dialog->SuggestionList()->setCurrentRow(0);
         Dialog->ChangeButton()->click();
         Dialog->CloseButton()->click();
     });

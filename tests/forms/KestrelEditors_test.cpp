@@ -1,13 +1,16 @@
 #include "KestrelEditors.h"
 
 #include "KestrelGuiTestEnv.h"
+#include "TypedInputCases.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <limits>
 #include <memory>
@@ -256,6 +259,29 @@ TEST_F(TKestrelEditorsTest, DateEditDrawsNullAsDashAndClearsOnDelete) {
     EXPECT_EQ(*Log, QVariantList({QVariant()}));
 }
 
+// An empty date editor shows "-" and no sections: Tab and Shift+Tab leave it instead of being kept.
+TEST_F(TKestrelEditorsTest, TabAndShiftTabLeaveAnEmptyDateEdit) {
+    QWidget Window;
+    auto* Before = new QLineEdit(&Window);
+    auto* Edit = new TKestrelDateEdit(&Window);
+    auto* After = new QLineEdit(&Window);
+    QWidget::setTabOrder(Before, Edit);
+    QWidget::setTabOrder(Edit, After);
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    ASSERT_TRUE(Edit->IsNull());
+    const struct {
+        Qt::KeyboardModifiers Modifiers;
+        QWidget* Reached;
+    } Cases[] = {{Qt::NoModifier, After}, {Qt::ShiftModifier, Before}};
+    for (const auto& Case : Cases) {
+        Edit->setFocus();
+        QTest::keyClick(Edit, Qt::Key_Tab, Case.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), Case.Reached) << Case.Modifiers;
+    }
+}
+
 TEST_F(TKestrelEditorsTest, DateEditWithTimeKeepsTheTimeAndOffersTodayAndClear) {
     TKestrelDateEdit Edit;
     Edit.SetWithTime(true);
@@ -311,4 +337,205 @@ TEST(KestrelCreateEditor, BuildsTheEditorOfEachKind) {
     EXPECT_TRUE(Date->WithTime());
     EXPECT_FALSE(Date->ClearOnDelete());
     EXPECT_EQ(Date->parent(), &Parent);
+}
+
+namespace {
+
+// A window with a text field in front of the editor and one after it, shown and active.
+template <class TEditor>
+struct TEditorWindow {
+    QWidget Window;
+    QLineEdit* Before = new QLineEdit(&Window);
+    TEditor* Editor = new TEditor(&Window);
+    QLineEdit* After = new QLineEdit(&Window);
+
+    TEditorWindow() {
+        auto* Layout = new QVBoxLayout(&Window);
+        Layout->addWidget(Before);
+        Layout->addWidget(Editor);
+        Layout->addWidget(After);
+        Window.show();
+        QApplication::setActiveWindow(&Window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    }
+};
+
+}  // namespace
+
+TEST_F(TKestrelEditorsTest, DateEditStoresWhatIsTypedFromAnEmptyOrAFilledEditor) {
+    const QDate Filled(2026, 1, 22);
+    for (const TDateEntry Entry : {TDateEntry::Tab, TDateEntry::CtrlA}) {
+        for (const bool StartsEmpty : {true, false}) {
+            for (const TTypedDateCase& Case : TypedDateCases()) {
+                TEditorWindow<TKestrelDateEdit> Form;
+                TKestrelDateEdit& Edit = *Form.Editor;
+                const QDate Start = StartsEmpty ? QDate() : Filled;
+                Edit.SetDateValue(Start);
+                QVariantList* Log = Record(Edit);
+                const QString Typed = QString::fromUtf8(Case.Typed);
+                TypeDate(Edit, Typed, Entry);
+                const std::string Where = Typed.toStdString() + (StartsEmpty ? " (leer)" : " (gefüllt)") +
+                                          (Entry == TDateEntry::Tab ? " Tab" : " Strg+A");
+                if (Case.Expected.isValid()) {
+                    EXPECT_EQ(Edit.DateValue(), Case.Expected) << Where;
+                    EXPECT_EQ(Edit.text(), Case.Expected.toString(QStringLiteral("dd.MM.yyyy"))) << Where;
+                    EXPECT_FALSE(Edit.InputRefused()) << Where;
+                    EXPECT_EQ(Log->size(), 1) << Where;
+                } else {
+                    // Refused where it was typed: the text stays, framed red and explained.
+                    EXPECT_EQ(Edit.DateValue(), Start) << Where;
+                    EXPECT_TRUE(Edit.InputRefused()) << Where;
+                    EXPECT_EQ(Edit.text(), Typed) << Where;
+                    EXPECT_TRUE(Edit.toolTip().contains(Typed)) << Where;
+                    EXPECT_TRUE(Edit.styleSheet().contains(QStringLiteral("border"))) << Where;
+                    EXPECT_TRUE(Log->isEmpty()) << Where;
+                    // Enter keeps a refused date in front of the teacher.
+                    if (Entry == TDateEntry::CtrlA) {
+                        EXPECT_EQ(QApplication::focusWidget(), &Edit) << Where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TKestrelEditorsTest, DateEditEscBringsBackTheValueAndAnEmptiedTextClearsIt) {
+    TEditorWindow<TKestrelDateEdit> Form;
+    TKestrelDateEdit& Edit = *Form.Editor;
+    Edit.SetDateValue(QDate(2026, 1, 30));
+    QVariantList* Log = Record(Edit);
+    TypeDate(Edit, QStringLiteral("31.02."), TDateEntry::CtrlA);
+    ASSERT_TRUE(Edit.InputRefused());
+    QTest::keyClick(&Edit, Qt::Key_Escape);
+    EXPECT_FALSE(Edit.InputRefused());
+    EXPECT_EQ(Edit.text(), QStringLiteral("30.01.2026"));
+    QTest::keyClick(&Edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&Edit, Qt::Key_Backspace);
+    QTest::keyClick(&Edit, Qt::Key_Tab);
+    EXPECT_TRUE(Edit.IsNull());
+    EXPECT_EQ(Edit.text(), QStringLiteral("-"));
+    EXPECT_EQ(*Log, QVariantList({QVariant()}));
+}
+
+TEST_F(TKestrelEditorsTest, DateEditCalendarShowsEveryDayOfTheMonthAboveItsButtons) {
+    TEditorWindow<TKestrelDateEdit> Form;
+    TKestrelDateEdit& Edit = *Form.Editor;
+    // Both months need six week rows (Monday first).
+    for (const QDate Month : {QDate(2026, 3, 1), QDate(2027, 1, 1)}) {
+        Edit.SetDateValue(Month);
+        Edit.setFocus();
+        QTest::keyClick(&Edit, Qt::Key_F4);
+        QCalendarWidget* Calendar = Edit.calendarWidget();
+        ASSERT_TRUE(Calendar->isVisible());
+        auto* Days = Calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(Days, nullptr);
+        auto* Today = Calendar->findChild<QPushButton*>(QStringLiteral("TodayButton"));
+        const QPoint DaysBottom = Days->mapTo(Calendar, QPoint(0, Days->height()));
+        EXPECT_LE(DaysBottom.y(), Today->mapTo(Calendar, QPoint(0, 0)).y());
+        const int Rows = Days->model()->rowCount();
+        for (int Row = 0; Row < Rows; ++Row) {
+            const QRect Cell = Days->visualRect(Days->model()->index(Row, 0));
+            EXPECT_GE(Cell.height(), Days->fontMetrics().height()) << Row;
+            EXPECT_LE(Cell.bottom(), Days->viewport()->height()) << Row;
+        }
+        // The last day can be picked with the keyboard.
+        QTest::keyClick(Days, Qt::Key_End);
+        QTest::keyClick(Days, Qt::Key_Return);
+        EXPECT_FALSE(Calendar->isVisible());
+        EXPECT_EQ(Edit.DateValue(), QDate(Month.year(), Month.month(), Month.daysInMonth()));
+    }
+}
+
+TEST_F(TKestrelEditorsTest, LookupEditTakesTheWholeTypedTokenWithoutATimingATeacherCanFeel) {
+    // A marks class's and a points class's grades, each with the fill-in tokens, as the grade filter
+    // offers them.
+    const QStringList Fill = {"tg", "b", "ne", "nb"};
+    QStringList Marks;
+    for (int Mark = 1; Mark <= 5; ++Mark) {
+        Marks << QStringLiteral("%1+").arg(Mark) << QString::number(Mark) << QStringLiteral("%1-").arg(Mark);
+    }
+    Marks << QStringLiteral("6") << Fill;
+    QStringList Points;
+    for (int Point = 0; Point <= 15; ++Point) {
+        Points << QString::number(Point);
+    }
+    Points << Fill;
+    const auto TableOf = [](const QStringList& Tokens) {
+        auto Model = std::make_unique<QStandardItemModel>(0, 2);
+        Model->setHeaderData(0, Qt::Horizontal, QStringLiteral("ID"), Qt::UserRole);
+        Model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Token"), Qt::UserRole);
+        for (int Row = 0; Row < Tokens.size(); ++Row) {
+            auto* Id = new QStandardItem;
+            Id->setData(100 + Row, Qt::EditRole);
+            Model->appendRow({Id, new QStandardItem(Tokens[Row])});
+        }
+        return Model;
+    };
+    const auto MarksTable = TableOf(Marks);
+    const auto PointsTable = TableOf(Points);
+    const struct {
+        bool InPoints;
+        const char* Typed;
+        int PauseMs;
+        // The token stored; none means the old value stays and the typing is refused. After a pause
+        // of a second the next character starts a token of its own.
+        const char* Stored;
+    } Cases[] = {
+        {false, "4-", 200, "4-"},   {false, "4-", 1500, "4"},    {false, "4", 1500, "4"},
+        {false, "2+", 200, "2+"},   {false, "6", 200, "6"},      {false, "nb", 200, "nb"},
+        {false, "NB", 200, "nb"},   {false, "nb", 1500, "b"},    {false, "b", 200, "b"},
+        {false, "x", 200, nullptr}, {false, "n", 1500, nullptr}, {true, "17", 200, nullptr},
+        {true, "17", 1500, "7"},    {true, "15", 200, "15"},     {true, "1", 200, "1"},
+        {true, "0", 200, "0"},      {true, "ne", 200, "ne"},
+    };
+    for (const auto& Case : Cases) {
+        const QStringList& Tokens = Case.InPoints ? Points : Marks;
+        const auto IdOf = [&Tokens](const char* Token) { return QVariant(100 + Tokens.indexOf(Token)); };
+        TEditorWindow<TKestrelLookupEdit> Form;
+        TKestrelLookupEdit& Edit = *Form.Editor;
+        Edit.SetLookup(Case.InPoints ? PointsTable.get() : MarksTable.get(), QStringLiteral("ID"),
+                       QStringLiteral("Token"));
+        Edit.SetValue(IdOf("3"));
+        Edit.setFocus();
+        const QString Typed = QString::fromUtf8(Case.Typed);
+        const std::string Where = Typed.toStdString() + " / " + std::to_string(Case.PauseMs) + " ms";
+        // A pause after the last character too when there is only one: the pause alone takes it.
+        for (int Index = 0; Index < Typed.size(); ++Index) {
+            QTest::keyClicks(&Edit, Typed.mid(Index, 1));
+            if (Index + 1 < Typed.size() || Typed.size() == 1) {
+                QTest::qWait(Case.PauseMs);
+            }
+        }
+        // Leaving the editor takes what is still waiting.
+        QTest::keyClick(&Edit, Qt::Key_Tab);
+        if (Case.Stored) {
+            EXPECT_EQ(Edit.Value(), IdOf(Case.Stored)) << Where;
+            EXPECT_EQ(Edit.currentText(), QString::fromUtf8(Case.Stored)) << Where;
+        } else {
+            EXPECT_EQ(Edit.Value(), IdOf("3")) << Where;
+            EXPECT_TRUE(Edit.InputRefused()) << Where;
+            EXPECT_TRUE(Edit.toolTip().contains(Typed.right(1))) << Where;
+        }
+    }
+}
+
+TEST_F(TKestrelEditorsTest, LookupEditEscDropsTheTypingAndThenTheChosenValue) {
+    const auto Grades = GradeTable();
+    TEditorWindow<TKestrelLookupEdit> Form;
+    TKestrelLookupEdit& Edit = *Form.Editor;
+    Edit.SetLookup(Grades.get(), QStringLiteral("ID"), QStringLiteral("Token"));
+    Edit.SetValue(13);
+    QVariantList* Log = Record(Edit);
+    Edit.setFocus();
+    QTest::keyClicks(&Edit, QStringLiteral("2"));
+    // "2" could still become "2+": it waits, greyed.
+    EXPECT_EQ(Edit.Value(), QVariant(13));
+    EXPECT_EQ(Edit.placeholderText(), QStringLiteral("2"));
+    QTest::keyClick(&Edit, Qt::Key_Escape);
+    EXPECT_EQ(Edit.currentText(), QStringLiteral("3"));
+    QTest::keyClicks(&Edit, QStringLiteral("2+"));
+    EXPECT_EQ(Edit.Value(), QVariant(12));
+    QTest::keyClick(&Edit, Qt::Key_Escape);
+    EXPECT_EQ(Edit.Value(), QVariant(13));
+    EXPECT_EQ(*Log, QVariantList({12, 13}));
 }

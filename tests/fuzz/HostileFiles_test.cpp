@@ -43,22 +43,28 @@ QString StreamLoadError(void (TKestrelDataStorage::*Load)(TKestrelStream&), cons
 }
 
 const QString NotBinary = LoadResString(KestrelDataStorageConsts::SNotBinaryData);
-const QString NotXml = LoadResString(KestrelDataStorageConsts::SNotXmlData);
+const QString NotJson = LoadResString(KestrelDataStorageConsts::SNotJsonData);
 
 }  // namespace
 
-// Before, a file of zeros, or a teacher data file with anything after it, opened as a project.
-TEST(HostileFiles, ABinaryFileMustEndWhereItsDataEnds) {
+// What follows a binary tree is not read, so a file of zeros is refused as what it is: a tree read
+// from zeros alone, however long the file.
+TEST(HostileFiles, BytesAfterABinaryTreeAreIgnoredButZerosAloneAreRefused) {
     const QByteArray Sample = Seed("BinaryProject/sample2.qvb7");
     EXPECT_EQ(FileLoadError(QStringLiteral("qvb7"), Sample), QString());
-    EXPECT_EQ(FileLoadError(QStringLiteral("qvb7"), Sample + '\0'), NotBinary);
+    EXPECT_EQ(FileLoadError(QStringLiteral("qvb7"), Sample + '\0'), QString());
+    EXPECT_EQ(FileLoadError(QStringLiteral("qvb7"), Sample + Sample), QString());
     EXPECT_EQ(FileLoadError(QStringLiteral("qvb"), QByteArray(64 * 1024, '\0')), NotBinary);
+    EXPECT_EQ(FileLoadError(QStringLiteral("qvb"), QByteArray(90, '\0')), NotBinary);
+    EXPECT_NE(FileLoadError(QStringLiteral("qvb7"), Seed("XmlProject/sample2.qvbxr")), QString());
+    EXPECT_NE(FileLoadError(QStringLiteral("qvb7"), Seed("JsonProject/sample2.json")), QString());
 }
 
 TEST(HostileFiles, AnotherKindFailsAsNotJsonBeforeItIsParsed) {
-    EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, QByteArray(64 * 1024, '\0')), NotXml);
+    EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, QByteArray(64 * 1024, '\0')),
+              NotJson);
     EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, Seed("BinaryProject/sample2.qvb7")),
-              NotXml);
+              NotJson);
     EXPECT_EQ(StreamLoadError(&TKestrelDataStorage::LoadFromJsonStream, Seed("JsonProject/sample2.json")),
               QString());
 }

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <limits>
+
 using namespace ProjectTest;
 
 namespace {
@@ -69,6 +71,36 @@ TEST_F(ProjectFileTest, EveryKindSavesAndLoadsTheSameDataAndBytes) {
         }
         EXPECT_EQ(FileBytes(Path(Second)), Bytes) << Ext;
     }
+}
+
+// The largest Single is written with 15 digits as "3.40282346638529E38", above it; the text
+// kinds must read it back as that value, not refuse the file.
+TEST_F(ProjectFileTest, TheLargestSinglesComeBackThroughEveryKind) {
+    constexpr float Largest = std::numeric_limits<float>::max();
+    {
+        TProject Project = MakeProject();
+        Project->Noten()->Item(0)->SetGradeValue(Largest);
+        Project->Courses()->Item(0)->Faktor().SetAsFloat(-Largest);
+        Project->SaveFile(Path("gross.qvb7"));
+    }
+    const auto Expect = [=](TMyAlbatrosProject& Project, const char* Kind) {
+        EXPECT_EQ(Project.Noten()->Item(0)->GradeValue(), Largest) << Kind;
+        EXPECT_EQ(Project.Courses()->Item(0)->Faktor().AsFloat(), -Largest) << Kind;
+    };
+    Expect(*Loaded("gross.qvb7"), "qvb7");
+    for (const char* Ext : {"qvbx", "qvbxr"}) {
+        const QString Name = QStringLiteral("gross.") + Ext;
+        Loaded("gross.qvb7")->SaveFile(Path(Name));
+        Expect(*Loaded(Name), Ext);
+    }
+    {
+        TProject Binary = Loaded("gross.qvb7");
+        Binary->CloseFile();  // else the held file's name is written
+        Binary->SaveToFile(Path("gross.json"), TKestrelDataStorageFormat::dsfJson);
+    }
+    TProject Json = KestrelMakeOwned<TMyAlbatrosProject>();
+    Json->LoadFromFile(Path("gross.json"), TKestrelDataStorageFormat::dsfJson);
+    Expect(*Json, "json");
 }
 
 TEST_F(ProjectFileTest, TheTwoBinaryExtensionsAreOneFormat) {

@@ -178,13 +178,16 @@ TEST(FileFingerprint, TellsAChangedContentFromATouchedFile) {
         {"other size", [&] { Put(Name, "längerer Inhalt"); }, true},
         {"removed", [&] { QFile::remove(Name); }, false},
     };
-    for (const auto& Case : Cases) {
-        Put(Name, "Inhalt A");
-        SetModifiedTime(Name, QDateTime::currentDateTime().addSecs(-60));
-        const TFileFingerprint Fingerprint = TFileFingerprint::Take(Name);
-        ASSERT_FALSE(Fingerprint.IsEmpty());
-        Case.Do();
-        EXPECT_EQ(Fingerprint.ChangedOnDisk(), Case.Changed) << Case.What;
+    for (const auto Take : {&TFileFingerprint::Take, &TFileFingerprint::TakeInBackground}) {
+        for (const auto& Case : Cases) {
+            Put(Name, "Inhalt A");
+            SetModifiedTime(Name, QDateTime::currentDateTime().addSecs(-60));
+            const TFileFingerprint Fingerprint = Take(Name);
+            ASSERT_FALSE(Fingerprint.IsEmpty());
+            Fingerprint.WaitForDigest();
+            Case.Do();
+            EXPECT_EQ(Fingerprint.ChangedOnDisk(), Case.Changed) << Case.What;
+        }
+        EXPECT_TRUE(Take(Dir.filePath(QStringLiteral("fehlt.qvb7"))).IsEmpty());
     }
-    EXPECT_TRUE(TFileFingerprint::Take(Dir.filePath(QStringLiteral("fehlt.qvb7"))).IsEmpty());
 }

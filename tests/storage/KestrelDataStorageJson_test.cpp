@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
 
 using namespace KestrelStorageTest;
@@ -189,10 +192,19 @@ TEST_F(DataStorageJsonTest, StringsAreEscapedOnceAndKeptAsTheyAre) {
     });
 }
 
+// What the code page cannot hold is escaped, so that it comes back instead of as "?"; only a lone
+// surrogate, which no JSON reader takes, still becomes "?".
 TEST_F(DataStorageJsonTest, TextIsInTheAnsiCodePage) {
-    const QByteArray Text = Save([](TKestrelDataObjectWriter& W) { W.WriteString("S", u"ä€ł"_qs); });
-    EXPECT_EQ(Text, QByteArray("{\"Version\":\"1\",\"S\":\"\xE4\x80?\"}"));
-    LoadBytes(Text, [](TKestrelDataObjectReader& R) { EXPECT_EQ(R.ReadString("S"), u"ä€?"_qs); });
+    const QString Lone(QChar(0xD800));
+    const QByteArray Text = Save([&](TKestrelDataObjectWriter& W) {
+        W.WriteString("S", u"ä€ł\U0001D11E\uFEFF"_qs);
+        W.WriteString("L", Lone);
+    });
+    EXPECT_EQ(Text, QByteArray(R"({"Version":"1","S":")"
+                               "\xE4\x80"
+                               R"(\u0142\ud834\udd1e\ufeff","L":"?"})"));
+    LoadBytes(Text,
+              [](TKestrelDataObjectReader& R) { EXPECT_EQ(R.ReadString("S"), u"ä€ł\U0001D11E\uFEFF"_qs); });
 }
 
 TEST_F(DataStorageJsonTest, DefaultsAreLeftOutAndReadBack) {
@@ -223,7 +235,7 @@ TEST_F(DataStorageJsonTest, AMemberOfAnotherJsonTypeCountsAsMissing) {
         EXPECT_EQ(R.ReadString("S"), "first");
     });
     EXPECT_EQ(LoadError(Text, [](TKestrelDataObjectReader& R) { R.ReadBoolean("B"); }),
-              R"(Knoten / konnte nicht gelesen werden: XML-Tag "B" erwartet.)");
+              R"(Knoten / konnte nicht gelesen werden: JSON-Element "B" erwartet.)");
 }
 
 TEST_F(DataStorageJsonTest, ConversionsAreThoseOfTheXmlForm) {
@@ -240,13 +252,58 @@ TEST_F(DataStorageJsonTest, ConversionsAreThoseOfTheXmlForm) {
          });
 }
 
+// Refusals of the whole text say JSON and where the parser stopped.
 TEST_F(DataStorageJsonTest, RejectsWhatIsNotAJsonObject) {
-    const QByteArray NotJson[] = {"", "<Storage/>", "{\"Version\":\"1\"", QByteArray(2000, '[')};
-    for (const QByteArray& Text : NotJson) {
-        EXPECT_EQ(LoadError(Text), "Daten liegen nicht im XML-Format vor");
+    const struct {
+        QByteArray Text;
+        const char* Message;
+    } Cases[] = {
+        {"", "Daten liegen nicht im JSON-Format vor"},
+        {"<Storage/>", "Daten liegen nicht im JSON-Format vor"},
+        {"{\"Version\":\"1\"", "Die JSON-Daten sind in Zeile 1, Spalte 14 fehlerhaft"},
+        {"{\r\n\"Version\":1.}", "Die JSON-Daten sind in Zeile 2, Spalte 13 fehlerhaft"},
+        {QByteArray(2000, '['), "Die JSON-Daten sind in Zeile 1, Spalte 513 zu tief verschachtelt"},
+    };
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(LoadError(Case.Text), QString::fromUtf8(Case.Message)) << Case.Text.left(20).constData();
     }
-    EXPECT_THROW(Load("[]"), EInvalidCast);
-    EXPECT_THROW(Load("\"Version\""), EInvalidCast);
+    // The text is in the ANSI code page, which has no byte-order mark.
+    EXPECT_THROW(LoadBytes("\xEF\xBB\xBF{}"), EKestrelDataObjectReaderError);
+    for (const char* Text : {"[]", "\"Version\""}) {
+        try {
+            Load(Text);
+            ADD_FAILURE() << Text;
+        } catch (const EInvalidCast& E) {
+            EXPECT_EQ(E.Message(), u"Die JSON-Daten sind kein JSON-Objekt");
+        }
+    }
+}
+
+// A file's refusal names the file; no text of the parser's own reaches the user.
+TEST_F(DataStorageJsonTest, AFileThatIsNotJsonIsNamed) {
+    const QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("kaputt.json"));
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("{\"Version\":\"1\",\n\"A\":tru}");
+    File.close();
+    try {
+        FStorage->LoadFromFile(Name, TKestrelDataStorageFormat::dsfJson);
+        FAIL();
+    } catch (const EKestrelDataObjectReaderError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: "
+                                              "Die JSON-Daten sind in Zeile 2, Spalte 8 fehlerhaft")
+                                   .arg(Name));
+    }
+}
+
+// U+FEFF is text wherever it stands: the reader does not take it for a byte-order mark.
+TEST_F(DataStorageJsonTest, AByteOrderMarkInAStringIsKept) {
+    Load(R"({"A":"\ufeff","B":"\ufeffText","C":"x\ufeff"})", [](TKestrelDataObjectReader& R) {
+        EXPECT_EQ(R.ReadString("A"), u"\uFEFF"_qs);
+        EXPECT_EQ(R.ReadString("B"), u"\uFEFFText"_qs);
+        EXPECT_EQ(R.ReadString("C", ""), u"x\uFEFF"_qs);
+    });
 }
 
 TEST_F(DataStorageJsonTest, ListItemsAreArrayElementsInTheDataObjectForm) {
@@ -320,15 +377,15 @@ TEST_F(DataStorageJsonTest, MalformedObjectsAndListsRaiseTheReaderError) {
         QByteArray Text;
         QString Message;
     } const Cases[] = {
-        {R"({"List":{}})", R"(Knoten /List konnte nicht gelesen werden: XML-Tag "Items" erwartet.)"},
+        {R"({"List":{}})", R"(Knoten /List konnte nicht gelesen werden: JSON-Element "Items" erwartet.)"},
         {R"({"List":{"Items":{}}})",
-         R"(Knoten /List konnte nicht gelesen werden: XML-Tag "Items" erwartet.)"},
+         R"(Knoten /List konnte nicht gelesen werden: JSON-Element "Items" erwartet.)"},
         {R"({"List":{"Items":[{"ID":"{11111111-2222-3333-4444-555555555555}"}]}})",
-         R"(Knoten /List/Items/0 konnte nicht gelesen werden: XML-Attribut "Class" erwartet.)"},
+         R"(Knoten /List/Items/0 konnte nicht gelesen werden: JSON-Element "Class" erwartet.)"},
         {R"({"List":{"Items":["x"]}})",
-         R"(Knoten /List/Items/0 konnte nicht gelesen werden: XML-Attribut "Class" erwartet.)"},
+         R"(Knoten /List/Items/0 konnte nicht gelesen werden: JSON-Element "Class" erwartet.)"},
         {R"({"List":{"Items":[{"Class":"TCatalog"}]}})",
-         R"(Knoten /List/Items/0 konnte nicht gelesen werden: XML-Attribut "ID" erwartet.)"},
+         R"(Knoten /List/Items/0 konnte nicht gelesen werden: JSON-Element "ID" erwartet.)"},
         {R"({"List":{"Items":[{"Class":"","ID":"{11111111-2222-3333-4444-555555555555}"}]}})",
          "Kein Klassenname gefunden."},
         {R"({"List":{"Items":[{"Class":"TNone","ID":"{11111111-2222-3333-4444-555555555555}"}]}})",
@@ -380,5 +437,5 @@ TEST_F(DataStorageJsonTest, AGraphicSizeBeyondItsDataFails) {
     EXPECT_THROW(Load(R"({"G":{"Size":"2000000000","Data":"QUJD"}})", Read), EKestrelReaderError);
     EXPECT_THROW(Load(R"({"G":{"Size":"5"}})", Read), EKestrelReaderError);
     EXPECT_EQ(LoadError(R"({"G":{"Data":"QUJD"}})", Read),
-              R"(Knoten /G konnte nicht gelesen werden: XML-Attribut "Size" erwartet.)");
+              R"(Knoten /G konnte nicht gelesen werden: JSON-Element "Size" erwartet.)");
 }

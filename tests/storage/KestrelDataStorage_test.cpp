@@ -167,6 +167,9 @@ TEST(DataObjectRegistry, KeepsFindingEveryObjectThroughGrowthReservationAndRemov
     EXPECT_EQ(Registry.Count(), Left);
     Registry.AddObject(Objects[0].get());
     EXPECT_EQ(Registry.GetObject(Objects[0]->ID()), Objects[0].get());
+    Registry.Clear();
+    EXPECT_EQ(Registry.Count(), 0);
+    EXPECT_EQ(Registry.GetObject(Objects[0]->ID()), nullptr);
 }
 
 TEST_F(DataStorageTest, ExtractKeepsTheListAsOwner) {

@@ -152,6 +152,12 @@ TEST_F(CliTest, CheckReportsEveryKindOfFinding) {
     EXPECT_EQ(Ok.ExitCode, 0) << Ok.Out.toStdString();
     EXPECT_TRUE(Ok.Out.contains("Keine Probleme gefunden."));
 
+    const QString Padded = Make("aufgefuellt.qvb7");
+    WriteBytes(Padded, FileBytes(Padded) + QByteArray(3, '\0'));
+    const TRun Trailing = RunCli({"check", Padded});
+    EXPECT_EQ(Trailing.ExitCode, 1);
+    EXPECT_EQ(Trailing.Out, u"Nach dem Ende der Daten folgen 3 weitere Bytes; sie werden nicht gelesen.\n");
+
     const QString Broken = Make("fehler.qvb7", [](TMyAlbatrosProject& Project) {
         TCourse* Orphan = AddCourse(Project, nullptr, 3, 32, "E");
         Orphan->Note2Id().SetAsInt(99);
@@ -315,24 +321,35 @@ TEST_F(CliTest, SecretsComeFromFilesOrStandardInput) {
     EXPECT_EQ(RunCli({"info", Name, "--password-file", "-", "--pass-phrase-file", "-"}).ExitCode, 2);
 }
 
-// The JSON form keeps texts in Windows-1252: a conversion that would lose the password or other
-// characters is refused, naming what would be lost, unless the loss is accepted.
+// The JSON form escapes what Windows-1252 lacks, so such texts and a password convert and come back;
+// only a lone surrogate would be lost: such a conversion is refused, naming what would be lost,
+// unless the loss is accepted.
 TEST_F(CliTest, AConversionToJsonThatWouldLoseIsRefused) {
-    const QString Protected = Make("geschuetzt.qvb7", [](TMyAlbatrosProject& Project) {
+    const QString Foreign = Make("fremd.qvb7", [](TMyAlbatrosProject& Project) {
         Project.SetPasswordProtected(true);
         Project.SetPassword(ComplementString("abc"));
-    });
-    const QString Foreign = Make("fremd.qvb7", [](TMyAlbatrosProject& Project) {
         Project.SetTeacherName(QString::fromUtf8("Łukasiewicz, Jan"));
-        Project.Students()->Item(0)->SetNachname(QString::fromUtf8("Dvořák"));
+    });
+    ASSERT_EQ(RunCli({"convert", Foreign, Path("fremd.json"), "--password", "abc"}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"convert", Path("fremd.json"), Path("zurueck.qvb7"), "--password", "abc"}).ExitCode, 0);
+    EXPECT_EQ(FileBytes(Path("zurueck.qvb7")), FileBytes(Foreign));
+
+    // A euro sign's complement is a lone surrogate.
+    const QString Protected = Make("geschuetzt.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString(QString::fromUtf8("5€")));
+    });
+    const QString Lone = Make("halb.qvb7", [](TMyAlbatrosProject& Project) {
+        Project.SetTeacherName(QStringLiteral("A") + QChar(0xD800));
+        Project.Students()->Item(0)->SetNachname(QString(QChar(0xDC00)));
     });
     struct TCase {
         QString Input;
         QStringList Args;
         QStringList Named;
     } Cases[] = {
-        {Protected, {"--password", "abc"}, {"das Passwort"}},
-        {Foreign, {}, {QString::fromUtf8("Łř"), "2 Feld(ern)", "TeacherName"}},
+        {Protected, {"--password", QString::fromUtf8("5€")}, {"das Passwort"}},
+        {Lone, {}, {"2 Feld(ern)", "TeacherName"}},
     };
     for (const TCase& Case : Cases) {
         const QString Output = Path(QFileInfo(Case.Input).baseName() + ".json");
