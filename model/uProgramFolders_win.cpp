@@ -31,9 +31,9 @@ QString SharedDataFolder() {
     return Folder;
 }
 
-// Windows has no shared dictionaries: the installation brings its own.
+// Windows has no shared dictionaries: the installation brings its own beside the program.
 QString SystemDictionaryFolder() {
-    return QString();
+    return ProgramFolder() + QStringLiteral("\\dictionaries");
 }
 
 // After the registry, the settings file that the installer puts into the program folder.

@@ -17,3 +17,8 @@ std::optional<QString> ReadSecretFromTerminal(const QString& APrompt);
 // writing direction, and lone surrogates; each becomes "\xHH" or "\u{HHHH}". Line feeds stay when
 // AKeepLineFeeds (the tool's own multi-line texts), tabs always.
 QString TerminalSafe(QStringView AText, bool AKeepLineFeeds = false);
+
+// Makes standard output and error write their bytes unchanged: UTF-8 with LF line ends, the same on
+// every platform (Windows would turn each LF into CR LF), and shown as UTF-8 by a Windows console.
+// Called once, before anything is written.
+void UseUtf8StandardStreams();

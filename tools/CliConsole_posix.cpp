@@ -61,3 +61,6 @@ std::optional<QString> ReadSecretFromTerminal(const QString& APrompt) {
     std::fill(Line.begin(), Line.end(), '\0');
     return Secret;
 }
+
+// The streams write bytes as they are; terminals take UTF-8.
+void UseUtf8StandardStreams() {}

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 std::optional<QString> ReadSecretFromTerminal(const QString& APrompt) {
     const HANDLE Input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD OldMode = 0;
@@ -36,4 +39,11 @@ std::optional<QString> ReadSecretFromTerminal(const QString& APrompt) {
         return std::nullopt;
     }
     return Line;
+}
+
+void UseUtf8StandardStreams() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // Fails harmlessly where no console is attached.
+    SetConsoleOutputCP(CP_UTF8);
 }

@@ -15,6 +15,7 @@
 #include "uSampleData.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -331,7 +332,8 @@ int CatalogEntries(const TMyAlbatrosProject& Project) {
 
 int Info(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    Out() << "Datei: " << ConsoleValue(QFileInfo(FileName).absoluteFilePath()) << "\n"
+    Out() << "Datei: " << ConsoleValue(QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()))
+          << "\n"
           << "Art: " << KindName(FileKindOf(FileName)) << "\n"
           << "Erstellt mit Version: " << ConsoleValue(Project->ProductVersion()) << "\n"
           << "Lehrkraft: " << ConsoleValue(Project->TeacherName()) << " ("
@@ -499,6 +501,7 @@ int RunCommand(const TArguments& Arguments) {
 int main(int argc, char** argv) {
     const TProgramRun Run(QStringLiteral("myalbatros-cli"), QStringLiteral(MYALBATROS_VERSION));
     QCoreApplication App(argc, argv);
+    UseUtf8StandardStreams();
     try {
         const TArguments Arguments = ParseArguments(App.arguments().mid(1));
         if (Arguments.Help) {

@@ -3,6 +3,7 @@
 #include "KestrelConsts.h"
 #include "KestrelDataStorageConsts.h"
 #include "KestrelFileReplace.h"
+#include "KestrelFileSystem.h"
 #include "SaveScenario.h"
 #include "uProjectTestData.h"
 
@@ -45,9 +46,11 @@ QByteArray Fact(const QList<QByteArray>& Facts, const QByteArray& Key) {
     return "<missing>";
 }
 
+#ifndef _WIN32
 bool Unavailable(const QList<QByteArray>& Facts) {
     return Fact(Facts, "unavailable") != "<missing>";
 }
+#endif
 
 QByteArray Shown(const QString& Message) {
     return Message.toUtf8().replace("\r\n", "\\r\\n");
@@ -112,11 +115,57 @@ TSaveObstacle FolderMode0555(const QString& Folder) {
     Obstacle.Remove = [Name] { ::chmod(Name.constData(), 0755); };
     return Obstacle;
 }
+#else
+// No program can mount a small file system on Windows: the replacement's fault hook fails the
+// writes with the system's code of a full disk instead.
+TSaveObstacle FullDiskFault() {
+    TSaveObstacle Obstacle;
+    Obstacle.Large = true;
+    Obstacle.Raise = [] {
+        SetReplaceFaultHook([](TKestrelReplaceStep Step) {
+            return Step == TKestrelReplaceStep::rsWrite ? KestrelErrorCodes::DiskFull : 0u;
+        });
+        return true;
+    };
+    Obstacle.Remove = [] { SetReplaceFaultHook({}); };
+    return Obstacle;
+}
+
+// A read-only folder does not stop new files on Windows; a read-only file refuses its replacement.
+TSaveObstacle ReadOnlyFile(const QString& Name) {
+    TSaveObstacle Obstacle;
+    Obstacle.Raise = [Name] {
+        TKestrelFileSystem::SetAttributes(Name, TKestrelFileAttribute::fattrReadOnly);
+        return true;
+    };
+    Obstacle.Remove = [Name] { TKestrelFileSystem::SetAttributes(Name, TKestrelFileAttribute::fattrNormal); };
+    return Obstacle;
+}
 #endif
 
 }  // namespace
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST_F(SaveObstacles, AFullDiskKeepsTheOldFileAndSaysSo) {
+    const QString DiskFull =
+        FormatResString(KestrelConsts::SWin32Error,
+                        {KestrelErrorCodes::DiskFull, KestrelSystemErrorText(KestrelErrorCodes::DiskFull)});
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Name = FileIn(Folder(Kind), Kind);
+        ExpectOldFileKept(SaveAgainstObstacle(Name, FullDiskFault()), Name, DiskFull);
+    }
+}
+
+TEST_F(SaveObstacles, AReadOnlyFileKeepsTheOldFileAndSaysSo) {
+    for (const char* Kind : Kinds) {
+        SCOPED_TRACE(Kind);
+        const QString Name = FileIn(Folder(Kind), Kind);
+        ExpectOldFileKept(SaveAgainstObstacle(Name, ReadOnlyFile(Name)), Name,
+                          FormatResString(KestrelDataStorageConsts::SFileAccessDenied, {Name}));
+    }
+}
+#else
 TEST_F(SaveObstacles, AFullDiskKeepsTheOldFileAndSaysSo) {
     const QString DiskFull =
         FormatResString(KestrelConsts::SWin32Error,
@@ -177,10 +226,17 @@ TEST_F(SaveObstacles, AFolderTheUserMayNotWriteIsSavedInPlace) {
     SetFallbackBackupFolder(OldFallback);
 }
 
-// A helper saves again and again and is killed at a random moment, 500 times across the kinds.
+#endif
+
+// A helper saves again and again and is killed at a random moment, 500 times across the kinds
+// (100 on Windows, where each saving child is a program started anew).
 // After each kill the file is the content it had before or one announced before a save began.
 TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
+#ifdef _WIN32
+    constexpr int Kills = 100;
+#else
     constexpr int Kills = 500;
+#endif
     const QList<QByteArray> Lines = RunHelper({"kills", FDir.path(), QString::number(Kills)});
     QMap<QByteArray, QByteArray> Before;  // file name -> hash after the last kill
     QSet<QByteArray> Announced;
@@ -222,4 +278,3 @@ TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
     EXPECT_EQ(Left.size(), std::ssize(Kinds)) << Left.join(u' ').toStdString();
     std::printf("%d kills, %d of them after a save had replaced the file\n", Kills, Replaced);
 }
-#endif

@@ -13,6 +13,7 @@
 // The last two print "unavailable REASON" where the system allows no mount namespace, else one
 // line per fact: "error MESSAGE" (CR LF written as \r\n), "code N", "intact 0|1", "modified 0|1",
 // "name 0|1", "entries NAME..." and, after the obstacle is gone, "later ok" or "later MESSAGE".
+#include "SaveHelperLines.h"
 #include "SaveScenario.h"
 
 #include <QCryptographicHash>
@@ -36,21 +37,7 @@
 namespace {
 
 using namespace SaveScenario;
-
-QByteArray Sha256(const QByteArray& Bytes) {
-    return QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256).toHex();
-}
-
-void Say(const QByteArray& Line) {
-    std::fwrite(Line.constData(), 1, static_cast<size_t>(Line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-const char* const Kinds[] = {"qvb7", "qvb", "qvbxr", "qvbx"};
-constexpr int KindCount = 4;
-// The kills fall within about this many saves after the child is ready.
-constexpr int SavesPerKillWindow = 2;
+using namespace SaveHelperLines;
 
 struct TChild {
     pid_t Pid = -1;
