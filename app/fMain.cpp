@@ -15,6 +15,7 @@
 #include "KestrelUtils.h"
 #include "fAboutDialog.h"
 #include "fBaseView.h"
+#include "fCheckPanel.h"
 #include "fKeysDialog.h"
 #include "fSplashScreen.h"
 #include "fStudentsView.h"
@@ -232,6 +233,8 @@ void TMainForm::CreateCommands() {
     CreateUndoCommands();
     SpellCheckCommand =
         Command(SSpellCheckCommand, QStringLiteral("spellcheck"), [this] { ShowSpellCheck(); });
+    CheckFileCommand =
+        Command(SCheckFileCommand, QStringLiteral("next-missing"), [this] { ShowCheckPanel(); });
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
@@ -295,6 +298,7 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(EditZeugnisbeurteilungenCommand);
     ExtrasBar->AddSmallButton(BatchCertificateDataCommand);
     ExtrasBar->AddSmallButton(SpellCheckCommand);
+    ExtrasBar->AddSmallButton(CheckFileCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
     ExtrasBar->AddSeparator();
@@ -875,6 +879,7 @@ void TMainForm::UpdateFileCommands() {
     NextMissingGradeCommand->setEnabled(HasProject);
     // The batch dialog edits the current project's students; there is nothing to edit without one.
     BatchCertificateDataCommand->setEnabled(HasProject && !FDocument->ReadOnly());
+    CheckFileCommand->setEnabled(HasProject);
 }
 
 void TMainForm::ShowStudents() {
@@ -1096,6 +1101,27 @@ void TMainForm::CreateUndoCommands() {
         }
     });
     Update();
+}
+
+void TMainForm::ShowCheckPanel() {
+    if (FCheckPanel == nullptr) {
+        FCheckPanel = new TCheckPanel(*FDocument, this);
+        FCheckPanel->SetOnOpen([this](const TProjectFinding& Finding) { OpenFinding(Finding); });
+        addDockWidget(Qt::RightDockWidgetArea, FCheckPanel);
+        // Wide enough for a finding's line beside the grid.
+        resizeDocks({FCheckPanel}, {width() / 3}, Qt::Horizontal);
+    }
+    FCheckPanel->show();
+    FCheckPanel->raise();
+    FCheckPanel->Refresh();
+}
+
+void TMainForm::OpenFinding(const TProjectFinding& Finding) {
+    ShowStudents();
+    auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    if (Students != nullptr && !Finding.StudentId.isNull()) {
+        Students->ShowCell(Finding.StudentId, Finding.CourseId, Finding.Field);
+    }
 }
 
 void TMainForm::ShowSpellCheck() {

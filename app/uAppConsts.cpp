@@ -133,6 +133,12 @@ std::span<const TKestrelResString* const> All() {
         &SConfirmCaption,
         &SDeleteCommentsQuestion,
         &SSpellCheckCommand,
+        &SCheckFileCommand,
+        &SCheckPanelCaption,
+        &SCheckPanelCounts,
+        &SCheckPanelFileGroup,
+        &SCheckPanelNoStudent,
+        &SCheckPanelStudentData,
         &SDeleteAllCommentsQuestion,
         // Course grids
         &SColCourse,
