@@ -55,21 +55,34 @@ TCheckPanel::TCheckPanel(TMyAlbatrosDocument& Document, QWidget* Parent)
     FPause = new QTimer(this);
     FPause->setSingleShot(true);
     FPause->setInterval(PauseMs);
-    connect(FPause, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(FPause, &QTimer::timeout, this, [this] { RefreshWhenShown(); });
     connect(FTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* Item) { Open(Item); });
     connect(&Document, &TMyAlbatrosDocument::Changed, this, [this] { RefreshLater(); });
     connect(&Document, &TMyAlbatrosDocument::ModifiedChanged, this, [this] { RefreshLater(); });
-    connect(&Document, &TMyAlbatrosDocument::Replaced, this, [this] { Refresh(); });
+    connect(&Document, &TMyAlbatrosDocument::Replaced, this, [this] { RefreshWhenShown(); });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool Visible) {
+        if (Visible && FStale) {
+            Refresh();
+        }
+    });
 }
 
 void TCheckPanel::RefreshLater() {
+    FStale = true;
+    FPause->start();
+}
+
+// Hidden, the panel does not check: it checks again when shown.
+void TCheckPanel::RefreshWhenShown() {
+    FStale = true;
     if (isVisible()) {
-        FPause->start();
+        Refresh();
     }
 }
 
 void TCheckPanel::Refresh() {
     FPause->stop();
+    FStale = false;
     const TMyAlbatrosProject* Project = FDocument.Project();
     FFindings = Project != nullptr ? FindProblems(*Project) : QList<TProjectFinding>();
     Fill();

@@ -34,6 +34,7 @@ private:
     QString CountsText() const;
     QTreeWidgetItem* Group(QTreeWidgetItem* Parent, const QString& Key, const QString& Text);
     void RefreshLater();
+    void RefreshWhenShown();
     void Open(QTreeWidgetItem* Item);
 
     TMyAlbatrosDocument& FDocument;
@@ -41,5 +42,7 @@ private:
     QLabel* FCounts = nullptr;
     QTreeWidget* FTree = nullptr;
     QTimer* FPause = nullptr;
+    // Changed since the last check.
+    bool FStale = false;
     std::function<void(const TProjectFinding&)> FOnOpen;
 };
