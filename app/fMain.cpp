@@ -31,6 +31,7 @@
 #include "uProgramFolders.h"
 #include "uProgramLog.h"
 #include "uProject.h"
+#include "uProjectChecks.h"
 #include "uTools.h"
 #include "uViews.h"
 
@@ -235,6 +236,11 @@ void TMainForm::CreateCommands() {
         Command(SSpellCheckCommand, QStringLiteral("spellcheck"), [this] { ShowSpellCheck(); });
     CheckFileCommand =
         Command(SCheckFileCommand, QStringLiteral("next-missing"), [this] { ShowCheckPanel(); });
+    CheckBeforeCloseCommand = Command(SCheckBeforeCloseCommand, QString(), [this] {
+        MyAlbatrosOptions().SetPruefenVorDemSchliessen(CheckBeforeCloseCommand->isChecked());
+        WriteOptions();
+    });
+    CheckBeforeCloseCommand->setCheckable(true);
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
@@ -299,6 +305,7 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(BatchCertificateDataCommand);
     ExtrasBar->AddSmallButton(SpellCheckCommand);
     ExtrasBar->AddSmallButton(CheckFileCommand);
+    ExtrasBar->AddSmallButton(CheckBeforeCloseCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
     ExtrasBar->AddSeparator();
@@ -354,6 +361,7 @@ void TMainForm::FormCreate() {
     FSplashScreen = new TSplashScreenWindow(this);
     FSplashScreen->show();
     ReadOptions();
+    CheckBeforeCloseCommand->setChecked(MyAlbatrosOptions().PruefenVorDemSchliessen());
     if (FDocument->LeftRecovery()) {
         // The copy is offered before anything could drop it, also before the file named on the
         // command line opens; after the window is up, so that the question has its owner on the screen.
@@ -420,7 +428,8 @@ bool TMainForm::CheckClose() {
     if (IsShutdownQuery() && FCloseAnswered) {
         return true;
     }
-    return CheckSaveModified();
+    // The session's end is not held up by a check.
+    return (IsShutdownQuery() || ConfirmProblemsBeforeClose()) && CheckSaveModified();
 }
 
 void TMainForm::CloseApplication() {
@@ -534,7 +543,7 @@ void TMainForm::UpdateAll() {
 }
 
 void TMainForm::OpenFile() {
-    if (!CheckSaveModified()) {
+    if (!ConfirmProblemsBeforeClose() || !CheckSaveModified()) {
         return;
     }
     TFileDialogRequest Request{LoadResString(SOpenDialogTitle),
@@ -1114,6 +1123,20 @@ void TMainForm::ShowCheckPanel() {
     FCheckPanel->show();
     FCheckPanel->raise();
     FCheckPanel->Refresh();
+}
+
+bool TMainForm::ConfirmProblemsBeforeClose() {
+    const TMyAlbatrosProject* Project = FDocument->Project();
+    if (Project == nullptr || !MyAlbatrosOptions().PruefenVorDemSchliessen()) {
+        return true;
+    }
+    const qsizetype Count = FindProblems(*Project).size();
+    if (Count == 0) {
+        return true;
+    }
+    ShowCheckPanel();
+    return Prompts().AskYesNo(this, LoadResString(SCheckFileCommand),
+                              FormatResString(SCheckBeforeCloseQuestion, {static_cast<int>(Count)}));
 }
 
 void TMainForm::OpenFinding(const TProjectFinding& Finding) {

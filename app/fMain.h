@@ -78,6 +78,7 @@ public:
     QAction* BatchCertificateDataCommand;
     QAction* SpellCheckCommand;
     QAction* CheckFileCommand;
+    QAction* CheckBeforeCloseCommand;
     QAction* UndoCommand;
     QAction* RedoCommand;
     QAction* ExportToExcelCommand;
@@ -133,6 +134,8 @@ public:
     // The students view at the finding's cell.
     void OpenFinding(const TProjectFinding& Finding);
     TCheckPanel* CheckPanel() const { return FCheckPanel; }
+    // With the option on and problems in the file: shows them and asks whether to close all the same.
+    bool ConfirmProblemsBeforeClose();
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.
     void SaveListAsPdf();

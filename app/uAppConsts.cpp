@@ -134,6 +134,8 @@ std::span<const TKestrelResString* const> All() {
         &SDeleteCommentsQuestion,
         &SSpellCheckCommand,
         &SCheckFileCommand,
+        &SCheckBeforeCloseCommand,
+        &SCheckBeforeCloseQuestion,
         &SCheckPanelCaption,
         &SCheckPanelCounts,
         &SCheckPanelFileGroup,

@@ -140,6 +140,8 @@ inline constexpr TKestrelResString SConfirmCaption{"SConfirmCaption", "Bestätig
 inline constexpr TKestrelResString SDeleteCommentsQuestion{"SDeleteCommentsQuestion", "Möchten Sie die ausgewählten Zeugnisbemerkungen wirklich löschen?", false};
 inline constexpr TKestrelResString SSpellCheckCommand{"SSpellCheckCommand", "Rechtschreibung...", false};
 inline constexpr TKestrelResString SCheckFileCommand{"SCheckFileCommand", "Datei prüfen", false};
+inline constexpr TKestrelResString SCheckBeforeCloseCommand{"SCheckBeforeCloseCommand", "Vor dem Schließen prüfen", false};
+inline constexpr TKestrelResString SCheckBeforeCloseQuestion{"SCheckBeforeCloseQuestion", "Die Datei hat noch %d Probleme; sie stehen in der Liste \"Probleme der Datei\". Trotzdem schließen?", false};
 inline constexpr TKestrelResString SCheckPanelCaption{"SCheckPanelCaption", "Probleme der Datei", false};
 inline constexpr TKestrelResString SCheckPanelCounts{"SCheckPanelCounts", "%1 Probleme: %2 fehlende Noten, %3 unpassende Noten, %4 unbekannte Kürzel, %5 unzulässige Zeichen, %6 Kurse ohne Schüler, %7 in der Datei", false};
 inline constexpr TKestrelResString SCheckPanelFileGroup{"SCheckPanelFileGroup", "Datei", false};

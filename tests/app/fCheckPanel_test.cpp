@@ -7,6 +7,7 @@
 #include "uCourseGridColumns.h"
 #include "uCourses.h"
 #include "uGlobals.h"
+#include "uOptions.h"
 #include "uProject.h"
 #include "uSampleData.h"
 #include "uStudents.h"
@@ -209,4 +210,32 @@ TEST_F(CheckPanel, ShowsEachSeededProblemLeadsToItsCellAndForgetsAFixedOne) {
     EXPECT_EQ(Entry(TFindingKind::fkMissingGrade, Seeded.MissingCourse), nullptr);
     EXPECT_NE(Entry(TFindingKind::fkGradeNotForClass, Seeded.OtherKindCourse), nullptr);
     EXPECT_TRUE(Form->CheckPanel()->Counts()->text().startsWith(u"3 Probleme: 0 fehlende Noten"_s));
+}
+
+// With the option on, closing a file that still has problems shows them and asks; No keeps it open.
+TEST_F(CheckPanel, TheOptionChecksTheFileBeforeItIsClosed) {
+    // The options are the process's: the next test starts with the default.
+    struct TReset {
+        ~TReset() { MyAlbatrosOptions().SetPruefenVorDemSchliessen(false); }
+    } Reset;
+    Open();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::mouseClick(ButtonOf(Form->StudentsViewCommand), Qt::LeftButton);
+    QToolButton* Option = ButtonOf(Form->CheckBeforeCloseCommand);
+    ASSERT_NE(Option, nullptr);
+    EXPECT_FALSE(Form->CheckBeforeCloseCommand->isChecked());
+    QTest::mouseClick(Option, Qt::LeftButton);
+    EXPECT_TRUE(MyAlbatrosOptions().PruefenVorDemSchliessen());
+
+    Prompts->Answers = {false};
+    EXPECT_FALSE(Form->close());
+    ASSERT_EQ(Shown->Questions.size(), 1);
+    EXPECT_TRUE(Shown->Questions[0].startsWith(u"Die Datei hat noch 4 Probleme"_s))
+        << Shown->Questions[0].toStdString();
+    ASSERT_NE(Form->CheckPanel(), nullptr);
+    EXPECT_TRUE(Form->CheckPanel()->isVisible());
+
+    Prompts->Answers = {true};
+    EXPECT_TRUE(Form->close());
 }
