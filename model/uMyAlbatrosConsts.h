@@ -78,7 +78,8 @@ inline constexpr TKestrelResString SCheckStudentNotListed{
 inline constexpr TKestrelResString SCheckTrailingBytes{
     "SCheckTrailingBytes", "Nach dem Ende der Daten folgen %d weitere Bytes; sie werden nicht gelesen.",
     true};
-inline constexpr TKestrelResString SCheckMissingGrade{"SCheckMissingGrade", "%s: Die Note %s fehlt.", true};
+inline constexpr TKestrelResString SCheckMissingGrade{"SCheckMissingGrade", "%s: Die Note \"%s\" fehlt.",
+                                                      true};
 inline constexpr TKestrelResString SCheckGradeNotForClass{
     "SCheckGradeNotForClass", "%s: Die Note %s = %s passt nicht zur Beurteilungsart \"%s\" der Klasse.",
     true};

@@ -23,6 +23,7 @@ public:
     QList<TProjectFinding> Run() {
         CheckIds();
         CollectGrades();
+        CollectShownGrades();
         for (int I = 0; I < FProject.Students()->Count(); ++I) {
             CheckStudent(*FProject.Students()->Item(I));
         }
@@ -263,12 +264,24 @@ private:
         if (!FWithMissingGrades || Listed(Course) == nullptr || Kind == TGradeTypes::gtFill) {
             return;
         }
-        const TColumns& Layout = *FProject.Options()->Columns();
         for (const TGradeField& Field : Grades.first(7)) {
             const QString LayoutName = QString::fromLatin1(Field.LayoutName);
-            if (Field.Grade->IsNull() && Layout.IsVisible(LayoutName)) {
+            const auto Shown = FShownGrades.constFind(LayoutName);
+            if (Field.Grade->IsNull() && Shown != FShownGrades.cend()) {
                 Report(Owner, TFindingKind::fkMissingGrade, LayoutName,
-                       FormatResString(SCheckMissingGrade, {Owner.Name, LayoutName}));
+                       FormatResString(SCheckMissingGrade, {Owner.Name, *Shown}));
+            }
+        }
+    }
+
+    // The grade columns the layout shows, each with the caption the teacher sees over it.
+    void CollectShownGrades() {
+        const TColumns& Layout = *FProject.Options()->Columns();
+        for (const char* Name : {"Note1", "Note2", "Note3", "Note4", "Note5", "Endnote1", "Endnote2"}) {
+            const QString LayoutName = QString::fromLatin1(Name);
+            if (Layout.IsVisible(LayoutName)) {
+                const QString Caption = Layout.Find(LayoutName)->Customname();
+                FShownGrades.insert(LayoutName, Caption.isEmpty() ? LayoutName : Caption);
             }
         }
     }
@@ -276,6 +289,7 @@ private:
     const TMyAlbatrosProject& FProject;
     const bool FWithMissingGrades;
     QSet<int32_t> FGrades;
+    QHash<QString, QString> FShownGrades;
     QSet<const TStudent*> FStudents;
     QList<TProjectFinding> FFindings;
 };

@@ -125,7 +125,7 @@ TEST(ProjectChecks, MissingGradesOfShownColumnsSayWhereTheyAre) {
     EXPECT_EQ(Findings[1].CourseId, Course.ID().ToString());
     EXPECT_EQ(Findings[1].Subject, u"D");
     EXPECT_EQ(Findings[1].Field, u"Note1");
-    EXPECT_EQ(Findings[1].Text, u"Kurs 3 (D): Die Note Note1 fehlt.");
+    EXPECT_EQ(Findings[1].Text, u"Kurs 3 (D): Die Note \"Note 1\" fehlt.");
     // A class graded by texts shows no grade columns; a hidden column asks for nothing.
     Project->Classes()->AddClass(8, QStringLiteral("8t"), TGradeTypes::gtFill);
     Project->Students()->Item(1)->ClassId().SetAsInt(8);
