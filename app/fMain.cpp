@@ -572,7 +572,8 @@ void TMainForm::OpenFileFromPane(int Index) {
     if (Open && QFileInfo(Open->FileName()) == QFileInfo(Path)) {
         return;
     }
-    if ((FDocument->RecoveryUnanswered() && OfferRecovery()) || !CheckSaveModified()) {
+    if ((FDocument->RecoveryUnanswered() && OfferRecovery()) || !ConfirmProblemsBeforeClose() ||
+        !CheckSaveModified()) {
         return;
     }
     // A file that failed for another reason (held, damaged, a refused password) keeps its entry.
