@@ -15,6 +15,7 @@
 #include "KestrelUtils.h"
 #include "fAboutDialog.h"
 #include "fBaseView.h"
+#include "fCheckPanel.h"
 #include "fKeysDialog.h"
 #include "fSplashScreen.h"
 #include "fStudentsView.h"
@@ -30,6 +31,7 @@
 #include "uProgramFolders.h"
 #include "uProgramLog.h"
 #include "uProject.h"
+#include "uProjectChecks.h"
 #include "uTools.h"
 #include "uViews.h"
 
@@ -232,6 +234,13 @@ void TMainForm::CreateCommands() {
     CreateUndoCommands();
     SpellCheckCommand =
         Command(SSpellCheckCommand, QStringLiteral("spellcheck"), [this] { ShowSpellCheck(); });
+    CheckFileCommand =
+        Command(SCheckFileCommand, QStringLiteral("next-missing"), [this] { ShowCheckPanel(); });
+    CheckBeforeCloseCommand = Command(SCheckBeforeCloseCommand, QString(), [this] {
+        MyAlbatrosOptions().SetPruefenVorDemSchliessen(CheckBeforeCloseCommand->isChecked());
+        WriteOptions();
+    });
+    CheckBeforeCloseCommand->setCheckable(true);
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
@@ -295,6 +304,8 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(EditZeugnisbeurteilungenCommand);
     ExtrasBar->AddSmallButton(BatchCertificateDataCommand);
     ExtrasBar->AddSmallButton(SpellCheckCommand);
+    ExtrasBar->AddSmallButton(CheckFileCommand);
+    ExtrasBar->AddSmallButton(CheckBeforeCloseCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
     ExtrasBar->AddSeparator();
@@ -350,6 +361,7 @@ void TMainForm::FormCreate() {
     FSplashScreen = new TSplashScreenWindow(this);
     FSplashScreen->show();
     ReadOptions();
+    CheckBeforeCloseCommand->setChecked(MyAlbatrosOptions().PruefenVorDemSchliessen());
     if (FDocument->LeftRecovery()) {
         // The copy is offered before anything could drop it, also before the file named on the
         // command line opens; after the window is up, so that the question has its owner on the screen.
@@ -416,7 +428,8 @@ bool TMainForm::CheckClose() {
     if (IsShutdownQuery() && FCloseAnswered) {
         return true;
     }
-    return CheckSaveModified();
+    // The session's end is not held up by a check.
+    return (IsShutdownQuery() || ConfirmProblemsBeforeClose()) && CheckSaveModified();
 }
 
 void TMainForm::CloseApplication() {
@@ -530,7 +543,7 @@ void TMainForm::UpdateAll() {
 }
 
 void TMainForm::OpenFile() {
-    if (!CheckSaveModified()) {
+    if (!ConfirmProblemsBeforeClose() || !CheckSaveModified()) {
         return;
     }
     TFileDialogRequest Request{LoadResString(SOpenDialogTitle),
@@ -559,7 +572,8 @@ void TMainForm::OpenFileFromPane(int Index) {
     if (Open && QFileInfo(Open->FileName()) == QFileInfo(Path)) {
         return;
     }
-    if ((FDocument->RecoveryUnanswered() && OfferRecovery()) || !CheckSaveModified()) {
+    if ((FDocument->RecoveryUnanswered() && OfferRecovery()) || !ConfirmProblemsBeforeClose() ||
+        !CheckSaveModified()) {
         return;
     }
     // A file that failed for another reason (held, damaged, a refused password) keeps its entry.
@@ -875,6 +889,7 @@ void TMainForm::UpdateFileCommands() {
     NextMissingGradeCommand->setEnabled(HasProject);
     // The batch dialog edits the current project's students; there is nothing to edit without one.
     BatchCertificateDataCommand->setEnabled(HasProject && !FDocument->ReadOnly());
+    CheckFileCommand->setEnabled(HasProject);
 }
 
 void TMainForm::ShowStudents() {
@@ -1096,6 +1111,41 @@ void TMainForm::CreateUndoCommands() {
         }
     });
     Update();
+}
+
+void TMainForm::ShowCheckPanel() {
+    if (FCheckPanel == nullptr) {
+        FCheckPanel = new TCheckPanel(*FDocument, this);
+        FCheckPanel->SetOnOpen([this](const TProjectFinding& Finding) { OpenFinding(Finding); });
+        addDockWidget(Qt::RightDockWidgetArea, FCheckPanel);
+        // Wide enough for a finding's line beside the grid.
+        resizeDocks({FCheckPanel}, {width() / 3}, Qt::Horizontal);
+    }
+    FCheckPanel->show();
+    FCheckPanel->raise();
+    FCheckPanel->Refresh();
+}
+
+bool TMainForm::ConfirmProblemsBeforeClose() {
+    const TMyAlbatrosProject* Project = FDocument->Project();
+    if (Project == nullptr || !MyAlbatrosOptions().PruefenVorDemSchliessen()) {
+        return true;
+    }
+    const qsizetype Count = FindProblems(*Project).size();
+    if (Count == 0) {
+        return true;
+    }
+    ShowCheckPanel();
+    return Prompts().AskYesNo(this, LoadResString(SCheckFileCommand),
+                              FormatResString(SCheckBeforeCloseQuestion, {static_cast<int>(Count)}));
+}
+
+void TMainForm::OpenFinding(const TProjectFinding& Finding) {
+    ShowStudents();
+    auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+    if (Students != nullptr && !Finding.StudentId.isNull()) {
+        Students->ShowCell(Finding.StudentId, Finding.CourseId, Finding.Field);
+    }
 }
 
 void TMainForm::ShowSpellCheck() {

@@ -23,6 +23,8 @@ class QLabel;
 class QUndoStack;
 class QTimer;
 class TBaseForm;
+class TCheckPanel;
+struct TProjectFinding;
 class TKestrelFormContainer;
 class TKestrelRibbonCombo;
 class TKestrelRibbonGroup;
@@ -75,6 +77,8 @@ public:
     QAction* EditZeugnisbeurteilungenCommand;
     QAction* BatchCertificateDataCommand;
     QAction* SpellCheckCommand;
+    QAction* CheckFileCommand;
+    QAction* CheckBeforeCloseCommand;
     QAction* UndoCommand;
     QAction* RedoCommand;
     QAction* ExportToExcelCommand;
@@ -125,6 +129,13 @@ public:
     void BatchCertificateData();
     // The spell-check options.
     void ShowSpellCheck();
+    // The panel of the file's problems beside the views, checked now.
+    void ShowCheckPanel();
+    // The students view at the finding's cell.
+    void OpenFinding(const TProjectFinding& Finding);
+    TCheckPanel* CheckPanel() const { return FCheckPanel; }
+    // With the option on and problems in the file: shows them and asks whether to close all the same.
+    bool ConfirmProblemsBeforeClose();
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.
     void SaveListAsPdf();
@@ -218,6 +229,7 @@ private:
     // Children of the window; the project inside goes in FormDestroy, after the views.
     TMyAlbatrosDocument* FDocument = nullptr;
     TLookupModule* FLookup = nullptr;
+    TCheckPanel* FCheckPanel = nullptr;
     QUndoStack* FUndoStack = nullptr;
     TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
     QStringList FRecentFiles;

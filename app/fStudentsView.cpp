@@ -666,6 +666,39 @@ bool TStudentsView::CertificateItemVisible(const QString& LayoutName) const {
 
 // --- Title, counts and commands ---
 
+bool TStudentsView::ShowCell(const QVariant& StudentId, const QString& CourseId, const QString& Field) {
+    int Row = 0;
+    while (Row < FStudentsSort->rowCount() && StudentIdOfRow(Row) != StudentId) {
+        ++Row;
+    }
+    if (Row == FStudentsSort->rowCount()) {
+        return false;
+    }
+    if (Row != CurrentListRow()) {
+        GotoListRow(Row);
+    }
+    if (CourseId.isEmpty()) {
+        FPageControl->setCurrentWidget(FCertificateDataSheet);
+        if (QWidget* Editor = CertificateEditor(Field)) {
+            Editor->setFocus();
+        }
+        return true;
+    }
+    for (int Course = 0; Course < FCoursesSort->rowCount(); ++Course) {
+        const TCourse* Candidate =
+            FCoursesModel->Course(FCoursesSort->mapToSource(FCoursesSort->index(Course, 0)).row());
+        if (Candidate != nullptr && Candidate->ID().ToString() == CourseId) {
+            const int Column = CourseGridColumnOf(*FCoursesSort, Field);
+            const bool Shown = Column >= 0 && !FAchievementsGridView->isColumnHidden(Column);
+            FPageControl->setCurrentWidget(FAchievementSheet);
+            FocusGridCell(*FAchievementsGridView,
+                          FCoursesSort->index(Course, Shown ? Column : SubjectColumn));
+            return true;
+        }
+    }
+    return false;
+}
+
 TCourse* TStudentsView::FocusedCourse() const {
     const QModelIndex Current = FAchievementsGridView->currentIndex();
     return Current.isValid() ? FCoursesModel->Course(FCoursesSort->mapToSource(Current).row()) : nullptr;

@@ -81,6 +81,10 @@ public:
     bool CertificateItemVisible(const QString& LayoutName) const;
     // The course of the courses grid's focused row, or none.
     TCourse* FocusedCourse() const;
+    // Shows the student and focuses the field: a course's cell in the courses grid (the course's row
+    // when the grid shows no such column), or the editor of the student's own field. False when the
+    // list has no such student or the student no such course.
+    bool ShowCell(const QVariant& StudentId, const QString& CourseId, const QString& Field);
 
 protected:
     void CreateData() override;

@@ -139,6 +139,14 @@ inline constexpr TKestrelResString SDeleteAllCertificateComments{"SDeleteAllCert
 inline constexpr TKestrelResString SConfirmCaption{"SConfirmCaption", "Bestätigen", false};
 inline constexpr TKestrelResString SDeleteCommentsQuestion{"SDeleteCommentsQuestion", "Möchten Sie die ausgewählten Zeugnisbemerkungen wirklich löschen?", false};
 inline constexpr TKestrelResString SSpellCheckCommand{"SSpellCheckCommand", "Rechtschreibung...", false};
+inline constexpr TKestrelResString SCheckFileCommand{"SCheckFileCommand", "Datei prüfen", false};
+inline constexpr TKestrelResString SCheckBeforeCloseCommand{"SCheckBeforeCloseCommand", "Vor dem Schließen prüfen", false};
+inline constexpr TKestrelResString SCheckBeforeCloseQuestion{"SCheckBeforeCloseQuestion", "Die Datei hat noch %d Probleme; sie stehen in der Liste \"Probleme der Datei\". Trotzdem schließen?", false};
+inline constexpr TKestrelResString SCheckPanelCaption{"SCheckPanelCaption", "Probleme der Datei", false};
+inline constexpr TKestrelResString SCheckPanelCounts{"SCheckPanelCounts", "%1 Probleme: %2 fehlende Noten, %3 unpassende Noten, %4 unbekannte Kürzel, %5 unzulässige Zeichen, %6 Kurse ohne Schüler, %7 in der Datei", false};
+inline constexpr TKestrelResString SCheckPanelFileGroup{"SCheckPanelFileGroup", "Datei", false};
+inline constexpr TKestrelResString SCheckPanelNoStudent{"SCheckPanelNoStudent", "Ohne Schüler", false};
+inline constexpr TKestrelResString SCheckPanelStudentData{"SCheckPanelStudentData", "Schülerdaten", false};
 inline constexpr TKestrelResString SDeleteAllCommentsQuestion{"SDeleteAllCommentsQuestion", "Möchten Sie wirklich alle Zeugnisbemerkungen löschen?", false};
 // clang-format on
 // Course grids: column captions and the reminder kinds

@@ -7,6 +7,7 @@
 #include "uGradeInsight.h"
 #include "uProject.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
 
@@ -221,6 +222,22 @@ bool IsGradeMeanColumn(const QString& AName) {
 
 bool IsFinalGradeColumn(const QString& AName) {
     return AName == StudentPrefix + FinalGradeSuffix || AName == SubjectPrefix + FinalGradeSuffix;
+}
+
+int CourseGridColumnOf(const QAbstractItemModel& AModel, const QString& ALayoutField) {
+    for (const TCourseField& Field : CourseFields) {
+        if (ALayoutField != QLatin1StringView(Field.LayoutField)) {
+            continue;
+        }
+        const QString Suffix = QString::fromLatin1(Field.Suffix);
+        for (int Column = 0; Column < AModel.columnCount(); ++Column) {
+            const QString Name = AModel.headerData(Column, Qt::Horizontal, Qt::UserRole).toString();
+            if (Name == StudentPrefix + Suffix || Name == SubjectPrefix + Suffix) {
+                return Column;
+            }
+        }
+    }
+    return -1;
 }
 
 bool IsMissingGradeColumn(const QString& AName) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class QAbstractItemModel;
 class TLookupModule;
 class TMyAlbatrosProject;
 
@@ -34,3 +35,6 @@ bool IsGradeMeanColumn(const QString& AName);
 bool IsFinalGradeColumn(const QString& AName);
 // A grade column the missing-grade counts and search look at: Note1 to Note5, Endnote1, Endnote2.
 bool IsMissingGradeColumn(const QString& AName);
+// The grid column of a course field as the layout names it ("Note1", "Fachstatus"); -1 when the grid
+// has none.
+int CourseGridColumnOf(const QAbstractItemModel& AModel, const QString& ALayoutField);

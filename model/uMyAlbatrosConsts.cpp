@@ -50,6 +50,9 @@ std::span<const TKestrelResString* const> All() {
         &SCheckTokenNotInCatalog,
         &SCheckStudentNotListed,
         &SCheckTrailingBytes,
+        &SCheckMissingGrade,
+        &SCheckGradeNotForClass,
+        &SCheckXmlCharacter,
         &SCheckNoFindings,
     };
     // clang-format on

@@ -78,6 +78,13 @@ inline constexpr TKestrelResString SCheckStudentNotListed{
 inline constexpr TKestrelResString SCheckTrailingBytes{
     "SCheckTrailingBytes", "Nach dem Ende der Daten folgen %d weitere Bytes; sie werden nicht gelesen.",
     true};
+inline constexpr TKestrelResString SCheckMissingGrade{"SCheckMissingGrade", "%s: Die Note \"%s\" fehlt.",
+                                                      true};
+inline constexpr TKestrelResString SCheckGradeNotForClass{
+    "SCheckGradeNotForClass", "%s: Die Note %s = %s passt nicht zur Beurteilungsart \"%s\" der Klasse.",
+    true};
+inline constexpr TKestrelResString SCheckXmlCharacter{
+    "SCheckXmlCharacter", "%s: %s enthält ein Zeichen, das XML nicht aufnehmen kann (U+%s).", true};
 inline constexpr TKestrelResString SCheckNoFindings{"SCheckNoFindings", "Keine Probleme gefunden.", true};
 
 std::span<const TKestrelResString* const> All();

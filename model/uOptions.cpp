@@ -16,6 +16,7 @@ void TMyAlbatrosOptions::ClearData() {
     FRechtschreibungMischfaelle = true;
     FRechtschreibungWiederholt = false;
     FRechtschreibungURL = true;
+    FPruefenVorDemSchliessen = false;
 }
 
 void TMyAlbatrosOptions::LoadFromFile(const QString& AFileName, TKestrelDataStorageFormat AFormat) {
@@ -39,6 +40,7 @@ void TMyAlbatrosOptions::ReadData(TKestrelDataObjectReader& AReader) {
         AReader.ReadBoolean(u"RechtschreibungMischfaelle", FRechtschreibungMischfaelle);
     FRechtschreibungWiederholt =
         AReader.ReadBoolean(u"RechtschreibungWiederholt", FRechtschreibungWiederholt);
+    FPruefenVorDemSchliessen = AReader.ReadBoolean(u"PruefenVorDemSchliessen", FPruefenVorDemSchliessen);
 }
 
 void TMyAlbatrosOptions::WriteData(TKestrelDataObjectWriter& AWriter) const {
@@ -51,6 +53,7 @@ void TMyAlbatrosOptions::WriteData(TKestrelDataObjectWriter& AWriter) const {
     AWriter.WriteBoolean(u"RechtschreibungURL", FRechtschreibungURL);
     AWriter.WriteBoolean(u"RechtschreibungMischfaelle", FRechtschreibungMischfaelle);
     AWriter.WriteBoolean(u"RechtschreibungWiederholt", FRechtschreibungWiederholt);
+    AWriter.WriteBoolean(u"PruefenVorDemSchliessen", FPruefenVorDemSchliessen);
 }
 
 TMyAlbatrosOptions& MyAlbatrosOptions() {

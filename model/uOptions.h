@@ -40,6 +40,9 @@ public:
     void SetRechtschreibungWiederholt(bool Value) { FRechtschreibungWiederholt = Value; }
     bool RechtschreibungURL() const { return FRechtschreibungURL; }
     void SetRechtschreibungURL(bool Value) { FRechtschreibungURL = Value; }
+    // Whether the file is checked before it is closed; the program's own, after the eight of the file.
+    bool PruefenVorDemSchliessen() const { return FPruefenVorDemSchliessen; }
+    void SetPruefenVorDemSchliessen(bool Value) { FPruefenVorDemSchliessen = Value; }
 
 private:
     bool FRechtschreibungAktiv = true;
@@ -50,6 +53,7 @@ private:
     bool FRechtschreibungMischfaelle = true;
     bool FRechtschreibungWiederholt = false;
     bool FRechtschreibungURL = true;
+    bool FPruefenVorDemSchliessen = false;
 };
 
 // The options of this run, made on first use with the options folder's "MyAlbatros.opt" as file

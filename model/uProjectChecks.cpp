@@ -1,12 +1,15 @@
 #include "uProjectChecks.h"
 
 #include "uMyAlbatrosConsts.h"
+#include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <array>
+#include <optional>
+#include <span>
 
 using namespace uMyAlbatrosConsts;
 
@@ -14,11 +17,13 @@ namespace {
 
 class TProjectChecker {
 public:
-    explicit TProjectChecker(const TMyAlbatrosProject& Project) : FProject(Project) {}
+    TProjectChecker(const TMyAlbatrosProject& Project, bool WithMissingGrades)
+        : FProject(Project), FWithMissingGrades(WithMissingGrades) {}
 
-    QStringList Run() {
+    QList<TProjectFinding> Run() {
         CheckIds();
         CollectGrades();
+        CollectShownGrades();
         for (int I = 0; I < FProject.Students()->Count(); ++I) {
             CheckStudent(*FProject.Students()->Item(I));
         }
@@ -27,17 +32,60 @@ public:
             const TCourse& Course = *FProject.Courses()->Item(I);
             CheckCourse(Course);
             if (!Course.AlbatrosId().IsNull() && CourseNumbers[Course.AlbatrosId().AsInt()]++ == 1) {
-                Report(FormatResString(SCheckDuplicateCourseNumber, {Course.AlbatrosId().AsInt()}));
+                ReportFile(FormatResString(SCheckDuplicateCourseNumber, {Course.AlbatrosId().AsInt()}));
             }
         }
         if (FProject.TrailingBytes() > 0) {
-            Report(FormatResString(SCheckTrailingBytes, {QVariant::fromValue(FProject.TrailingBytes())}));
+            ReportFile(FormatResString(SCheckTrailingBytes, {QVariant::fromValue(FProject.TrailingBytes())}));
         }
         return FFindings;
     }
 
 private:
-    void Report(const QString& Line) { FFindings << Line; }
+    // Where the findings being made are: the object checked and the text that names it.
+    struct TOwner {
+        QString Name;
+        TProjectFinding Where;
+    };
+
+    void ReportFile(const QString& Line) {
+        FFindings.append({TFindingKind::fkFile, {}, {}, {}, {}, {}, Line});
+    }
+    void Report(const TOwner& Owner, TFindingKind Kind, const QString& Field, const QString& Line) {
+        TProjectFinding Finding = Owner.Where;
+        Finding.Kind = Kind;
+        Finding.Field = Field;
+        Finding.Text = Line;
+        FFindings.append(Finding);
+    }
+
+    static TOwner StudentOwner(const TStudent& Student) {
+        return {StudentName(Student), StudentWhere(&Student)};
+    }
+    TOwner CourseOwner(const TCourse& Course) const {
+        TProjectFinding Where = StudentWhere(Listed(Course));
+        Where.CourseId = Course.ID().ToString();
+        Where.Subject = Course.SubjectToken();
+        return {CourseName(Course), Where};
+    }
+    static TProjectFinding StudentWhere(const TStudent* Student) {
+        TProjectFinding Where;
+        if (Student != nullptr) {
+            Where.StudentId = Student->AlbatrosId().Value();
+            Where.StudentName = Student->Vorname() + QLatin1Char(' ') + Student->Nachname();
+        }
+        return Where;
+    }
+    // The course's student when the student list holds it.
+    const TStudent* Listed(const TCourse& Course) const {
+        return FStudents.contains(Course.Student()) ? Course.Student() : nullptr;
+    }
+    // The kind of grades the student's class is given; none without a class.
+    std::optional<TGradeTypes> ClassGradeType(const TStudent* Student) const {
+        const TClass* Class =
+            Student != nullptr ? FProject.Classes()->Find(Student->ClassId().Value()) : nullptr;
+        return Class != nullptr ? std::optional(Class->GradeType()) : std::nullopt;
+    }
 
     static QString CourseName(const TCourse& Course) {
         return FormatResString(SCheckCourse, {Course.AlbatrosId().AsInt(), Course.SubjectToken()});
@@ -54,7 +102,7 @@ private:
             for (int I = 0; I < List->Count(); ++I) {
                 const QString ID = List->GetItem(I)->ID().ToString();
                 if (Seen.contains(ID)) {
-                    Report(FormatResString(SCheckDuplicateId, {ID}));
+                    ReportFile(FormatResString(SCheckDuplicateId, {ID}));
                 }
                 Seen.insert(ID);
             }
@@ -90,14 +138,55 @@ private:
         }
     }
 
-    void CheckGrade(const QString& Owner, const char* Field, const TMyAlbatrosInteger& Grade) {
-        if (!Grade.IsNull() && !FGrades.contains(Grade.AsInt())) {
-            Report(
-                FormatResString(SCheckGradeNotInCatalog, {Owner, QString::fromLatin1(Field), Grade.AsInt()}));
+    // A grade field: its name in the file and in the layout.
+    struct TGradeField {
+        const char* Name;
+        const char* LayoutName;
+        const TMyAlbatrosInteger* Grade;
+    };
+
+    // Fits: fill-in entries fit every kind.
+    void CheckGrade(const TOwner& Owner, const TGradeField& Field, std::optional<TGradeTypes> Fits) {
+        const TMyAlbatrosInteger& Grade = *Field.Grade;
+        if (Grade.IsNull()) {
+            return;
+        }
+        const QString Name = QString::fromLatin1(Field.Name);
+        const QString LayoutName = QString::fromLatin1(Field.LayoutName);
+        const TGrade* Entry = FProject.Noten()->Find(Grade.AsInt());
+        if (!FGrades.contains(Grade.AsInt()) || Entry == nullptr) {
+            Report(Owner, TFindingKind::fkGradeNotInCatalog, LayoutName,
+                   FormatResString(SCheckGradeNotInCatalog, {Owner.Name, Name, Grade.AsInt()}));
+        } else if (Fits && Entry->GradeType() != *Fits && Entry->GradeType() != TGradeTypes::gtFill) {
+            Report(Owner, TFindingKind::fkGradeNotForClass, LayoutName,
+                   FormatResString(SCheckGradeNotForClass,
+                                   {Owner.Name, Name, Entry->Token(), GradeTypeDisplayName(*Fits)}));
         }
     }
 
-    void CheckToken(const QString& Owner, const char* Field, const QString& Token, const TCatalogs* Catalog,
+    // The first character of the text that XML 1.0 cannot hold, or none.
+    static std::optional<char32_t> BadXmlCharacter(const QString& Text) {
+        for (const char32_t C : Text.toUcs4()) {
+            const bool Allowed = C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
+                                 (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+            if (!Allowed) {
+                return C;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void CheckText(const TOwner& Owner, const char* Field, const QString& Text) {
+        if (const std::optional<char32_t> C = BadXmlCharacter(Text)) {
+            const QString Name = QString::fromLatin1(Field);
+            Report(Owner, TFindingKind::fkXmlCharacter, Name,
+                   FormatResString(
+                       SCheckXmlCharacter,
+                       {Owner.Name, Name, QString::number(*C, 16).toUpper().rightJustified(4, u'0')}));
+        }
+    }
+
+    void CheckToken(const TOwner& Owner, const char* Field, const QString& Token, const TCatalogs* Catalog,
                     const char* CatalogName) {
         if (Token.isEmpty()) {
             return;
@@ -107,14 +196,20 @@ private:
                 return;
             }
         }
-        Report(FormatResString(SCheckTokenNotInCatalog,
-                               {Owner, QString::fromLatin1(Field), Token, QString::fromLatin1(CatalogName)}));
+        Report(Owner, TFindingKind::fkTokenNotInCatalog, QString::fromLatin1(Field),
+               FormatResString(SCheckTokenNotInCatalog, {Owner.Name, QString::fromLatin1(Field), Token,
+                                                         QString::fromLatin1(CatalogName)}));
     }
 
     void CheckStudent(const TStudent& Student) {
-        const QString Owner = StudentName(Student);
-        CheckGrade(Owner, "MitarbeitGradeId", Student.MitarbeitGradeId());
-        CheckGrade(Owner, "VerhaltenGradeId", Student.VerhaltenGradeId());
+        const TOwner Owner = StudentOwner(Student);
+        CheckText(Owner, "Vorname", Student.Vorname());
+        CheckText(Owner, "Nachname", Student.Nachname());
+        // The certificate data offer grades, whatever the class's kind.
+        const std::optional<TGradeTypes> Fits =
+            ClassGradeType(&Student) ? std::optional(TGradeTypes::gtValue) : std::nullopt;
+        CheckGrade(Owner, {"MitarbeitGradeId", "Mitarbeit", &Student.MitarbeitGradeId()}, Fits);
+        CheckGrade(Owner, {"VerhaltenGradeId", "Verhalten", &Student.VerhaltenGradeId()}, Fits);
         CheckToken(Owner, "Versetzungsart", Student.Versetzungsart(), FProject.Versetzungsarten(),
                    "Versetzungsarten");
         CheckToken(Owner, "Abschluss1", Student.Abschluss1(), FProject.Abschluesse(), "Abschluesse");
@@ -127,45 +222,88 @@ private:
     }
 
     void CheckCourse(const TCourse& Course) {
-        const QString Owner = CourseName(Course);
-        if (Course.Student() == nullptr || !FStudents.contains(Course.Student())) {
-            Report(FormatResString(SCheckStudentNotListed, {Owner}));
+        const TOwner Owner = CourseOwner(Course);
+        if (Listed(Course) == nullptr) {
+            Report(Owner, TFindingKind::fkCourseWithoutStudent, {},
+                   FormatResString(SCheckStudentNotListed, {Owner.Name}));
         }
-        const std::pair<const char*, const TMyAlbatrosInteger*> Grades[] = {
-            {"Note1Id", &Course.Note1Id()},
-            {"Note2Id", &Course.Note2Id()},
-            {"Note3Id", &Course.Note3Id()},
-            {"Note4Id", &Course.Note4Id()},
-            {"Note5Id", &Course.Note5Id()},
-            {"Endnote1Id", &Course.Endnote1Id()},
-            {"Endnote2Id", &Course.Endnote2Id()},
-            {"ZusatzNote1Id", &Course.ZusatzNote1Id()},
-            {"ZusatzNote2Id", &Course.ZusatzNote2Id()},
-            {"ZusatzNote3Id", &Course.ZusatzNote3Id()},
-            {"ZusatzNote4Id", &Course.ZusatzNote4Id()},
-            {"ZusatzNote5Id", &Course.ZusatzNote5Id()},
-            {"ZusatzNote6Id", &Course.ZusatzNote6Id()},
-            {"ZusatzNote7Id", &Course.ZusatzNote7Id()},
-            {"ZusatzNote8Id", &Course.ZusatzNote8Id()},
-            {"ZusatzNote9Id", &Course.ZusatzNote9Id()},
-            {"VornoteId", &Course.VornoteId()}};
-        for (const auto& [Field, Grade] : Grades) {
-            CheckGrade(Owner, Field, *Grade);
+        const std::optional<TGradeTypes> Kind = ClassGradeType(Listed(Course));
+        const TGradeField Grades[] = {{"Note1Id", "Note1", &Course.Note1Id()},
+                                      {"Note2Id", "Note2", &Course.Note2Id()},
+                                      {"Note3Id", "Note3", &Course.Note3Id()},
+                                      {"Note4Id", "Note4", &Course.Note4Id()},
+                                      {"Note5Id", "Note5", &Course.Note5Id()},
+                                      {"Endnote1Id", "Endnote1", &Course.Endnote1Id()},
+                                      {"Endnote2Id", "Endnote2", &Course.Endnote2Id()},
+                                      {"ZusatzNote1Id", "Zusatznote1", &Course.ZusatzNote1Id()},
+                                      {"ZusatzNote2Id", "Zusatznote2", &Course.ZusatzNote2Id()},
+                                      {"ZusatzNote3Id", "Zusatznote3", &Course.ZusatzNote3Id()},
+                                      {"ZusatzNote4Id", "Zusatznote4", &Course.ZusatzNote4Id()},
+                                      {"ZusatzNote5Id", "Zusatznote5", &Course.ZusatzNote5Id()},
+                                      {"ZusatzNote6Id", "Zusatznote6", &Course.ZusatzNote6Id()},
+                                      {"ZusatzNote7Id", "Zusatznote7", &Course.ZusatzNote7Id()},
+                                      {"ZusatzNote8Id", "Zusatznote8", &Course.ZusatzNote8Id()},
+                                      {"ZusatzNote9Id", "Zusatznote9", &Course.ZusatzNote9Id()},
+                                      {"VornoteId", "Vornote", &Course.VornoteId()}};
+        for (const TGradeField& Field : Grades) {
+            CheckGrade(Owner, Field, Kind);
         }
+        CheckMissingGrades(Owner, Course, Grades, Kind);
         CheckToken(Owner, "Fachstatus", Course.Fachstatus(), FProject.Fachstati(), "Fachstati");
         CheckToken(Owner, "Unterrichtsart", Course.Unterrichtsart(), FProject.Unterrichtsarten(),
                    "Unterrichtsarten");
         CheckToken(Owner, "Niveau", Course.Niveau(), FProject.Niveaus(), "Niveaus");
+        CheckText(Owner, "Beurteilung", Course.Beurteilung());
+        CheckText(Owner, "Merkmal", Course.Merkmal());
+    }
+
+    // Grades 1 to 5 and the final grades (the first seven fields) that the layout shows, for a
+    // student whose class is not graded by texts: the grids then show no grade columns.
+    void CheckMissingGrades(const TOwner& Owner, const TCourse& Course, std::span<const TGradeField> Grades,
+                            std::optional<TGradeTypes> Kind) {
+        if (!FWithMissingGrades || Listed(Course) == nullptr || Kind == TGradeTypes::gtFill) {
+            return;
+        }
+        for (const TGradeField& Field : Grades.first(7)) {
+            const QString LayoutName = QString::fromLatin1(Field.LayoutName);
+            const auto Shown = FShownGrades.constFind(LayoutName);
+            if (Field.Grade->IsNull() && Shown != FShownGrades.cend()) {
+                Report(Owner, TFindingKind::fkMissingGrade, LayoutName,
+                       FormatResString(SCheckMissingGrade, {Owner.Name, *Shown}));
+            }
+        }
+    }
+
+    // The grade columns the layout shows, each with the caption the teacher sees over it.
+    void CollectShownGrades() {
+        const TColumns& Layout = *FProject.Options()->Columns();
+        for (const char* Name : {"Note1", "Note2", "Note3", "Note4", "Note5", "Endnote1", "Endnote2"}) {
+            const QString LayoutName = QString::fromLatin1(Name);
+            if (Layout.IsVisible(LayoutName)) {
+                const QString Caption = Layout.Find(LayoutName)->Customname();
+                FShownGrades.insert(LayoutName, Caption.isEmpty() ? LayoutName : Caption);
+            }
+        }
     }
 
     const TMyAlbatrosProject& FProject;
+    const bool FWithMissingGrades;
     QSet<int32_t> FGrades;
+    QHash<QString, QString> FShownGrades;
     QSet<const TStudent*> FStudents;
-    QStringList FFindings;
+    QList<TProjectFinding> FFindings;
 };
 
 }  // namespace
 
+QList<TProjectFinding> FindProblems(const TMyAlbatrosProject& Project, bool WithMissingGrades) {
+    return TProjectChecker(Project, WithMissingGrades).Run();
+}
+
 QStringList CheckProject(const TMyAlbatrosProject& Project) {
-    return TProjectChecker(Project).Run();
+    QStringList Lines;
+    for (const TProjectFinding& Finding : FindProblems(Project, false)) {
+        Lines << Finding.Text;
+    }
+    return Lines;
 }

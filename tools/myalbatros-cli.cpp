@@ -71,6 +71,7 @@ struct TArguments {
     QString Password;
     std::optional<QString> PasswordFile;
     bool AcceptLoss = false;
+    bool Missing = false;
     int Students = 30;
     uint32_t Seed = 1;
     QString By;
@@ -114,6 +115,8 @@ TArguments ParseArguments(const QStringList& Args) {
             Result.PasswordFile = OptionValue(Args, Index);
         } else if (Arg == u"--accept-loss") {
             Result.AcceptLoss = true;
+        } else if (Arg == u"--missing") {
+            Result.Missing = true;
         } else if (Arg == u"--students") {
             Result.Students = static_cast<int>(NumberValue(Args, Index, 1000000));
         } else if (Arg == u"--seed") {
@@ -407,9 +410,9 @@ int Export(const QString& Input, const QString& Output, const TArguments& Argume
 
 int Check(const QString& FileName, const TArguments& Arguments) {
     const TProject Project = Open(FileName, Arguments);
-    const QStringList Findings = CheckProject(*Project);
-    for (const QString& Line : Findings) {
-        Out() << ConsoleValue(Line) << "\n";
+    const QList<TProjectFinding> Findings = FindProblems(*Project, Arguments.Missing);
+    for (const TProjectFinding& Finding : Findings) {
+        Out() << ConsoleValue(Finding.Text) << "\n";
     }
     if (Findings.isEmpty()) {
         Out() << LoadResString(uMyAlbatrosConsts::SCheckNoFindings) << "\n";
@@ -440,7 +443,8 @@ void PrintUsage(QTextStream& Stream) {
            << "  info DATEI                 Kopfdaten, Anzahlen und fehlende Noten einer Datei\n"
            << "  convert EINGABE AUSGABE    Datei in die Art der Ausgabe umwandeln\n"
            << "                             (.qvb7, .qvb, .qvbx, .qvbxr, .json)\n"
-           << "  check DATEI                Verweise, Noten, Kataloge und Nummern prüfen\n"
+           << "  check DATEI [--missing]    Verweise, Noten, Kataloge, Zeichen und Nummern prüfen;\n"
+           << "                             mit \"--missing\" auch fehlende Noten melden\n"
            << "  sample AUSGABE             Beispieldatei erzeugen\n"
            << "  export DATEI AUSGABE --by students|subjects [--filter alle|noten|punkte|texte]\n"
            << "                             Kurslisten je Schüler oder je Fach als Excel-Datei\n"

@@ -100,3 +100,16 @@ TEST(uOptions, ACorruptFileRaisesAndLeavesTheDefaults) {
     Read->LoadFromFile(Name, TKestrelDataStorageFormat::dsfXml);
     EXPECT_FALSE(Read->RechtschreibungZahl());
 }
+
+TEST(uOptions, TheCheckBeforeClosingIsOffUntilTurnedOnAndSurvivesTheFile) {
+    const QTemporaryDir Dir;
+    const QString Name = Dir.filePath("MyAlbatros.opt");
+    const TOptions Written = KestrelMakeOwned<TMyAlbatrosOptions>();
+    EXPECT_FALSE(Written->PruefenVorDemSchliessen());
+    Written->SetPruefenVorDemSchliessen(true);
+    Written->SaveToFile(Name, TKestrelDataStorageFormat::dsfXml);
+    const TOptions Read = KestrelMakeOwned<TMyAlbatrosOptions>();
+    Read->LoadFromFile(Name, TKestrelDataStorageFormat::dsfXml);
+    EXPECT_TRUE(Read->PruefenVorDemSchliessen());
+    ExpectDefaults(*Read);
+}

@@ -42,6 +42,38 @@ const TCheckCase CheckCases[] = {
          P.Courses()->Item(2)->AlbatrosId().SetAsInt(1);
      },
      {"Die Kursnummer 1 ist mehrfach vergeben."}},
+    {"GradeOfAnotherKindThanTheClass",
+     [](TMyAlbatrosProject& P) {
+         P.Noten()->AddNote(3, QStringLiteral("12"), QStringLiteral("zwölf Punkte"), 12.0f,
+                            TGradeTypes::gtPoints);
+         P.Noten()->AddNote(4, QStringLiteral("tg"), QStringLiteral("teilgenommen"), -1.0f,
+                            TGradeTypes::gtFill);
+         P.Students()->Item(0)->ClassId().SetAsInt(7);
+         P.Courses()->Item(0)->Note1Id().SetAsInt(3);
+         P.Courses()->Item(1)->Note1Id().SetAsInt(4);
+         P.Students()->Item(0)->VerhaltenGradeId().SetAsInt(3);
+     },
+     {QString::fromUtf8("Schüler 100 (Anna Müßig): Die Note VerhaltenGradeId = 12 passt nicht zur "
+                        "Beurteilungsart \"Noten\" der Klasse."),
+      QString::fromUtf8(
+          "Kurs 1 (D): Die Note Note1Id = 12 passt nicht zur Beurteilungsart \"Noten\" der Klasse.")}},
+    {"GradeOfAnyKindWithoutClass",
+     [](TMyAlbatrosProject& P) {
+         P.Noten()->AddNote(3, QStringLiteral("12"), QStringLiteral("zwölf Punkte"), 12.0f,
+                            TGradeTypes::gtPoints);
+         P.Courses()->Item(0)->Note1Id().SetAsInt(3);
+     },
+     {}},
+    {"CharactersXmlCannotHold",
+     [](TMyAlbatrosProject& P) {
+         P.Students()->Item(1)->SetNachname(QStringLiteral("M\u0001ller"));
+         P.Courses()->Item(0)->SetBeurteilung(QStringLiteral("gut\tund\r\nfleißig\uFFFF"));
+         P.Courses()->Item(1)->SetMerkmal(QStringLiteral("\U0001F600 ok"));
+     },
+     {QString::fromUtf8("Schüler 101 (Ole M\u0001ller): Nachname enthält ein Zeichen, das XML nicht "
+                        "aufnehmen kann (U+0001)."),
+      QString::fromUtf8(
+          "Kurs 1 (D): Beurteilung enthält ein Zeichen, das XML nicht aufnehmen kann (U+FFFF).")}},
     {"NameWithPlaceholdersStaysAsTyped",
      [](TMyAlbatrosProject& P) {
          P.Students()->Item(0)->SetVorname("%s %d %1");
@@ -80,6 +112,26 @@ TEST(ProjectChecks, BytesAfterTheDataAreTheLastFinding) {
     EXPECT_EQ(CheckProject(*Project),
               (QStringList{QString::fromUtf8("Kurs 1 (D): Der Schüler ist nicht in der Schülerliste."),
                            "Nach dem Ende der Daten folgen 5 weitere Bytes; sie werden nicht gelesen."}));
+}
+
+TEST(ProjectChecks, MissingGradesOfShownColumnsSayWhereTheyAre) {
+    TProject Project = MakeProject();
+    const QList<TProjectFinding> Findings = FindProblems(*Project);
+    ASSERT_EQ(Findings.size(), 2);
+    const TCourse& Course = *Project->Courses()->Item(2);
+    EXPECT_EQ(Findings[1].Kind, TFindingKind::fkMissingGrade);
+    EXPECT_EQ(Findings[1].StudentId.toInt(), 101);
+    EXPECT_EQ(Findings[1].StudentName, QString::fromUtf8("Ole Müßig"));
+    EXPECT_EQ(Findings[1].CourseId, Course.ID().ToString());
+    EXPECT_EQ(Findings[1].Subject, u"D");
+    EXPECT_EQ(Findings[1].Field, u"Note1");
+    EXPECT_EQ(Findings[1].Text, u"Kurs 3 (D): Die Note \"Note 1\" fehlt.");
+    // A class graded by texts shows no grade columns; a hidden column asks for nothing.
+    Project->Classes()->AddClass(8, QStringLiteral("8t"), TGradeTypes::gtFill);
+    Project->Students()->Item(1)->ClassId().SetAsInt(8);
+    EXPECT_EQ(FindProblems(*Project).size(), 1);
+    Project->Options()->Columns()->Item(0)->SetVisible(false);
+    EXPECT_TRUE(FindProblems(*Project).isEmpty());
 }
 
 }  // namespace

@@ -151,6 +151,10 @@ TEST_F(CliTest, CheckReportsEveryKindOfFinding) {
     const TRun Ok = RunCli({"check", Clean});
     EXPECT_EQ(Ok.ExitCode, 0) << Ok.Out.toStdString();
     EXPECT_TRUE(Ok.Out.contains("Keine Probleme gefunden."));
+    const TRun Missing = RunCli({"check", Clean, "--missing"});
+    EXPECT_EQ(Missing.ExitCode, 1);
+    EXPECT_EQ(Missing.Out,
+              u"Kurs 2 (M): Die Note \"Note 1\" fehlt.\nKurs 3 (D): Die Note \"Note 1\" fehlt.\n");
 
     const QString Padded = Make("aufgefuellt.qvb7");
     WriteBytes(Padded, FileBytes(Padded) + QByteArray(3, '\0'));
