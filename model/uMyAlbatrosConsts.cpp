@@ -51,6 +51,17 @@ std::span<const TKestrelResString* const> All() {
         &SCheckStudentNotListed,
         &SCheckTrailingBytes,
         &SCheckNoFindings,
+        // Changes between two states of a file.
+        &SDiffStudentLine,
+        &SDiffCourseLine,
+        &SDiffEmpty,
+        &SDiffPresent,
+        &SDiffAbsent,
+        &SDiffStudent,
+        &SDiffCourse,
+        &SDiffComment,
+        &SDiffWithoutStudent,
+        &SDiffNoChanges,
     };
     // clang-format on
     return Entries;
