@@ -73,13 +73,6 @@ QString HintOf(QString Caption) {
     return Caption;
 }
 
-QString MessageOf(const std::exception& Error) {
-    if (const auto* Platform = dynamic_cast<const EPlatformException*>(&Error)) {
-        return Platform->Message();
-    }
-    return QString::fromLocal8Bit(Error.what());
-}
-
 // The chosen name with the encrypted kind's extension when it has none.
 QString WithDefaultExtension(const QString& FileName) {
     return QFileInfo(FileName).suffix().isEmpty() ? FileName + u'.' + LoadResString(SSaveAsDefaultExt)
@@ -234,6 +227,7 @@ void TMainForm::CreateCommands() {
         Command(SSpellCheckCommand, QStringLiteral("spellcheck"), [this] { ShowSpellCheck(); });
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
+    ChangesCommand = Command(SChangesCommand, QStringLiteral("batch"), [this] { ShowChanges(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
     ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
     VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
@@ -295,6 +289,7 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(EditZeugnisbeurteilungenCommand);
     ExtrasBar->AddSmallButton(BatchCertificateDataCommand);
     ExtrasBar->AddSmallButton(SpellCheckCommand);
+    ExtrasBar->AddSmallButton(ChangesCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
     ExtrasBar->AddSeparator();
@@ -473,9 +468,9 @@ TProjectPtr TMainForm::NewProject() {
     return FDocument->NewProject();
 }
 
-TProjectPtr TMainForm::LoadProject(const QString& APath) {
+TProjectPtr TMainForm::LoadProject(const QString& APath, TProjectOpenAccess AAccess) {
     TProjectPtr Project = NewProject();
-    Project->LoadFile(APath);
+    Project->LoadFile(APath, AAccess);
     // A name of no known kind loads nothing; such a project must never stand for a file.
     if (Project->FileName().isEmpty()) {
         throw EMyAlbatrosError(
@@ -1096,6 +1091,21 @@ void TMainForm::CreateUndoCommands() {
         }
     });
     Update();
+}
+
+void TMainForm::ShowChanges() {
+    if (!FChangesWindow) {
+        FChangesWindow = new TChangesWindow(
+            *FDocument, Prompts(),
+            [this](const QString& Path) {
+                // Only read: the file compared with may be the open one, or held by another program.
+                return LoadProject(Path, TProjectOpenAccess::poaReadOnly);
+            },
+            this);
+    }
+    FChangesWindow->show();
+    FChangesWindow->raise();
+    FChangesWindow->activateWindow();
 }
 
 void TMainForm::ShowSpellCheck() {

@@ -2,9 +2,11 @@
 
 #include "KestrelClasses.h"
 #include "fBaseMainForm.h"
+#include "fChangesWindow.h"
 #include "fSplashScreen.h"
 #include "uDocument.h"
 #include "uMyAlbatrosTypes.h"
+#include "uProject.h"
 #include "uPrompts.h"
 #include "uRecovery.h"
 
@@ -78,6 +80,7 @@ public:
     QAction* UndoCommand;
     QAction* RedoCommand;
     QAction* ExportToExcelCommand;
+    QAction* ChangesCommand;
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
     QAction* VersionCommand;
@@ -125,6 +128,9 @@ public:
     void BatchCertificateData();
     // The spell-check options.
     void ShowSpellCheck();
+    // The window of the fields changed since the file was opened, made when first asked for.
+    void ShowChanges();
+    TChangesWindow* ChangesWindow() const { return FChangesWindow; }
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.
     void SaveListAsPdf();
@@ -177,7 +183,7 @@ private:
     TProjectPtr NewProject();
     // Loads APath into a new project and asks its password; raises what the load raises. None when
     // the password was refused.
-    TProjectPtr LoadProject(const QString& APath);
+    TProjectPtr LoadProject(const QString& APath, TProjectOpenAccess AAccess = TProjectOpenAccess::poaEdit);
     bool AskPassword(TProjectPtr& Project);
     // Makes APath the current file. False when it failed to load (the message has been shown); a
     // refused password is no such failure. The current project stays unless the new one opened.
@@ -222,6 +228,7 @@ private:
     TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
     QStringList FRecentFiles;
     QPointer<TSplashScreenWindow> FSplashScreen;
+    QPointer<TChangesWindow> FChangesWindow;
     bool FAutoSaveFailureShown = false;
 };
 

@@ -4,6 +4,8 @@
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
+#include "KestrelStreams.h"
+
 #include <QTimer>
 
 #include <utility>
@@ -56,8 +58,19 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::TakeInBackground(FProject->FileName()) : TFileFingerprint();
+    FOpenedContent = FProject ? FProject->FileContent(TProjectFileKind::pfkBinary) : QByteArray();
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
+}
+
+TProjectPtr TMyAlbatrosDocument::OpenedProject() const {
+    if (!FProject) {
+        return nullptr;
+    }
+    TProjectPtr Opened = KestrelMakeOwned<TMyAlbatrosProject>();
+    TKestrelMemoryStream Stream(FOpenedContent);
+    Opened->LoadFromBinStream(Stream);
+    return Opened;
 }
 
 void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {

@@ -45,6 +45,10 @@ public:
     static bool UserMayNotWrite(const TMyAlbatrosProject* Project);
     // The file as it was when opened or last saved.
     const TFileFingerprint& DiskState() const { return FDiskState; }
+    // A new project holding the data as they were when the file was opened, for showing what changed
+    // since; none without an open file. Saves do not move that state: the list shows the session's
+    // changes. The document keeps only the binary form's bytes, a fraction of a second project.
+    TProjectPtr OpenedProject() const;
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
     // under a name the user may write, it is no longer read-only.
     void Saved();
@@ -96,6 +100,7 @@ private:
     TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
+    QByteArray FOpenedContent;
     TRecoveryStore FRecovery;
     std::unique_ptr<TAutoSave> FAutoSave;
     bool FRecoveryUnanswered = false;
