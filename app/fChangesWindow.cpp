@@ -154,6 +154,7 @@ void TChangesWindow::Refresh() {
             FModel->setItem(Row, Column, new QStandardItem(Cells[Column]));
         }
     }
+    FList->resizeColumnsToContents();
     FSummary->setText(Title());
     FCompareOpened->setEnabled(!FBaseFile.isEmpty());
     FExcel->setEnabled(!Changes.isEmpty());
