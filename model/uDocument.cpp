@@ -135,9 +135,12 @@ void TMyAlbatrosDocument::DiscardRecovery() {
 }
 
 void TMyAlbatrosDocument::Restore(TProjectPtr Project, const TRecoveryInfo& Info) {
+    // The state at opening is the teacher's file as it is on disk: the restored edits are changes.
+    QByteArray OnDisk = Project->FileContent(TProjectFileKind::pfkBinary);
     TRecoveryStore::ReadInto(*Project, Info);
     // Still unanswered while the project changes, so that the copy stays until it is written anew.
     Replace(std::move(Project));
+    FOpenedContent = std::move(OnDisk);
     FRecoveryUnanswered = false;
     // The teacher's file on disk is as it was before the crash; the data are the copy's.
     FProject->SetModified(true);

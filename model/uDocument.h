@@ -47,7 +47,8 @@ public:
     const TFileFingerprint& DiskState() const { return FDiskState; }
     // A new project holding the data as they were when the file was opened, for showing what changed
     // since; none without an open file. Saves do not move that state: the list shows the session's
-    // changes. The document keeps only the binary form's bytes, a fraction of a second project.
+    // changes; after a restored crash it is the file on disk. The document keeps only the binary
+    // form's bytes, a fraction of a second project.
     TProjectPtr OpenedProject() const;
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
     // under a name the user may write, it is no longer read-only.

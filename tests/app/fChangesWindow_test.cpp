@@ -46,10 +46,13 @@ protected:
         return Window;
     }
 
+    TKestrelSpinEdit* FehltageEditor() const {
+        View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+        return dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
+    }
     // Types the student's absences into the certificate data page.
     void TypeFehltage(const QString& Days) {
-        View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
-        auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
+        TKestrelSpinEdit* Fehltage = FehltageEditor();
         ASSERT_NE(Fehltage, nullptr);
         Fehltage->setFocus();
         Fehltage->selectAll();
@@ -86,6 +89,14 @@ TEST_F(ChangesWindow, ListsWhatTheTeacherTypedSinceOpeningAndFollowsFurtherTypin
     EXPECT_EQ(Row(*Window, 0),
               (QStringList{Student.ViewDisplayName(), QString(), QStringLiteral("Fehltage"), Before, Days}));
     EXPECT_TRUE(Window->ExcelButton()->isEnabled());
+
+    // Saved with Ctrl+S back in the main window, the list still shows the session's changes.
+    QApplication::setActiveWindow(Form.get());
+    FehltageEditor()->setFocus();
+    QTest::keyClick(FehltageEditor(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(CurrentProject()->Modified()) << Shown->Errors.join(u'\n').toStdString();
+    QTest::qWait(20);
+    EXPECT_EQ(Window->List()->model()->rowCount(), 1);
 
     // Typed back, the field is as it was at opening: no change is left.
     TypeFehltage(Before.isEmpty() ? QStringLiteral("0") : Before);
