@@ -10,11 +10,14 @@
 #include "uStudents.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -147,4 +150,35 @@ TEST_F(ChangesWindow, ExportsTheListAsPdf) {
     QFile File(Pdf);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_TRUE(File.read(5).startsWith("%PDF"));
+}
+
+TEST_F(ChangesWindow, TheExcelExportOffersAFileBesideTheTeacherFile) {
+    TChangesWindow* Window = ClickChanges();
+    ASSERT_NE(Window, nullptr);
+    TypeFehltage(QStringLiteral("31"));
+    QTRY_COMPARE(Window->List()->model()->rowCount(), 1);
+    QString Offered;
+    QTimer::singleShot(0, [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Offered = Dialog->selectedFiles().value(0);
+        static_cast<QDialog*>(Dialog)->reject();
+    });
+    QTest::mouseClick(Window->ExcelButton(), Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(FileName).absolutePath());
+    EXPECT_EQ(QFileInfo(Offered).completeBaseName(), QString::fromUtf8("Änderungen - Klasse"));
+}
+
+TEST_F(ChangesWindow, AProtectedFileIsComparedOnlyWithItsPassword) {
+    const QString Protected = SampleFile(QStringLiteral("Geschuetzt.qvb7"), 12, 7, QStringLiteral("Geheim"));
+    TChangesWindow* Window = ClickChanges();
+    ASSERT_NE(Window, nullptr);
+    Prompts->Passwords = {QStringLiteral("falsch"), QStringLiteral("Geheim")};
+    Prompts->OpenFileNames = {Protected, Protected};
+    QTest::mouseClick(Window->CompareFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown->Errors.size(), 1);
+    EXPECT_FALSE(Window->CompareOpenedButton()->isEnabled());
+    QTest::mouseClick(Window->CompareFileButton(), Qt::LeftButton);
+    EXPECT_EQ(Shown->PasswordQuestions, 2);
+    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("0 Änderungen gegenüber \"Geschuetzt.qvb7\""));
 }
