@@ -165,7 +165,7 @@ QString TChangesWindow::Title() const {
     const int Count = FModel->rowCount();
     return FBaseFile.isEmpty()
                ? FormatResString(SChangesSinceOpened, {Count})
-               : FormatResString(SChangesAgainstFile, {Count, QFileInfo(FBaseFile).fileName()});
+               : FormatResString(SChangesAgainstFile, {QFileInfo(FBaseFile).fileName(), Count});
 }
 
 void TChangesWindow::ExportToExcel() {

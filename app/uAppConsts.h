@@ -260,9 +260,9 @@ inline constexpr TKestrelResString SCommandLineMissingValue{"SCommandLineMissing
 inline constexpr TKestrelResString SChangesCommand{"SChangesCommand", "Änderungen", false};
 inline constexpr TKestrelResString SChangesCaption{"SChangesCaption", "Änderungen", true};
 inline constexpr TKestrelResString SChangesSinceOpened{"SChangesSinceOpened",
-                                                       "%d Änderungen seit dem Öffnen der Datei", true};
+                                                       "Änderungen seit dem Öffnen der Datei: %d", true};
 inline constexpr TKestrelResString SChangesAgainstFile{"SChangesAgainstFile",
-                                                       "%d Änderungen gegenüber \"%s\"", true};
+                                                       "Änderungen gegenüber \"%s\": %d", true};
 inline constexpr TKestrelResString SChangesCompareFile{"SChangesCompareFile", "Mit Datei vergleichen...",
                                                        true};
 inline constexpr TKestrelResString SChangesCompareOpened{"SChangesCompareOpened",

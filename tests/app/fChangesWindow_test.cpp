@@ -81,7 +81,7 @@ TEST_F(ChangesWindow, ListsWhatTheTeacherTypedSinceOpeningAndFollowsFurtherTypin
     ASSERT_NE(Window, nullptr);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Window->List()->model()->rowCount(), 0);
-    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("0 Änderungen seit dem Öffnen der Datei"));
+    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("Änderungen seit dem Öffnen der Datei: 0"));
     EXPECT_FALSE(Window->ExcelButton()->isEnabled());
 
     const TStudent& Student = *View->CurrentStudent();
@@ -124,7 +124,7 @@ TEST_F(ChangesWindow, ComparesWithAnotherFileOfAnotherKindAndBack) {
     ASSERT_EQ(Window->List()->model()->rowCount(), 1) << Shown->Errors.join(u'\n').toStdString();
     EXPECT_EQ(Window->List()->model()->index(0, 2).data().toString(),
               CurrentProject()->Options()->Columns()->Find(QStringLiteral("Note1"))->Customname());
-    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("1 Änderungen gegenüber \"Original.qvbx\""));
+    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("Änderungen gegenüber \"Original.qvbx\": 1"));
     EXPECT_EQ(Shown->LastOpen.Title, QStringLiteral("Mit Datei vergleichen"));
 
     QTest::mouseClick(Window->CompareOpenedButton(), Qt::LeftButton);
@@ -135,7 +135,7 @@ TEST_F(ChangesWindow, ComparesWithAnotherFileOfAnotherKindAndBack) {
     Prompts->OpenFileNames.push_back(Path(QStringLiteral("fehlt.qvb7")));
     QTest::mouseClick(Window->CompareFileButton(), Qt::LeftButton);
     EXPECT_EQ(Shown->Errors.size(), 1);
-    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("0 Änderungen seit dem Öffnen der Datei"));
+    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("Änderungen seit dem Öffnen der Datei: 0"));
 }
 
 TEST_F(ChangesWindow, ExportsTheListAsPdf) {
@@ -180,5 +180,5 @@ TEST_F(ChangesWindow, AProtectedFileIsComparedOnlyWithItsPassword) {
     EXPECT_FALSE(Window->CompareOpenedButton()->isEnabled());
     QTest::mouseClick(Window->CompareFileButton(), Qt::LeftButton);
     EXPECT_EQ(Shown->PasswordQuestions, 2);
-    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("0 Änderungen gegenüber \"Geschuetzt.qvb7\""));
+    EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("Änderungen gegenüber \"Geschuetzt.qvb7\": 0"));
 }
