@@ -90,16 +90,37 @@ TChangesWindow::TChangesWindow(TMyAlbatrosDocument& Document, TPrompts& Prompts,
     FRefreshTimer->setSingleShot(true);
     FRefreshTimer->setInterval(DefaultRefreshDelay);
     connect(FRefreshTimer, &QTimer::timeout, this, &TChangesWindow::Refresh);
-    const auto Later = [this] { FRefreshTimer->start(); };
+    const auto Later = [this] {
+        if (isVisible()) {
+            FRefreshTimer->start();
+        }
+    };
     connect(&FDocument, &TMyAlbatrosDocument::Changed, this, Later);
     connect(&FDocument, &TMyAlbatrosDocument::ModifiedChanged, this, Later);
     // Another file is another session: its changes count from its opening.
     connect(&FDocument, &TMyAlbatrosDocument::AboutToReplace, this, [this] { FModel->setRowCount(0); });
-    connect(&FDocument, &TMyAlbatrosDocument::Replaced, this, &TChangesWindow::CompareWithOpened);
-    CompareWithOpened();
+    connect(&FDocument, &TMyAlbatrosDocument::Replaced, this, [this] {
+        if (isVisible()) {
+            CompareWithOpened();
+        }
+    });
 }
 
 TChangesWindow::~TChangesWindow() = default;
+
+void TChangesWindow::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    CompareWithOpened();
+}
+
+// A closed window gives its copy back: a whole school's data are not kept for a list nobody sees.
+void TChangesWindow::hideEvent(QHideEvent* Event) {
+    QWidget::hideEvent(Event);
+    FRefreshTimer->stop();
+    FBase.reset();
+    FBaseFile.clear();
+    FModel->setRowCount(0);
+}
 
 void TChangesWindow::SetRefreshDelay(int Milliseconds) {
     FRefreshTimer->setInterval(Milliseconds);

@@ -6,8 +6,10 @@
 
 #include <functional>
 
+class QHideEvent;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 class QStandardItemModel;
 class QTableView;
 class QTimer;
@@ -15,9 +17,9 @@ class TPrompts;
 
 // The window "Änderungen": every field changed since the file was opened, or against another file
 // of any kind the teacher chooses (the backup, the server's original), as a list that can be
-// written to Excel or a PDF file. It holds its own copy of the state compared with, only while it
-// exists, and rows of text only: nothing in it points into the document's project. It follows the
-// document's changes after a short pause, so that typing stays quick in a whole school's file.
+// written to Excel or a PDF file. It holds its own copy of the state compared with only while it is
+// shown, and rows of text only: nothing in it points into the document's project. Shown, it follows
+// the document's changes after a short pause, so that typing stays quick in a whole school's file.
 class TChangesWindow : public QWidget {
     Q_OBJECT
 
@@ -41,6 +43,12 @@ public:
     QPushButton* CompareOpenedButton() const { return FCompareOpened; }
     QPushButton* ExcelButton() const { return FExcel; }
     QPushButton* PdfButton() const { return FPdf; }
+    // Whether the window holds a copy of the state it compares with.
+    bool HoldsComparedState() const { return FBase != nullptr; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
 
 private:
     void ChooseFile();

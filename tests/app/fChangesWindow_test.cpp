@@ -182,3 +182,16 @@ TEST_F(ChangesWindow, AProtectedFileIsComparedOnlyWithItsPassword) {
     EXPECT_EQ(Shown->PasswordQuestions, 2);
     EXPECT_EQ(Window->Summary()->text(), QString::fromUtf8("Änderungen gegenüber \"Geschuetzt.qvb7\": 0"));
 }
+
+TEST_F(ChangesWindow, AClosedWindowHoldsNoCopyAndShowsTheChangesAgainWhenOpened) {
+    TChangesWindow* Window = ClickChanges();
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->HoldsComparedState());
+    Window->close();
+    EXPECT_FALSE(Window->HoldsComparedState());
+    TypeFehltage(QStringLiteral("31"));
+    QTest::qWait(20);
+    EXPECT_FALSE(Window->HoldsComparedState());
+    EXPECT_EQ(ClickChanges(), Window);
+    EXPECT_EQ(Window->List()->model()->rowCount(), 1);
+}
