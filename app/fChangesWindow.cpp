@@ -134,7 +134,10 @@ void TChangesWindow::CompareWithOpened() {
 
 bool TChangesWindow::CompareWithFile(const QString& FileName) {
     try {
-        TProjectPtr Loaded = FLoadFile(FileName);
+        // The open file is held: what it holds is the document's saved state.
+        const TMyAlbatrosProject* Current = FDocument.Project();
+        const bool OpenFile = Current != nullptr && QFileInfo(FileName) == QFileInfo(Current->FileName());
+        TProjectPtr Loaded = OpenFile ? FDocument.SavedProject() : FLoadFile(FileName);
         if (!Loaded) {
             return false;
         }

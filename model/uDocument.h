@@ -50,6 +50,9 @@ public:
     // changes; after a restored crash it is the file on disk. The document keeps only the binary
     // form's bytes, a fraction of a second project.
     TProjectPtr OpenedProject() const;
+    // The same for the data as the file on disk holds them: as opened, or as last saved. The open
+    // file is held, so that nothing else reads it meanwhile.
+    TProjectPtr SavedProject() const;
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
     // under a name the user may write, it is no longer read-only.
     void Saved();
@@ -94,6 +97,7 @@ private:
     bool MayTouchRecovery();
 
     void RetireLater(TProjectPtr Old);
+    TProjectPtr ProjectFrom(const QByteArray& BinaryContent) const;
 
     TProjectPtr FProject;
     // Replaced projects, freed on the next turn of the event loop.
@@ -102,6 +106,8 @@ private:
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
     QByteArray FOpenedContent;
+    // The same bytes as FOpenedContent until the first save.
+    QByteArray FSavedContent;
     TRecoveryStore FRecovery;
     std::unique_ptr<TAutoSave> FAutoSave;
     bool FRecoveryUnanswered = false;

@@ -195,3 +195,21 @@ TEST_F(ChangesWindow, AClosedWindowHoldsNoCopyAndShowsTheChangesAgainWhenOpened)
     EXPECT_EQ(ClickChanges(), Window);
     EXPECT_EQ(Window->List()->model()->rowCount(), 1);
 }
+
+// The open file is held; comparing with it compares with what the last save wrote into it.
+TEST_F(ChangesWindow, ComparedWithTheOpenFileItShowsWhatIsNotSavedYet) {
+    TChangesWindow* Window = ClickChanges();
+    ASSERT_NE(Window, nullptr);
+    TypeFehltage(QStringLiteral("31"));
+    QApplication::setActiveWindow(Form.get());
+    FehltageEditor()->setFocus();
+    QTest::keyClick(FehltageEditor(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(CurrentProject()->Modified());
+    TypeFehltage(QStringLiteral("32"));
+    Prompts->OpenFileNames = {FileName};
+    QTest::mouseClick(Window->CompareFileButton(), Qt::LeftButton);
+    EXPECT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
+    ASSERT_EQ(Window->List()->model()->rowCount(), 1);
+    EXPECT_EQ(Window->List()->model()->index(0, 3).data().toString(), QStringLiteral("31"));
+    EXPECT_EQ(Window->List()->model()->index(0, 4).data().toString(), QStringLiteral("32"));
+}
