@@ -75,13 +75,6 @@ QString HintOf(QString Caption) {
     return Caption;
 }
 
-QString MessageOf(const std::exception& Error) {
-    if (const auto* Platform = dynamic_cast<const EPlatformException*>(&Error)) {
-        return Platform->Message();
-    }
-    return QString::fromLocal8Bit(Error.what());
-}
-
 // The chosen name with the encrypted kind's extension when it has none.
 QString WithDefaultExtension(const QString& FileName) {
     return QFileInfo(FileName).suffix().isEmpty() ? FileName + u'.' + LoadResString(SSaveAsDefaultExt)
@@ -243,6 +236,7 @@ void TMainForm::CreateCommands() {
     CheckBeforeCloseCommand->setCheckable(true);
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
+    ChangesCommand = Command(SChangesCommand, QStringLiteral("batch"), [this] { ShowChanges(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
     ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
     VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
@@ -306,6 +300,7 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(SpellCheckCommand);
     ExtrasBar->AddSmallButton(CheckFileCommand);
     ExtrasBar->AddSmallButton(CheckBeforeCloseCommand);
+    ExtrasBar->AddSmallButton(ChangesCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
     ExtrasBar->AddSeparator();
@@ -486,9 +481,9 @@ TProjectPtr TMainForm::NewProject() {
     return FDocument->NewProject();
 }
 
-TProjectPtr TMainForm::LoadProject(const QString& APath) {
+TProjectPtr TMainForm::LoadProject(const QString& APath, TProjectOpenAccess AAccess) {
     TProjectPtr Project = NewProject();
-    Project->LoadFile(APath);
+    Project->LoadFile(APath, AAccess);
     // A name of no known kind loads nothing; such a project must never stand for a file.
     if (Project->FileName().isEmpty()) {
         throw EMyAlbatrosError(
@@ -1146,6 +1141,21 @@ void TMainForm::OpenFinding(const TProjectFinding& Finding) {
     if (Students != nullptr && !Finding.StudentId.isNull()) {
         Students->ShowCell(Finding.StudentId, Finding.CourseId, Finding.Field);
     }
+}
+
+void TMainForm::ShowChanges() {
+    if (!FChangesWindow) {
+        FChangesWindow = new TChangesWindow(
+            *FDocument, Prompts(),
+            [this](const QString& Path) {
+                // Only read: the file compared with may be the open one, or held by another program.
+                return LoadProject(Path, TProjectOpenAccess::poaReadOnly);
+            },
+            this);
+    }
+    FChangesWindow->show();
+    FChangesWindow->raise();
+    FChangesWindow->activateWindow();
 }
 
 void TMainForm::ShowSpellCheck() {

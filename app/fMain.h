@@ -2,9 +2,11 @@
 
 #include "KestrelClasses.h"
 #include "fBaseMainForm.h"
+#include "fChangesWindow.h"
 #include "fSplashScreen.h"
 #include "uDocument.h"
 #include "uMyAlbatrosTypes.h"
+#include "uProject.h"
 #include "uPrompts.h"
 #include "uRecovery.h"
 
@@ -82,6 +84,7 @@ public:
     QAction* UndoCommand;
     QAction* RedoCommand;
     QAction* ExportToExcelCommand;
+    QAction* ChangesCommand;
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
     QAction* VersionCommand;
@@ -136,6 +139,9 @@ public:
     TCheckPanel* CheckPanel() const { return FCheckPanel; }
     // With the option on and problems in the file: shows them and asks whether to close all the same.
     bool ConfirmProblemsBeforeClose();
+    // The window of the fields changed since the file was opened, made when first asked for.
+    void ShowChanges();
+    TChangesWindow* ChangesWindow() const { return FChangesWindow; }
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.
     void SaveListAsPdf();
@@ -188,7 +194,7 @@ private:
     TProjectPtr NewProject();
     // Loads APath into a new project and asks its password; raises what the load raises. None when
     // the password was refused.
-    TProjectPtr LoadProject(const QString& APath);
+    TProjectPtr LoadProject(const QString& APath, TProjectOpenAccess AAccess = TProjectOpenAccess::poaEdit);
     bool AskPassword(TProjectPtr& Project);
     // Makes APath the current file. False when it failed to load (the message has been shown); a
     // refused password is no such failure. The current project stays unless the new one opened.
@@ -234,6 +240,7 @@ private:
     TMyAlbatrosViews FMainView = TMyAlbatrosViews::viewWelcome;
     QStringList FRecentFiles;
     QPointer<TSplashScreenWindow> FSplashScreen;
+    QPointer<TChangesWindow> FChangesWindow;
     bool FAutoSaveFailureShown = false;
 };
 

@@ -224,6 +224,21 @@ std::span<const TKestrelResString* const> All() {
         &SCommandLineUsage,
         &SCommandLineUnknownOption,
         &SCommandLineMissingValue,
+        // The list of what changed.
+        &SChangesCommand,
+        &SChangesCaption,
+        &SChangesSinceOpened,
+        &SChangesAgainstFile,
+        &SChangesCompareFile,
+        &SChangesCompareOpened,
+        &SChangesCompareTitle,
+        &SChangesExcel,
+        &SChangesPdf,
+        &SChangesColStudent,
+        &SChangesColCourse,
+        &SChangesColField,
+        &SChangesColOld,
+        &SChangesColNew,
     };
     // clang-format on
     return Entries;

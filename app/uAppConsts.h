@@ -264,6 +264,27 @@ inline constexpr TKestrelResString SCommandLineUnknownOption{"SCommandLineUnknow
 inline constexpr TKestrelResString SCommandLineMissingValue{"SCommandLineMissingValue",
                                                             "Die Option \"%s\" braucht einen Wert.", false};
 
+// The list of what changed.
+inline constexpr TKestrelResString SChangesCommand{"SChangesCommand", "Änderungen", false};
+inline constexpr TKestrelResString SChangesCaption{"SChangesCaption", "Änderungen", true};
+inline constexpr TKestrelResString SChangesSinceOpened{"SChangesSinceOpened",
+                                                       "Änderungen seit dem Öffnen der Datei: %d", true};
+inline constexpr TKestrelResString SChangesAgainstFile{"SChangesAgainstFile",
+                                                       "Änderungen gegenüber \"%s\": %d", true};
+inline constexpr TKestrelResString SChangesCompareFile{"SChangesCompareFile", "Mit Datei vergleichen...",
+                                                       true};
+inline constexpr TKestrelResString SChangesCompareOpened{"SChangesCompareOpened",
+                                                         "Mit dem Stand beim Öffnen vergleichen", true};
+inline constexpr TKestrelResString SChangesCompareTitle{"SChangesCompareTitle", "Mit Datei vergleichen",
+                                                        true};
+inline constexpr TKestrelResString SChangesExcel{"SChangesExcel", "Nach Excel...", true};
+inline constexpr TKestrelResString SChangesPdf{"SChangesPdf", "Als PDF...", true};
+inline constexpr TKestrelResString SChangesColStudent{"SChangesColStudent", "Schüler", true};
+inline constexpr TKestrelResString SChangesColCourse{"SChangesColCourse", "Kurs", true};
+inline constexpr TKestrelResString SChangesColField{"SChangesColField", "Feld", true};
+inline constexpr TKestrelResString SChangesColOld{"SChangesColOld", "Alt", true};
+inline constexpr TKestrelResString SChangesColNew{"SChangesColNew", "Neu", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uAppConsts

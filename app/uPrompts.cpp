@@ -1,5 +1,6 @@
 #include "uPrompts.h"
 
+#include "KestrelExceptions.h"
 #include "KestrelFileDialogDates.h"
 #include "KestrelQuestions.h"
 #include "fPasswordDialog.h"
@@ -38,6 +39,13 @@ QString BoxText(const QString& Text) {
 }
 
 }  // namespace
+
+QString MessageOf(const std::exception& Error) {
+    if (const auto* Platform = dynamic_cast<const EPlatformException*>(&Error)) {
+        return Platform->Message();
+    }
+    return QString::fromLocal8Bit(Error.what());
+}
 
 QStringList QtFileFilters(const QString& Filter) {
     const QStringList Parts = Filter.split(u'|');

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 class QWidget;
 
 // What an open or save dialog is asked with, and what it leaves behind. Filter has the program's
@@ -20,6 +22,9 @@ struct TFileDialogRequest {
 // The entries of a filter of the program's form as Qt's dialogs show them: "Text (Pattern)". A
 // text that already names its pattern in brackets is taken as it stands.
 QStringList QtFileFilters(const QString& Filter);
+
+// What an error box says for the error: its own message, else what the library told.
+QString MessageOf(const std::exception& Error);
 
 // The answers to "save the changes first?".
 enum class TSaveAnswer { saSave, saDiscard, saCancel };

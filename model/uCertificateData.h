@@ -8,8 +8,8 @@
 class TStudent;
 
 // The student's certificate data fields that the students view and the batch assignment edit, each by
-// the name of its row in the file's column layout.
-enum class TCertificateValueKind { cvText, cvDate, cvFloat, cvInteger };
+// the name of its row in the file's column layout. A grade is the number of a grade catalog entry.
+enum class TCertificateValueKind { cvText, cvDate, cvFloat, cvInteger, cvGrade };
 
 struct TCertificateField {
     QString LayoutName;

@@ -4,6 +4,8 @@
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
 
+#include "KestrelStreams.h"
+
 #include <QTimer>
 
 #include <utility>
@@ -56,8 +58,28 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::TakeInBackground(FProject->FileName()) : TFileFingerprint();
+    FOpenedContent = FProject ? FProject->FileContent(TProjectFileKind::pfkBinary) : QByteArray();
+    FSavedContent = FOpenedContent;
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
+}
+
+TProjectPtr TMyAlbatrosDocument::OpenedProject() const {
+    return ProjectFrom(FOpenedContent);
+}
+
+TProjectPtr TMyAlbatrosDocument::SavedProject() const {
+    return ProjectFrom(FSavedContent);
+}
+
+TProjectPtr TMyAlbatrosDocument::ProjectFrom(const QByteArray& BinaryContent) const {
+    if (!FProject) {
+        return nullptr;
+    }
+    TProjectPtr Result = KestrelMakeOwned<TMyAlbatrosProject>();
+    TKestrelMemoryStream Stream(BinaryContent);
+    Result->LoadFromBinStream(Stream);
+    return Result;
 }
 
 void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
@@ -72,6 +94,7 @@ void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
 
 void TMyAlbatrosDocument::Saved() {
     FDiskState = TFileFingerprint::TakeInBackground(FProject->FileName());
+    FSavedContent = FProject->FileContent(TProjectFileKind::pfkBinary);
     DropRecovery();
     if (FReadOnly && !UserMayNotWrite(FProject.get())) {
         FReadOnly = false;
@@ -122,9 +145,13 @@ void TMyAlbatrosDocument::DiscardRecovery() {
 }
 
 void TMyAlbatrosDocument::Restore(TProjectPtr Project, const TRecoveryInfo& Info) {
+    // The state at opening is the teacher's file as it is on disk: the restored edits are changes.
+    QByteArray OnDisk = Project->FileContent(TProjectFileKind::pfkBinary);
     TRecoveryStore::ReadInto(*Project, Info);
     // Still unanswered while the project changes, so that the copy stays until it is written anew.
     Replace(std::move(Project));
+    FOpenedContent = std::move(OnDisk);
+    FSavedContent = FOpenedContent;
     FRecoveryUnanswered = false;
     // The teacher's file on disk is as it was before the crash; the data are the copy's.
     FProject->SetModified(true);

@@ -45,6 +45,14 @@ public:
     static bool UserMayNotWrite(const TMyAlbatrosProject* Project);
     // The file as it was when opened or last saved.
     const TFileFingerprint& DiskState() const { return FDiskState; }
+    // A new project holding the data as they were when the file was opened, for showing what changed
+    // since; none without an open file. Saves do not move that state: the list shows the session's
+    // changes; after a restored crash it is the file on disk. The document keeps only the binary
+    // form's bytes, a fraction of a second project.
+    TProjectPtr OpenedProject() const;
+    // The same for the data as the file on disk holds them: as opened, or as last saved. The open
+    // file is held, so that nothing else reads it meanwhile.
+    TProjectPtr SavedProject() const;
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
     // under a name the user may write, it is no longer read-only.
     void Saved();
@@ -89,6 +97,7 @@ private:
     bool MayTouchRecovery();
 
     void RetireLater(TProjectPtr Old);
+    TProjectPtr ProjectFrom(const QByteArray& BinaryContent) const;
 
     TProjectPtr FProject;
     // Replaced projects, freed on the next turn of the event loop.
@@ -96,6 +105,9 @@ private:
     TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
+    QByteArray FOpenedContent;
+    // The same bytes as FOpenedContent until the first save.
+    QByteArray FSavedContent;
     TRecoveryStore FRecovery;
     std::unique_ptr<TAutoSave> FAutoSave;
     bool FRecoveryUnanswered = false;

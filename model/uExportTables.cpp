@@ -32,11 +32,16 @@ public:
         }
     }
 
-    // The token the lookup editor shows; empty for a number the catalog does not know.
+    // The token the lookup editor shows; empty for a number the catalog does not know, or that
+    // number where no change may hide behind an empty cell.
     QVariant Grade(const TMyAlbatrosInteger& Id) const {
         const auto Found = Id.IsNull() ? FGradeTokens.end() : FGradeTokens.find(Id.AsInt());
-        return Found != FGradeTokens.end() ? ExportShownCell(*Found) : QVariant();
+        if (Found != FGradeTokens.end()) {
+            return ExportShownCell(*Found);
+        }
+        return FUnknownAsNumber && !Id.IsNull() ? QVariant(Id.AsInt()) : QVariant();
     }
+    void ShowUnknownGradesAsNumbers() { FUnknownAsNumber = true; }
     const TClass* ClassOf(const TStudent* Student) const {
         return Student != nullptr && !Student->ClassId().IsNull() ? FClasses.value(Student->ClassId().AsInt())
                                                                   : nullptr;
@@ -45,6 +50,7 @@ public:
 private:
     QHash<int32_t, QString> FGradeTokens;
     QHash<int32_t, const TClass*> FClasses;
+    bool FUnknownAsNumber = false;
 };
 
 struct TRow {
@@ -473,4 +479,38 @@ QStringList ExportSheetNames(const QList<TExportTable>& Tables) {
         Names << Name;
     }
     return Names;
+}
+
+struct TCourseFieldCells::TData {
+    explicit TData(const TMyAlbatrosProject& Project) : Lookups(Project) {
+        Lookups.ShowUnknownGradesAsNumbers();
+    }
+    TLookups Lookups;
+};
+
+TCourseFieldCells::TCourseFieldCells(const TMyAlbatrosProject& Project)
+    : FData(std::make_unique<const TData>(Project)) {
+    const TColumnSpecs& Specs = StudentColumns();
+    for (size_t Position = 1; Position < Specs.size(); ++Position) {
+        const TColumnSpec& Spec = Specs[Position];
+        const QString Field = QString::fromUtf16(Spec.Field);
+        const TColumn* Layout = Spec.Caption == nullptr ? Project.Options()->Columns()->Find(Field) : nullptr;
+        const QString Caption = Spec.Caption != nullptr ? LoadResString(*Spec.Caption)
+                                : Layout != nullptr     ? Layout->Customname()
+                                                        : QString();
+        FCaptions << (Caption.isEmpty() ? Field : Caption);
+    }
+}
+
+TCourseFieldCells::~TCourseFieldCells() = default;
+
+QVariantList TCourseFieldCells::Cells(const TCourse& Course) const {
+    const TColumnSpecs& Specs = StudentColumns();
+    const TRow Row{Course, Course.Student(), FData->Lookups.ClassOf(Course.Student()), FData->Lookups};
+    QVariantList Result;
+    Result.reserve(static_cast<qsizetype>(Specs.size()) - 1);
+    for (size_t Position = 1; Position < Specs.size(); ++Position) {
+        Result.append(Specs[Position].Value(Row));
+    }
+    return Result;
 }

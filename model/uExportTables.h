@@ -6,9 +6,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 class EMyAlbatrosError;
 class EPlatformException;
 class TMyAlbatrosProject;
+class TCourse;
 class TStudent;
 
 // A list as the teacher sees it, ready to be written to a spreadsheet or a web page: a title line,
@@ -73,5 +76,26 @@ QList<TExportTable> SubjectExportTables(const TMyAlbatrosProject& Project,
 // Sheet names Excel accepts, one per table in order: forbidden characters replaced, at most 31
 // characters, no leading or trailing apostrophe, never empty, and no two alike regardless of case.
 QStringList ExportSheetNames(const QList<TExportTable>& Tables);
+
+// The course fields of the students list, each whether the layout shows it or not, for comparing
+// two files field by field: the course's name, derived from other fields, is left out.
+class TCourseFieldCells {
+public:
+    explicit TCourseFieldCells(const TMyAlbatrosProject& Project);
+    ~TCourseFieldCells();
+    TCourseFieldCells(const TCourseFieldCells&) = delete;
+    TCourseFieldCells& operator=(const TCourseFieldCells&) = delete;
+
+    // The captions the file's layout gives the fields (the field's name where it gives none).
+    const QStringList& Captions() const { return FCaptions; }
+    // The course's cells in the order of the captions, as the list shows them; a grade the catalog
+    // does not know is its number.
+    QVariantList Cells(const TCourse& Course) const;
+
+private:
+    struct TData;
+    std::unique_ptr<const TData> FData;
+    QStringList FCaptions;
+};
 
 Q_DECLARE_METATYPE(TExportDecimal)

@@ -54,6 +54,17 @@ std::span<const TKestrelResString* const> All() {
         &SCheckGradeNotForClass,
         &SCheckXmlCharacter,
         &SCheckNoFindings,
+        // Changes between two states of a file.
+        &SDiffStudentLine,
+        &SDiffCourseLine,
+        &SDiffEmpty,
+        &SDiffPresent,
+        &SDiffAbsent,
+        &SDiffStudent,
+        &SDiffCourse,
+        &SDiffComment,
+        &SDiffWithoutStudent,
+        &SDiffNoChanges,
     };
     // clang-format on
     return Entries;

@@ -87,6 +87,18 @@ inline constexpr TKestrelResString SCheckXmlCharacter{
     "SCheckXmlCharacter", "%s: %s enthält ein Zeichen, das XML nicht aufnehmen kann (U+%s).", true};
 inline constexpr TKestrelResString SCheckNoFindings{"SCheckNoFindings", "Keine Probleme gefunden.", true};
 
+// Changes between two states of a file.
+inline constexpr TKestrelResString SDiffStudentLine{"SDiffStudentLine", "%s · %s: %s → %s", true};
+inline constexpr TKestrelResString SDiffCourseLine{"SDiffCourseLine", "%s · %s · %s: %s → %s", true};
+inline constexpr TKestrelResString SDiffEmpty{"SDiffEmpty", "(leer)", true};
+inline constexpr TKestrelResString SDiffPresent{"SDiffPresent", "vorhanden", true};
+inline constexpr TKestrelResString SDiffAbsent{"SDiffAbsent", "fehlt", true};
+inline constexpr TKestrelResString SDiffStudent{"SDiffStudent", "Schüler", true};
+inline constexpr TKestrelResString SDiffCourse{"SDiffCourse", "Kurs", true};
+inline constexpr TKestrelResString SDiffComment{"SDiffComment", "Zeugnisbemerkung", true};
+inline constexpr TKestrelResString SDiffWithoutStudent{"SDiffWithoutStudent", "(ohne Schüler)", true};
+inline constexpr TKestrelResString SDiffNoChanges{"SDiffNoChanges", "Keine Änderungen.", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uMyAlbatrosConsts

@@ -12,6 +12,7 @@
 #include "uProgramLog.h"
 #include "uProject.h"
 #include "uProjectChecks.h"
+#include "uProjectDiff.h"
 #include "uSampleData.h"
 
 #include <QCoreApplication>
@@ -421,6 +422,28 @@ int Check(const QString& FileName, const TArguments& Arguments) {
     return ExitProblems;
 }
 
+// The fields that differ from Old to New, one line each, whatever the two files' kinds.
+int Diff(const QString& Old, const QString& New, const TArguments& Arguments) {
+    // A password from standard input can be read only once: both files get it.
+    TArguments Both = Arguments;
+    if (Both.Password.isEmpty() && Both.PasswordFile) {
+        Both.Password = ReadSecretFile(*Both.PasswordFile);
+        Both.PasswordFile.reset();
+    }
+    const TProject OldProject = Open(Old, Both);
+    const TProject NewProject = Open(New, Both);
+    Both.Password.fill(QChar(0));
+    const QList<TFieldChange> Changes = CompareProjects(*OldProject, *NewProject);
+    for (const TFieldChange& Change : Changes) {
+        Out() << ConsoleValue(FieldChangeLine(Change)) << "\n";
+    }
+    if (Changes.isEmpty()) {
+        Out() << LoadResString(uMyAlbatrosConsts::SDiffNoChanges) << "\n";
+        return ExitOk;
+    }
+    return ExitProblems;
+}
+
 // Checks the cipher, the checksum and name-based GUIDs against their known answers.
 int SelfTest() {
     const bool Aes = TKestrelAesCipher::SelfTest();
@@ -445,6 +468,8 @@ void PrintUsage(QTextStream& Stream) {
            << "                             (.qvb7, .qvb, .qvbx, .qvbxr, .json)\n"
            << "  check DATEI [--missing]    Verweise, Noten, Kataloge, Zeichen und Nummern prüfen;\n"
            << "                             mit \"--missing\" auch fehlende Noten melden\n"
+           << "  diff ALT NEU               geänderte Felder von ALT nach NEU, gleich welcher Art\n"
+           << "                             die Dateien sind (Schüler, Kurs, Feld: alt → neu)\n"
            << "  sample AUSGABE             Beispieldatei erzeugen\n"
            << "  export DATEI AUSGABE --by students|subjects [--filter alle|noten|punkte|texte]\n"
            << "                             Kurslisten je Schüler oder je Fach als Excel-Datei\n"
@@ -469,8 +494,8 @@ void PrintUsage(QTextStream& Stream) {
            << "  --help                     diese Hilfe\n"
            << "  --version                  Version des Programms\n"
            << "\n"
-           << "Rückgabewerte: 0 in Ordnung, 1 Probleme gefunden oder Umwandlung mit Verlust\n"
-           << "abgelehnt, 2 Aufruf- oder Dateifehler.\n";
+           << "Rückgabewerte: 0 in Ordnung, 1 Probleme gefunden, Dateien verschieden oder\n"
+           << "Umwandlung mit Verlust abgelehnt, 2 Aufruf- oder Dateifehler.\n";
 }
 
 int RunCommand(const TArguments& Arguments) {
@@ -484,6 +509,9 @@ int RunCommand(const TArguments& Arguments) {
     }
     if (Command == u"check" && Args.size() == 2) {
         return Check(Args[1], Arguments);
+    }
+    if (Command == u"diff" && Args.size() == 3) {
+        return Diff(Args[1], Args[2], Arguments);
     }
     if (Command == u"sample" && Args.size() == 2) {
         return Sample(Args[1], Arguments);

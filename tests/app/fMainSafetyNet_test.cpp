@@ -5,6 +5,7 @@
 #include "uAutoSave.h"
 #include "uGlobals.h"
 #include "uProject.h"
+#include "uProjectDiff.h"
 #include "uSampleData.h"
 
 #include "KestrelEditors.h"
@@ -294,6 +295,8 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         for (int Index = 0; Index < FileStudents; ++Index) {
             EXPECT_EQ(CurrentProject()->Students()->Item(Index)->Fehltage().AsInt(), TestEditBase + Index);
         }
+        // The restored edits count as changes since the file was opened.
+        EXPECT_EQ(CompareProjects(*Form->Document().OpenedProject(), *CurrentProject()).size(), FileStudents);
         EXPECT_EQ(Bytes(Name), Original);
         // The teacher's file is held again at once: no other program takes it meanwhile.
         EXPECT_THROW(TKestrelFileStream(Name, TKestrelFileOpenMode::fomOpenRead,

@@ -34,6 +34,7 @@ TEST_F(CertificateDataTest, EveryFieldTakesAValueAndGivesItBackAndClearsToNull) 
                 Value = 2.5;
                 break;
             case TCertificateValueKind::cvInteger:
+            case TCertificateValueKind::cvGrade:
                 Value = 17;
                 break;
         }

@@ -450,3 +450,52 @@ TEST_F(CliTest, OnATerminalThePasswordIsAskedForWithoutEcho) {
     EXPECT_FALSE(Screen.contains("Geheim")) << Screen.constData();
 }
 #endif
+
+// Whatever the two files' kinds, diff lists the changed fields and its exit code says whether the
+// contents differ.
+TEST_F(CliTest, DiffListsTheChangedFieldsAcrossKinds) {
+    const QString Old = Make("alt.qvb7");
+    ASSERT_EQ(RunCli({"convert", Old, Path("alt.qvbx")}).ExitCode, 0);
+    const TRun Same = RunCli({"diff", Old, Path("alt.qvbx")});
+    EXPECT_EQ(Same.ExitCode, 0) << Same.Err.toStdString();
+    EXPECT_EQ(Same.Out, QString::fromUtf8("Keine Änderungen.\n"));
+
+    const QString New = Make("neu.qvb", [](TMyAlbatrosProject& Project) {
+        Project.Courses()->Item(0)->Note1Id().SetAsInt(1);
+        Project.Students()->Item(1)->Fehltage().SetAsInt(2);
+        Project.Courses()->Item(2)->SetMerkmal(QString::fromUtf8("\x1b[2J"));
+    });
+    const struct {
+        QString Old;
+        QString New;
+    } Pairs[] = {{Old, New}, {Path("alt.qvbx"), New}};
+    for (const auto& Pair : Pairs) {
+        const TRun Changed = RunCli({"diff", Pair.Old, Pair.New});
+        EXPECT_EQ(Changed.ExitCode, 1) << Changed.Err.toStdString();
+        EXPECT_EQ(Changed.Out.split('\n'),
+                  (QStringList{QString::fromUtf8("Anna Müßig · D · Note 1: 2+ → 1"),
+                               QString::fromUtf8("Ole Müßig · Fehltage: (leer) → 2"),
+                               QString::fromUtf8("Ole Müßig · D · merkmal: (leer) → \\x1B[2J"), QString()}));
+    }
+    const TRun Missing = RunCli({"diff", Old, Path("fehlt.qvb7")});
+    EXPECT_EQ(Missing.ExitCode, 2);
+    EXPECT_EQ(Missing.Err.trimmed(),
+              FormatResString(KestrelDataStorageConsts::SFileNotExists, {Path("fehlt.qvb7")}));
+    EXPECT_EQ(RunCli({"diff", Old}).ExitCode, 2);
+}
+
+TEST_F(CliTest, DiffReadsAPasswordFromStandardInputOnceForBothFiles) {
+    const auto Protect = [](TMyAlbatrosProject& Project) {
+        Project.SetPasswordProtected(true);
+        Project.SetPassword(ComplementString("Geheim"));
+    };
+    const QString Old = Make("alt.qvbx", Protect);
+    const QString New = Make("neu.qvb7", [&](TMyAlbatrosProject& Project) {
+        Protect(Project);
+        Project.Courses()->Item(1)->Note1Id().SetAsInt(2);
+    });
+    const TRun Run = RunCli({"diff", Old, New, "--password-file", "-"}, "Geheim\n");
+    EXPECT_EQ(Run.ExitCode, 1) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Out, QString::fromUtf8("Anna Müßig · M · Note 1: (leer) → 2+\n"));
+    EXPECT_FALSE(Run.Out.contains("Geheim") || Run.Err.contains("Geheim"));
+}
