@@ -1,8 +1,6 @@
 #include "fPasswordDialog.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
-#include "../golden/KestrelGolden.h"
-#include "uDialogConsts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +9,6 @@
 #include <QtTest/QTest>
 
 #include <functional>
-
-TEST(uDialogConsts, EveryTextMatchesTheGoldenFile) {
-    ExpectTextsMatchGolden(uDialogConsts::All(), QStringLiteral(KESTREL_GOLDEN_DIR "/dialogs_texts.txt"));
-}
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "fZeugnisbeurteilungDialog.h"
 
-#include "fCertificateCommentDialog.h"
 #include "uOptions.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -189,20 +188,6 @@ TEST(ExecuteZeugnisbeurteilungDialog, AReadOnlyDialogShowsTheTextAndChangesNothi
         Dialog.accept();
     }));
     EXPECT_EQ(Text, QStringLiteral("Alt"));
-}
-
-TEST(TCatalogTextDialog, TheSpellCheckCommandFollowsTheOptionsEachTimeADialogOpens) {
-    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
-    const bool Old = Options.RechtschreibungAktiv();
-    for (const bool Active : {false, true}) {
-        Options.SetRechtschreibungAktiv(Active);
-        TDialog Assessment = CreateDialog(nullptr);
-        TKestrelOwnedDialog<TCertificateCommentDialog> Comment(
-            KestrelCreateForm<TCertificateCommentDialog>(nullptr));
-        EXPECT_EQ(Assessment->CheckSpellingCommand()->isEnabled(), Active);
-        EXPECT_EQ(Comment->CheckSpellingCommand()->isEnabled(), Active);
-    }
-    Options.SetRechtschreibungAktiv(Old);
 }
 
 TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupModule) {

@@ -1,6 +1,6 @@
 #include "uCXUtils.h"
 
-#include "KestrelGuiTestEnv.h"
+#include "../forms/KestrelGuiTestEnv.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
