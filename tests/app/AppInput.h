@@ -17,17 +17,23 @@
 // first, as the teacher's click into it would.
 namespace AppInput {
 
+// Waits only when the activation is not at once: a test's timer armed to answer the dialog a key
+// opens must not fire before the key is pressed.
 inline void Activate(QWidget& Window) {
-    if (QApplication::activeWindow() != &Window) {
+    if (!Window.isActiveWindow()) {
         QApplication::setActiveWindow(&Window);
+    }
+    if (!Window.isActiveWindow()) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
     }
 }
 
-// The keys pressed together on the window, such as Ctrl+S.
+// The keys pressed together on the window, such as Ctrl+S; they go where the focus is.
 inline void Press(QWidget& Window, QKeyCombination Keys) {
     Activate(Window);
-    QTest::keyClick(&Window, Keys.key(), Keys.keyboardModifiers());
+    QWidget* Focus = QApplication::focusWidget();
+    QTest::keyClick(Focus != nullptr && Window.isAncestorOf(Focus) ? Focus : &Window, Keys.key(),
+                    Keys.keyboardModifiers());
 }
 
 // The ribbon button of Command, on its tab, which a click on the tab bar has brought forward;

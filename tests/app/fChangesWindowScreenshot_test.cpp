@@ -2,6 +2,7 @@
 // MYALBATROS_SCREENSHOT_DIR names a folder (run under a real display server); skipped otherwise.
 #include "fChangesWindow.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "uGlobals.h"
 #include "uProject.h"
@@ -32,7 +33,7 @@ TEST_F(MainFormTest, ChangesWindowOfAWholeSchool) {
     Project.SetModified(true);
     QElapsedTimer Clock;
     Clock.start();
-    Form->ShowChanges();
+    AppInput::ClickRibbon(*Form, Form->ChangesCommand);
     std::cout << "Fenster mit Liste nach " << Clock.elapsed() << " ms\n";
     TChangesWindow* Window = Form->ChangesWindow();
     ASSERT_NE(Window, nullptr);

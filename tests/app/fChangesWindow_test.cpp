@@ -1,5 +1,6 @@
 #include "fChangesWindow.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelPageControl.h"
@@ -29,7 +30,7 @@ protected:
         FileName = SampleFile(QStringLiteral("Klasse.qvb7"), 12, 7);
         Start({FileName});
         ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }

@@ -1,6 +1,7 @@
 #include "fStudentsView.h"
 
 #include "../forms/TypedInputCases.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridDelegate.h"
@@ -55,7 +56,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }
@@ -113,13 +114,13 @@ TEST_F(StudentsView, OpensOnTheFirstStudentWithItsCoursesTitleCountsAndNavigatio
     EXPECT_TRUE(Form->GotoNextCommand->isEnabled());
     EXPECT_TRUE(Form->EditZeugnisbeurteilungenCommand->isEnabled());
 
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_NE(View->CurrentStudent(), First);
     EXPECT_TRUE(Form->GotoPrevCommand->isEnabled());
-    Form->GotoLast();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_End);
     EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
     EXPECT_FALSE(Form->GotoLastCommand->isEnabled());
-    Form->GotoFirst();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_Home);
     EXPECT_EQ(View->CurrentStudent(), First);
 }
 
@@ -195,7 +196,7 @@ TEST_F(StudentsView, CertificateDataFollowsTheLayoutAndWritesThroughAtOnce) {
 
     // Another student's values are shown without being written anywhere.
     Project().SetModified(false);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(Fehltage->Value(), View->CurrentStudent()->Fehltage().Value());
     EXPECT_FALSE(Project().Modified());
 }
@@ -276,10 +277,10 @@ TEST_F(StudentsView, TheCourseGridLayoutIsKeptAcrossStudentsAndViews) {
     const int Merkmal = 17;
     ASSERT_FALSE(Grid->isColumnHidden(Merkmal));
     Grid->SetColumnShown(Merkmal, false);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
-    Form->ShowWelcome();
-    Form->ShowStudents();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F9);
     View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
@@ -396,7 +397,8 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
     Fehltage->setFocus();
     Fehltage->selectAll();
     QTest::keyClicks(Fehltage, QStringLiteral("23"));
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
 
     const TProjectPtr Reread = KestrelMakeOwned<TMyAlbatrosProject>();
     const QString Name = Project().FileName();
@@ -783,7 +785,7 @@ TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOr
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->FocusedCourse()->SubjectToken(),
               Grid.currentIndex().siblingAtColumn(SubjectColumn).data().toString());
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(Header.sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Subjects(), Descending(Subjects()));
 }
@@ -828,12 +830,12 @@ TEST_F(StudentsView, TheStudentListKeepsTheTeachersOrderAndWidthsAcrossViewsAndA
         ASSERT_NE(View->CurrentStudent(), nullptr);
         EXPECT_EQ(View->CurrentStudent()->Nachname(), Listed().first());
     };
-    Form->ShowSubjects();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F10);
+    AppInput::Press(*Form, Qt::Key_F9);
     ExpectKept("after another view");
     Stop();
     Start({Path(QStringLiteral("Klasse.qvb7"))});
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     ExpectKept("after a new start");
 }
 

@@ -2,6 +2,7 @@
 
 #include "../dialogs/DialogTestSupport.h"
 #include "../helper/ExportFileReader.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridSortModel.h"
@@ -62,7 +63,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
-        Form->ShowSubjects();
+        AppInput::Press(*Form, Qt::Key_F10);
         View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
         ASSERT_NE(View, nullptr);
     }
@@ -154,10 +155,11 @@ TEST_F(SubjectsView, ListsEachSubjectOnceInOrderOfFirstAppearanceWithTitleCounts
         bool First, Last;
     };
     const TStep Steps[] = {
-        {[this] { Form->GotoNext(); }, Expected[1], false, false},
-        {[this] { Form->GotoLast(); }, Expected.last(), false, true},
-        {[this] { Form->GotoPrev(); }, Expected[Expected.size() - 2], false, false},
-        {[this] { Form->GotoFirst(); }, Expected.first(), true, false},
+        {[this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown); }, Expected[1], false, false},
+        {[this] { AppInput::Press(*Form, Qt::ALT | Qt::Key_End); }, Expected.last(), false, true},
+        {[this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageUp); }, Expected[Expected.size() - 2], false,
+         false},
+        {[this] { AppInput::Press(*Form, Qt::ALT | Qt::Key_Home); }, Expected.first(), true, false},
     };
     for (const TStep& Step : Steps) {
         Step.Move();
@@ -183,10 +185,10 @@ TEST_F(SubjectsView, AHeaderClickSortsTheSubjectsAndNavigationFollowsTheShownOrd
     if (List->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder) {
         QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton);
     }
-    Form->GotoFirst();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_Home);
     EXPECT_EQ(View->Title()->text().section(QStringLiteral(" - "), -1), Sorted.first());
     EXPECT_FALSE(Form->GotoPrevCommand->isEnabled());
-    Form->GotoLast();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_End);
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted.last());
     EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
@@ -208,8 +210,8 @@ TEST_F(SubjectsView, AProjectWithoutCoursesShowsAnEmptyListAndNoNavigation) {
          {Form->GotoFirstCommand, Form->GotoPrevCommand, Form->GotoNextCommand, Form->GotoLastCommand}) {
         EXPECT_FALSE(Command->isEnabled());
     }
-    Form->GotoNext();
-    EXPECT_FALSE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); }));
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_FALSE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); }));
 }
 
 TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEditing) {
@@ -252,13 +254,13 @@ TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEdit
 
     // The filter stays in force for the next subject and is gone with a new view.
     Filter().setCurrentIndex(Filter().findData(1));
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(View->LastFilter(), QVariant(1));
     for (const int Type : ShownGradeTypes()) {
         EXPECT_EQ(Type, 1);
     }
-    Form->ShowWelcome();
-    Form->ShowSubjects();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->LastFilter().isNull());
@@ -292,7 +294,7 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
     const TStudent* Student = Course->Student();
     const QString Subject = Course->SubjectToken();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
     QTableView* List = Students->StudentsGridView();
@@ -323,7 +325,7 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
 
     // Without a filter the double click does nothing and the ribbon only shows the text.
     EXPECT_FALSE(OpensAssessment(DoubleClick));
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
                                     EXPECT_TRUE(Dialog.ReadOnly());
                                     EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(),
@@ -349,7 +351,7 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
               Course->Beurteilung());
 
     // An empty confirmed text clears the assessment.
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
                                     Dialog.BeurteilungEdit()->clear();
                                     Dialog.accept();
@@ -381,12 +383,13 @@ TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     Grid->setCurrentIndex(Courses().index(0, Note1Column));
     ASSERT_EQ(View->FocusedCourse(), Course);
     const QVariant CourseId = Course->AlbatrosId().Value();
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
                                     Dialog.BeurteilungEdit()->setPlainText(QStringLiteral("Gute Mitarbeit."));
                                     Dialog.accept();
                                 }));
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
 
     const QString Name = Project().FileName();
     Stop();
@@ -411,7 +414,7 @@ TEST_F(SubjectsView, ALayoutThatLocksTheAssessmentOpensItsDialogReadOnly) {
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     const QString Before = Course->Beurteilung();
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
                                     EXPECT_TRUE(Dialog.ReadOnly());
                                     Dialog.accept();
@@ -457,10 +460,10 @@ TEST_F(SubjectsView, TheCourseGridLayoutIsKeptAcrossSubjectsAndViews) {
     const int Note2 = 15;
     ASSERT_FALSE(View->AchievementsGridView()->isColumnHidden(Note2));
     View->AchievementsGridView()->SetColumnShown(Note2, false);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
-    Form->ShowWelcome();
-    Form->ShowSubjects();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
@@ -614,10 +617,10 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
                Grid.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder &&
                std::is_sorted(Now.rbegin(), Now.rend());
     };
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_TRUE(SortedDescendingByNote1());
-    Form->ShowWelcome();
-    Form->ShowSubjects();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE([&] {
@@ -627,7 +630,7 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
     }());
     Stop();
     Start({Path(QStringLiteral("Fach.qvb7"))});
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     TKestrelGridView& Restarted = *View->AchievementsGridView();

@@ -1,5 +1,6 @@
 #include "mGridPrint.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
 #include "PrintTestTables.h"
@@ -56,7 +57,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr);
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }

@@ -1,5 +1,6 @@
 #include "uGradeChart.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
 #include "KestrelRibbon.h"
@@ -30,7 +31,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr);
-        Form->ShowSubjects();
+        AppInput::Press(*Form, Qt::Key_F10);
         View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
         ASSERT_NE(View, nullptr);
         // Classes graded by marks only, the final grade column chosen.

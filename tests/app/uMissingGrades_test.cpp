@@ -1,3 +1,4 @@
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
 #include "fStudentsView.h"
@@ -135,7 +136,7 @@ TEST_F(MissingGrades, TheWelcomeLinkAndF3VisitEveryCourseWithAMissingShownGradeO
     EXPECT_TRUE(Cell.data(Qt::EditRole).isNull());
     EXPECT_EQ(Cell.model()->headerData(Cell.column(), Qt::Horizontal, Qt::UserRole),
               QVariant(u"col_student_course_note2"_s));
-    Form->GotoNextMissingGrade();
+    AppInput::Press(*Form, Qt::Key_F3);
     EXPECT_EQ(CurrentCourse(), Expected.first());
     EXPECT_FALSE(CurrentProject()->Modified());
 }
@@ -145,15 +146,15 @@ TEST_F(MissingGrades, NothingMissingHidesTheLinkAndF3SaysSo) {
     auto* Welcome = dynamic_cast<TWelcomeView*>(LiveView(TMyAlbatrosViews::viewWelcome));
     ASSERT_NE(Welcome, nullptr);
     EXPECT_FALSE(Welcome->MissingGradeLink()->isVisibleTo(Welcome));
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     ASSERT_NE(Students(), nullptr);
-    Form->GotoNextMissingGrade();
+    AppInput::Press(*Form, Qt::Key_F3);
     EXPECT_EQ(Form->StatusText->text(), u"Es fehlt keine sichtbare Note mehr."_s);
 }
 
 TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
     Open(MakeGaps);
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     auto* View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     const TColumns& Layout = *CurrentProject()->Options()->Columns();
@@ -173,7 +174,7 @@ TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
     View->AchievementsGridView()->setCurrentIndex(Rows->index(Rows->rowCount() - 1, 0));
     QList<const TCourse*> Visited;
     for (int Press = 0; Press < Expected.size(); ++Press) {
-        Form->GotoNextMissingGrade();
+        AppInput::Press(*Form, Qt::Key_F3);
         Visited << View->FocusedCourse();
     }
     EXPECT_EQ(Visited, Expected);
@@ -194,7 +195,7 @@ TEST_F(MissingGrades, F3VisitsEveryEmptyShownGradeCellInGridOrderAfterTheFocused
             }
         }
     });
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     QApplication::setActiveWindow(Form.get());
     TStudentsView* View = Students();
     ASSERT_NE(View, nullptr);

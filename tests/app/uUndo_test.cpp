@@ -1,5 +1,6 @@
 #include "uUndo.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
@@ -43,7 +44,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr);
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }
@@ -87,7 +88,7 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
             View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
             EditAbsences(40 + Edit);
             View->PageControl()->setCurrentWidget(View->AchievementSheet());
-            Form->GotoNext();
+            AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
         } else {
             EditGrade(Edit % 2);
         }
@@ -117,7 +118,8 @@ TEST_F(Undo, TheModifiedFlagIsCleanExactlyAtTheSavedState) {
     Open();
     EditGrade(0);
     EditGrade(1);
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
     EXPECT_FALSE(CurrentProject()->Modified());
     Form->UndoCommand->trigger();
     EXPECT_TRUE(CurrentProject()->Modified());
@@ -149,7 +151,8 @@ TEST_F(Undo, ABatchAssignmentIsOneStep) {
 TEST_F(Undo, OpeningAnotherFileStartsWithNothingToUndo) {
     Open();
     EditGrade(0);
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
     EXPECT_TRUE(Form->UndoCommand->isEnabled());
     const QString Name = CurrentProject()->FileName();
     Stop();
