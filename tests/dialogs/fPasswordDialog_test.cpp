@@ -1,6 +1,7 @@
 #include "fPasswordDialog.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ TEST(ShowPasswordDialog, ReturnsTheTextAsTypedOnOK) {
 TEST(ShowPasswordDialog, SpacesOnlyCanBeConfirmed) {
     EXPECT_EQ(RunDialog([](TPasswordDialog& Dialog) {
                   QTest::keyClicks(Dialog.PasswordEdit(), QStringLiteral("   "));
-                  Dialog.OKButton()->click();
+                  KestrelInput::Click(Dialog.OKButton());
               }),
               QStringLiteral("   "));
 }
