@@ -437,7 +437,7 @@ TEST_F(MainForm, ChoosingTheShownViewDoesNotRecreateItButAnOpenDoes) {
     Start();
     TWelcomeView* Before = Welcome();
     Before->setProperty("Marke", true);
-    Form->WelcomeViewCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
     EXPECT_TRUE(Welcome()->property("Marke").toBool());
     OpenThroughDialog(Name);
     ASSERT_NE(Welcome(), nullptr);

@@ -1,5 +1,6 @@
 #include "fStudentsView.h"
 
+#include "../forms/KestrelInput.h"
 #include "../forms/TypedInputCases.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -231,27 +233,28 @@ TEST_F(StudentsView, CommentsFollowTheTeacherTypeAndDeletingAsksFirst) {
         0);
     TStudent* Student = View->CurrentStudent();
     EXPECT_TRUE(View->DeleteCertificateCommentCommand()->isEnabled());
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
     QTableView* Comments = View->CertificateCommentsGridView();
     EXPECT_EQ(Comments->model()->rowCount(), Student->CertificateComments().Count());
 
     // Nothing selected: no question, nothing deleted.
     Comments->clearSelection();
-    View->DeleteCertificateComment();
+    Comments->setFocus();
+    QTest::keyClick(Comments, Qt::Key_Delete);
     EXPECT_TRUE(Shown->Questions.isEmpty());
 
     const int Before = Student->CertificateComments().Count();
-    Comments->selectRow(0);
+    KestrelInput::ClickCell(*Comments, Comments->model()->index(0, 0));
     Prompts->Answers = {false};
-    View->DeleteCertificateComment();
+    QTest::keyClick(Comments, Qt::Key_Delete);
     EXPECT_EQ(Student->CertificateComments().Count(), Before);
     Prompts->Answers = {true};
-    View->DeleteCertificateComment();
+    QTest::keyClick(Comments, Qt::Key_Delete);
     EXPECT_EQ(Student->CertificateComments().Count(), Before - 1);
     EXPECT_EQ(Comments->model()->rowCount(), Before - 1);
 
     Prompts->Answers = {true};
-    View->DeleteAllCertificateComments();
+    KestrelInput::Click(View->DeleteAllCertificateCommentsCommand());
     EXPECT_EQ(Student->CertificateComments().Count(), 0);
     EXPECT_EQ(Comments->model()->rowCount(), 0);
     EXPECT_EQ(Shown->Questions.size(), 3);
@@ -313,12 +316,12 @@ TEST_F(StudentsView, ALayoutColumnThatIsNotEditableRefusesEditing) {
     ASSERT_GT(Grid->model()->rowCount(), 0);
     // The sample's layout shows "Pos." but does not let the teacher change it.
     const QModelIndex Position = Grid->model()->index(0, 2);
-    Grid->setCurrentIndex(Position);
-    Grid->edit(Position);
+    KestrelInput::ClickCell(*Grid, Position);
+    QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_FALSE(Grid->IsEditing());
     const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
-    Grid->setCurrentIndex(Note1);
-    Grid->edit(Note1);
+    KestrelInput::ClickCell(*Grid, Note1);
+    QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_TRUE(Grid->IsEditing());
 }
 
@@ -330,32 +333,34 @@ TEST_F(StudentsView, CommentsAreAddedAndEditedThroughTheirDialog) {
     });
     TStudent* Student = View->CurrentStudent();
     const int Before = Student->CertificateComments().Count();
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
+    QTableView* Grid = View->CertificateCommentsGridView();
     WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) {
         EXPECT_EQ(Dialog.PositionEdit()->Value(), QVariant(0));
-        Dialog.AttributeEdit()->setText(QStringLiteral("M1"));
-        Dialog.DescriptionMemo()->setPlainText(QStringLiteral("Arbeitet sehr sorgfältig."));
-        Dialog.accept();
+        QTest::keyClicks(Dialog.AttributeEdit(), QStringLiteral("M1"));
+        KestrelInput::Type(Dialog.DescriptionMemo(), QStringLiteral("Arbeitet sehr sorgfältig."));
+        KestrelInput::Click(Dialog.OKButton());
     });
-    View->AddCertificateComment();
+    Grid->setFocus();
+    QTest::keyClick(Grid, Qt::Key_Insert);
     ASSERT_EQ(Student->CertificateComments().Count(), Before + 1);
     EXPECT_EQ(View->CertificateCommentsGridView()->model()->rowCount(), Before + 1);
 
-    QTableView* Grid = View->CertificateCommentsGridView();
-    Grid->setCurrentIndex(Grid->model()->index(Before, 0));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(Before, 0));
     WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) {
         EXPECT_EQ(Dialog.DescriptionMemo()->toPlainText(), QStringLiteral("Arbeitet sehr sorgfältig."));
-        Dialog.DescriptionMemo()->setPlainText(QStringLiteral("Arbeitet sorgfältig."));
-        Dialog.accept();
+        KestrelInput::TypeOver(Dialog.DescriptionMemo(), QStringLiteral("Arbeitet sorgfältig."));
+        KestrelInput::Click(Dialog.OKButton());
     });
-    View->EditCertificateComment();
+    QTest::keyClick(Grid, Qt::Key_Return);
     const TCertificateComment* Edited = Student->CertificateComments().Item(Before);
     EXPECT_EQ(Edited->Description(), QStringLiteral("Arbeitet sorgfältig."));
     EXPECT_EQ(Edited->Attribute(), QStringLiteral("M1"));
 
     // An empty text adds nothing.
-    WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) { Dialog.accept(); });
-    View->AddCertificateComment();
+    WhenShown<TCertificateCommentDialog>(
+        [](TCertificateCommentDialog& Dialog) { KestrelInput::Click(Dialog.OKButton()); });
+    QTest::keyClick(Grid, Qt::Key_Insert);
     EXPECT_EQ(Student->CertificateComments().Count(), Before + 1);
 }
 
@@ -366,19 +371,19 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
         return Class && Class->GradeType() == TGradeTypes::gtValue;
     });
     TKestrelGridView* Grid = View->AchievementsGridView();
-    Grid->setCurrentIndex(Grid->model()->index(0, AssessmentColumn));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, AssessmentColumn));
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     Course->SetBeurteilung(QString());
     QString Standard;
     WhenShown<TZeugnisbeurteilungDialog>([&Standard](TZeugnisbeurteilungDialog& Dialog) {
         ASSERT_GT(Dialog.CatalogGrid()->model()->rowCount(), 0);
-        Dialog.CatalogGrid()->selectRow(0);
+        KestrelInput::ClickCell(*Dialog.CatalogGrid(), Dialog.CatalogGrid()->model()->index(0, 0));
         Standard = Dialog.CatalogValue(0, QStringLiteral("Description")).toString();
-        Dialog.AddSelectedCatalogTexts();
-        Dialog.accept();
+        KestrelInput::Click(Dialog.AddCommand());
+        KestrelInput::Click(Dialog.SaveAndCloseCommand());
     });
-    View->EditZeugnisbeurteilungen();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_B);
     ASSERT_FALSE(Standard.isEmpty());
     EXPECT_EQ(Course->Beurteilung(), Standard + QStringLiteral("\r\n"));
     const QVariant StudentId = View->CurrentStudent()->AlbatrosId().Value();
@@ -386,17 +391,15 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
 
     // A grade cleared with Delete is stored as null.
     const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
-    Grid->setCurrentIndex(Note1);
-    Grid->edit(Note1);
+    KestrelInput::ClickCell(*Grid, Note1);
+    QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     QTest::keyClick(CellEditor(*Grid), Qt::Key_Delete);
     EXPECT_TRUE(Course->Note1Id().IsNull());
 
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
-    Fehltage->setFocus();
-    Fehltage->selectAll();
-    QTest::keyClicks(Fehltage, QStringLiteral("23"));
+    KestrelInput::TypeOver(Fehltage, QStringLiteral("23"));
     AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
     ASSERT_FALSE(CurrentProject()->Modified());
 

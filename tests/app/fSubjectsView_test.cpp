@@ -504,7 +504,7 @@ TEST_F(SubjectsView, TheExportSuggestsAFileBesideTheTeacherFileAndKeepsGradesNum
         Offered = Dialog->selectedFiles().value(0);
         static_cast<QDialog*>(Dialog)->accept();
     });
-    Form->ExportToExcelCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->ExportToExcelCommand);
     EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(Path(QStringLiteral("Fach.qvb7"))).absolutePath());
     EXPECT_EQ(QFileInfo(Offered).completeBaseName(), QStringLiteral("Fächer - %1").arg(Token));
     ASSERT_TRUE(QFileInfo::exists(Expected));

@@ -118,7 +118,7 @@ TEST_F(Printing, TheCurrentListAsPdfHasTheHeaderAndTheRowsAndConvertsToAPicture)
     const QString Pdf = Path(u"Liste.pdf"_s);
     Prompts->SaveFileNames.push_back(Pdf);
     ASSERT_TRUE(Form->PdfCommand->isVisible());
-    Form->PdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->PdfCommand);
     ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
     EXPECT_EQ(Shown->LastSave.Title, u"Als PDF speichern"_s);
     EXPECT_TRUE(Shown->LastSave.FileName.endsWith(u".pdf"_s));
@@ -147,10 +147,10 @@ TEST_F(Printing, TheCurrentListAsPdfHasTheHeaderAndTheRowsAndConvertsToAPicture)
 
 TEST_F(Printing, AFileThatCannotBeWrittenShowsWhyAndCancellingWritesNothing) {
     Open();
-    Form->PdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->PdfCommand);
     EXPECT_TRUE(Shown->Errors.isEmpty());
     Prompts->SaveFileNames.push_back(Path(u"fehlt/Liste.pdf"_s));
-    Form->PdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->PdfCommand);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors[0].contains(u"Liste.pdf"_s)) << Shown->Errors[0].toStdString();
 }
@@ -169,7 +169,7 @@ TEST_F(Printing, AStudentsTextsAsPdfHoldTheAssessmentsAndCommentsInOrder) {
     View->StudentsGridView()->setCurrentIndex(View->StudentsGridView()->model()->index(0, 2));
     const QString Pdf = Path(u"Texte.pdf"_s);
     Prompts->SaveFileNames.push_back(Pdf);
-    Form->StudentTextsPdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->StudentTextsPdfCommand);
     ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
     // The whole class, each student from a new page.
     const QList<const TStudent*> Class = View->StudentsOfClass(View->CurrentStudent()->ClassId());

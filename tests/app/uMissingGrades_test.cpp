@@ -127,7 +127,7 @@ TEST_F(MissingGrades, TheWelcomeLinkAndF3VisitEveryCourseWithAMissingShownGradeO
     Form->OpenFirstMissingGrade();
     QList<const TCourse*> Visited = {CurrentCourse()};
     for (int Press = 1; Press < Expected.size(); ++Press) {
-        Form->NextMissingGradeCommand->trigger();
+        AppInput::Press(*Form, Qt::Key_F3);
         Visited << CurrentCourse();
     }
     EXPECT_EQ(Visited, Expected);

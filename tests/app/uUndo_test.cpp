@@ -100,7 +100,7 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
     EXPECT_TRUE(Form->UndoCommand->isEnabled());
 
     for (int Step = 0; Step < 30; ++Step) {
-        Form->UndoCommand->trigger();
+        AppInput::Press(*Form, Qt::CTRL | Qt::Key_Z);
     }
     EXPECT_EQ(ProjectState(*CurrentProject()), Original);
     EXPECT_FALSE(CurrentProject()->Modified());
@@ -108,7 +108,7 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
     EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
 
     for (int Step = 0; Step < 30; ++Step) {
-        Form->RedoCommand->trigger();
+        AppInput::Press(*Form, Qt::CTRL | Qt::Key_Y);
     }
     EXPECT_EQ(ProjectState(*CurrentProject()), Edited);
     EXPECT_TRUE(CurrentProject()->Modified());
@@ -121,9 +121,9 @@ TEST_F(Undo, TheModifiedFlagIsCleanExactlyAtTheSavedState) {
     AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
     ASSERT_FALSE(CurrentProject()->Modified());
     EXPECT_FALSE(CurrentProject()->Modified());
-    Form->UndoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Z);
     EXPECT_TRUE(CurrentProject()->Modified());
-    Form->RedoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Y);
     EXPECT_FALSE(CurrentProject()->Modified());
 }
 
@@ -142,9 +142,9 @@ TEST_F(Undo, ABatchAssignmentIsOneStep) {
     ASSERT_FALSE(Changes.empty());
     ProjectUndoStack()->push(new TCertificateDataStep(QStringLiteral("Sammelzuweisung"), std::move(Changes)));
     EXPECT_EQ(ProjectUndoStack()->count(), 1);
-    Form->UndoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(ProjectState(Project), Original);
-    Form->RedoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Y);
     EXPECT_EQ(Project.Students()->Item(0)->Versetzt(), QStringLiteral("N"));
 }
 

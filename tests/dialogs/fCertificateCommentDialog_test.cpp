@@ -42,13 +42,6 @@ TComment Execute(TComment Comment, const TAnswer& Answer, bool ReadOnly = false)
     return Comment;
 }
 
-// The teacher selects what the editor shows and types Text over it.
-void TypeOver(QAbstractSpinBox* Editor, const QString& Text) {
-    Editor->setFocus();
-    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(Editor, Text);
-}
-
 }  // namespace
 
 TEST(TCertificateCommentDialog, ShowsItsCaptionButtonsAndSizeLimits) {
@@ -98,7 +91,7 @@ TEST(ExecuteCertificateCommentDialog, OKReturnsTheEditedValuesAndTheTextAsTyped)
     };
     for (const TAnswer& Confirm : Answers) {
         const TComment Result = Execute({-1, "", ""}, [&](TCertificateCommentDialog& Dialog) {
-            TypeOver(Dialog.PositionEdit(), QStringLiteral("4"));
+            KestrelInput::TypeOver(Dialog.PositionEdit(), QStringLiteral("4"));
             QTest::keyClicks(Dialog.AttributeEdit(), QStringLiteral("MERKMAL12345"));
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("Zeile"));
             QTest::keyClick(Dialog.DescriptionMemo(), Qt::Key_Return);
@@ -119,7 +112,7 @@ TEST(ExecuteCertificateCommentDialog, CancellingKeepsTheArguments) {
     for (const TAnswer& Cancel : Answers) {
         const TComment Result = Execute({7, "AG", "Alt"}, [&](TCertificateCommentDialog& Dialog) {
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("neu"));
-            TypeOver(Dialog.PositionEdit(), QStringLiteral("1"));
+            KestrelInput::TypeOver(Dialog.PositionEdit(), QStringLiteral("1"));
             // The changes are given up on purpose.
             PressInNextMessageBox(QMessageBox::No);
             Cancel(Dialog);

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -60,6 +62,34 @@ inline void ClickCell(QAbstractItemView& Grid, const QModelIndex& Index) {
     const QRect Cell = Grid.visualRect(Index);
     ASSERT_FALSE(Cell.isEmpty());
     QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, Cell.center());
+}
+
+// A click on the tab of Page.
+inline void ClickPage(QTabWidget& Pages, QWidget* Page) {
+    const int Index = Pages.indexOf(Page);
+    ASSERT_GE(Index, 0);
+    QTabBar* Tabs = Pages.tabBar();
+    QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Index).center());
+    ASSERT_EQ(Pages.currentWidget(), Page);
+}
+
+// Text typed into Editor, umlauts and ß as a German keyboard gives them: keys that carry their
+// character (QTest's own typing knows only ASCII).
+inline void Type(QWidget* Editor, const QString& Text) {
+    for (const QChar Char : Text) {
+        if (Char.unicode() < 0x80) {
+            QTest::keyClick(Editor, Char.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, Editor, Qt::Key_unknown, QString(Char), Qt::NoModifier);
+        }
+    }
+}
+
+// The teacher selects all an editor shows and types Text over it.
+inline void TypeOver(QWidget* Editor, const QString& Text) {
+    Editor->setFocus();
+    QTest::keyClick(Editor, Qt::Key_A, Qt::ControlModifier);
+    Type(Editor, Text);
 }
 
 // The entry Index of Box, chosen with the arrow keys from the first one.
