@@ -1,5 +1,6 @@
 #include "fChangesWindow.h"
 
+#include "../forms/KestrelInput.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
@@ -51,7 +52,7 @@ protected:
     }
 
     TKestrelSpinEdit* FehltageEditor() const {
-        View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+        KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
         return dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
     }
     // Types the student's absences into the certificate data page.

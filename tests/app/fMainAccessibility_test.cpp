@@ -1,3 +1,4 @@
+#include "../forms/KestrelInput.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
 
@@ -48,7 +49,7 @@ TEST_F(MainWindowAccessibility, EveryViewAndPageNamesAllItsControls) {
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
     for (int Page = 0; Page < Students->PageControl()->count(); ++Page) {
-        Students->PageControl()->setCurrentIndex(Page);
+        KestrelInput::ClickPage(*Students->PageControl(), Students->PageControl()->widget(Page));
         EXPECT_EQ(KestrelUnnamedControls(Form.get()).join(u'|').toStdString(), "")
             << Students->PageControl()->tabText(Page).toStdString();
         EXPECT_EQ(KestrelUnlinkedLabels(Form.get()).join(u'|').toStdString(), "");
@@ -166,7 +167,7 @@ TEST_F(MainWindowAccessibility, TabFollowsTheReadingOrderOfTheCertificateData) {
     AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
-    Students->PageControl()->setCurrentWidget(Students->CertificateDataSheet());
+    KestrelInput::ClickPage(*Students->PageControl(), Students->CertificateDataSheet());
     const QStringList Fields = {u"Abschluss1"_s,
                                 u"Abschluss1Art"_s,
                                 u"Abschluss1Datum"_s,

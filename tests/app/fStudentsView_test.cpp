@@ -68,7 +68,7 @@ protected:
     // Makes the student of the list row current.
     void SelectRow(int Row) {
         QTableView* List = View->StudentsGridView();
-        List->setCurrentIndex(List->model()->index(Row, 2));
+        KestrelInput::ClickCell(*List, List->model()->index(Row, 2));
     }
     // The list row of the first student that matches, or -1.
     int RowOf(const std::function<bool(const TStudent&)>& Matches) {
@@ -167,7 +167,7 @@ TEST_F(StudentsView, AGradeIsStoredAtOnceAndTheAssessmentCellIsNeverEditedInPlac
     EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
 
     const QModelIndex Assessment = Grid->model()->index(0, AssessmentColumn);
-    Grid->setCurrentIndex(Assessment);
+    KestrelInput::ClickCell(*Grid, Assessment);
     Grid->edit(Assessment);
     EXPECT_FALSE(Grid->IsEditing());
 
@@ -186,7 +186,7 @@ TEST_F(StudentsView, CertificateDataFollowsTheLayoutAndWritesThroughAtOnce) {
     EXPECT_TRUE(View->CertificateItemVisible(QStringLiteral("Fehltage")));
     EXPECT_TRUE(View->CertificateItemVisible(QStringLiteral("Abschluss1")));
 
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
     ASSERT_NE(Fehltage, nullptr);
     EXPECT_EQ(Fehltage->Value(), View->CurrentStudent()->Fehltage().Value());
@@ -268,7 +268,7 @@ TEST_F(StudentsView, TheCommentsPageIsRefilledFromTheStudentWhenItOpens) {
     ASSERT_GE(RowOf([](const TStudent& S) { return CommentsAllowed(S); }), 0);
     View->CurrentStudent()->AddCertificateComment(9, QStringLiteral("X"), QStringLiteral("Neu von außen"));
     const int Comments = View->CurrentStudent()->CertificateComments().Count();
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
     EXPECT_EQ(View->CertificateCommentsGridView()->model()->rowCount(), Comments);
     EXPECT_EQ(View->CommentsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Comments));
     EXPECT_FALSE(Form->ExportToExcelCommand->isEnabled());
@@ -433,7 +433,7 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     ASSERT_GT(Grid->model()->rowCount(), 1);
     TCourse* First = View->FocusedCourse();
     Grid->setFocus();
-    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     QWidget* Editor = CellEditor(*Grid);
@@ -452,7 +452,7 @@ TEST_F(StudentsView, ADateTypedOnTheCertificatePageIsTheDateStored) {
     Open();
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     TStudent& Student = *View->CurrentStudent();
     const double Conference = KestrelDateTimeToSerial(QDateTime(QDate(2026, 1, 22), QTime(0, 0)));
     struct TField {
@@ -487,7 +487,7 @@ TEST_F(StudentsView, ADateTypedOnTheCertificatePageIsTheDateStored) {
 TEST_F(StudentsView, SavingOrClosingTakesTheDateStillBeingTyped) {
     Open();
     QApplication::setActiveWindow(Form.get());
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     auto* Editor =
         dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(QStringLiteral("Abschluss1Datum")));
     ASSERT_NE(Editor, nullptr);
@@ -538,7 +538,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     for (const auto& Case : Cases) {
         ASSERT_GE(InClassOf(Case.Kind), 0);
         Grid->setFocus();
-        Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
         TCourse& Course = *View->FocusedCourse();
         Course.Note1Id().SetValue(QVariant());
         const QString Typed = QString::fromUtf8(Case.Typed);
@@ -566,7 +566,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     // Esc after choosing gives the cell the grade it had before the editor opened.
     ASSERT_GE(InClassOf(TGradeTypes::gtValue), 0);
     Grid->setFocus();
-    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
     TCourse& Course = *View->FocusedCourse();
     QTest::keyClicks(Grid, QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -574,7 +574,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QVariant Before = Course.Note1Id().Value();
     ASSERT_FALSE(KestrelVarIsNull(Before));
-    Grid->setCurrentIndex(Grid->model()->index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
     ASSERT_EQ(QApplication::focusWidget(), Grid);
     QTest::keyClicks(Grid, QStringLiteral("5"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-"));
@@ -678,7 +678,7 @@ TEST_F(StudentsView, AStudentsWholeEntryIsDoneWithTheKeyboardAlone) {
     }
     const TKestrelOwned<TCourses> Entered = Project().CoursesByStudent(Student.AlbatrosId().Value());
     for (int Row = 0; Row < Courses; ++Row) {
-        Grid->setCurrentIndex(Grid->model()->index(Row, Note1Column));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(Row, Note1Column));
         const TGrade* Grade = Project().Noten()->Find(View->FocusedCourse()->Note1Id().AsInt());
         ASSERT_NE(Grade, nullptr) << Row;
         EXPECT_EQ(Grade->Token(), Tokens[Row % Tokens.size()]) << Row;
@@ -877,7 +877,7 @@ TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
             P.Students()->Item(Index)->SetLehrerTyp(Index % 2 == 0 ? 1 : 2);
         }
     });
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
     const int Refused = RowOf([](const TStudent& S) { return S.LehrerTyp() == 1; });
     ASSERT_GE(Refused, 0);
     EXPECT_FALSE(View->AddCommentCommand()->isEnabled());
@@ -892,7 +892,7 @@ TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
 // its least.
 TEST_F(StudentsView, TheCertificatePageShowsEveryCaptionAndDateWhole) {
     Open();
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     QApplication::processEvents();
     for (const QString& Name : {QStringLiteral("ZeugniskonferenzAm"), QStringLiteral("Zeugnisdatum"),
                                 QStringLiteral("Abschluss1Datum")}) {

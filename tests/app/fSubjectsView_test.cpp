@@ -1,6 +1,7 @@
 #include "fSubjectsView.h"
 
 #include "../dialogs/DialogTestSupport.h"
+#include "../forms/KestrelInput.h"
 #include "../helper/ExportFileReader.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
@@ -235,7 +236,7 @@ TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEdit
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Entry.toStdString());
-        Filter().setCurrentIndex(Filter().findText(Case.Entry));
+        KestrelInput::Choose(Filter(), Filter().findText(Case.Entry));
         const QList<int> Shown = ShownGradeTypes();
         EXPECT_EQ(View->FilterText()->text(), Case.FilterText);
         EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Shown.size()));
@@ -253,7 +254,7 @@ TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEdit
     }
 
     // The filter stays in force for the next subject and is gone with a new view.
-    Filter().setCurrentIndex(Filter().findData(1));
+    KestrelInput::Choose(Filter(), Filter().findData(1));
     AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(View->LastFilter(), QVariant(1));
     for (const int Type : ShownGradeTypes()) {
@@ -279,9 +280,9 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
     };
     QAbstractItemModel& Offered = LookupModule()->gv_Grades();
     EXPECT_EQ(Offered.rowCount(), Grades.Count());
-    Filter().setCurrentIndex(Filter().findData(1));
+    KestrelInput::Choose(Filter(), Filter().findData(1));
     EXPECT_EQ(Offered.rowCount(), CountOf({TGradeTypes::gtPoints, TGradeTypes::gtFill}));
-    Filter().setCurrentIndex(Filter().findData(0));
+    KestrelInput::Choose(Filter(), Filter().findData(0));
     EXPECT_EQ(Offered.rowCount(), CountOf({TGradeTypes::gtValue, TGradeTypes::gtFill}));
 
     // What is entered here is the course's value, as the students view shows it.
@@ -299,7 +300,7 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
     ASSERT_NE(Students, nullptr);
     QTableView* List = Students->StudentsGridView();
     for (int Row = 0; Row < List->model()->rowCount() && Students->CurrentStudent() != Student; ++Row) {
-        List->setCurrentIndex(List->model()->index(Row, 2));
+        KestrelInput::ClickCell(*List, List->model()->index(Row, 2));
     }
     ASSERT_EQ(Students->CurrentStudent(), Student);
     QAbstractItemModel& StudentCourses = *Students->AchievementsGridView()->model();
@@ -336,8 +337,9 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     EXPECT_FALSE(Project().Modified());
 
     // With a filter the dialog starts from the course's text and a confirmed text replaces it.
-    Filter().setCurrentIndex(Filter().findData(
-        static_cast<int>(Project().Classes()->Find(Course->Student()->ClassId().Value())->GradeType())));
+    KestrelInput::Choose(Filter(),
+                         Filter().findData(static_cast<int>(
+                             Project().Classes()->Find(Course->Student()->ClassId().Value())->GradeType())));
     ASSERT_EQ(View->FocusedCourse(), Course);
     EXPECT_TRUE(OpensAssessment(DoubleClick, [](TZeugnisbeurteilungDialog& Dialog) {
         EXPECT_FALSE(Dialog.ReadOnly());
@@ -361,13 +363,13 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
 
 TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     Open();
-    Filter().setCurrentIndex(Filter().findData(1));
+    KestrelInput::Choose(Filter(), Filter().findData(1));
     TKestrelGridView* Grid = View->AchievementsGridView();
     ASSERT_GE(Courses().rowCount(), 2);
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     Grid->setFocus();
-    Grid->setCurrentIndex(Courses().index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Courses().index(0, Note1Column));
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
@@ -380,7 +382,7 @@ TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     ASSERT_NE(Grade, nullptr);
     EXPECT_EQ(Grade->GradeType(), TGradeTypes::gtPoints);
     const int GradeId = Grade->AlbatrosId();
-    Grid->setCurrentIndex(Courses().index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Courses().index(0, Note1Column));
     ASSERT_EQ(View->FocusedCourse(), Course);
     const QVariant CourseId = Course->AlbatrosId().Value();
     EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
@@ -410,7 +412,7 @@ TEST_F(SubjectsView, ALayoutThatLocksTheAssessmentOpensItsDialogReadOnly) {
     Open(12, [](TMyAlbatrosProject& P) {
         P.Options()->Columns()->Find(QStringLiteral("Beurteilung"))->SetEditable(false);
     });
-    Filter().setCurrentIndex(Filter().findData(0));
+    KestrelInput::Choose(Filter(), Filter().findData(0));
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     const QString Before = Course->Beurteilung();
@@ -441,7 +443,7 @@ TEST_F(SubjectsView, ARowWithoutStudentOrClassShowsEmptyCellsAndOffersEveryGrade
     ASSERT_GE(Types.count(-1), 2);
     for (int Row = 0; Row < Courses().rowCount(); ++Row) {
         if (Types[Row] == -1) {
-            View->AchievementsGridView()->setCurrentIndex(Courses().index(Row, Note1Column));
+            KestrelInput::ClickCell(*View->AchievementsGridView(), Courses().index(Row, Note1Column));
             EXPECT_TRUE(Courses().index(Row, ClassColumn).data().toString().isEmpty());
             EXPECT_TRUE(Courses().index(Row, GradeTypeTextColumn).data().toString().isEmpty());
             EXPECT_FALSE(View->Title()->text().isEmpty());
@@ -450,7 +452,7 @@ TEST_F(SubjectsView, ARowWithoutStudentOrClassShowsEmptyCellsAndOffersEveryGrade
     }
     // A filter by grade type shows only rows of a known class.
     for (const int GradeType : {0, 1, 2}) {
-        Filter().setCurrentIndex(Filter().findData(GradeType));
+        KestrelInput::Choose(Filter(), Filter().findData(GradeType));
         EXPECT_FALSE(ShownGradeTypes().contains(-1));
     }
 }
@@ -654,13 +656,13 @@ TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCou
     int Best = 0;
     int BestClasses = 0;
     for (int Row = 0; Row < View->SubjectsGridView()->model()->rowCount(); ++Row) {
-        View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Row, 0));
+        KestrelInput::ClickCell(*View->SubjectsGridView(), View->SubjectsGridView()->model()->index(Row, 0));
         if (View->ClassFilter()->count() > BestClasses) {
             Best = Row;
             BestClasses = View->ClassFilter()->count();
         }
     }
-    View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Best, 0));
+    KestrelInput::ClickCell(*View->SubjectsGridView(), View->SubjectsGridView()->model()->index(Best, 0));
     ASSERT_GE(View->ClassFilter()->count(), 3) << "all classes and at least two";
     EXPECT_EQ(View->ClassFilter()->itemText(0), u"Alle Klassen");
     const int AllRows = Courses().rowCount();
@@ -717,10 +719,10 @@ TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCou
 
     // The grade type filter narrows further; each switch counts the chart once.
     const int Before = Chart.RecountCount();
-    Filter().setCurrentIndex(Filter().findData(0));
+    KestrelInput::Choose(Filter(), Filter().findData(0));
     QCoreApplication::processEvents();
     EXPECT_LE(Chart.RecountCount() - Before, 1);
-    Filter().setCurrentIndex(Filter().findData(-1));
+    KestrelInput::Choose(Filter(), Filter().findData(-1));
     QCoreApplication::processEvents();
 
     // "Alle Klassen" shows every row again, the mean named for all.

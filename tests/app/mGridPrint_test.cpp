@@ -1,5 +1,6 @@
 #include "mGridPrint.h"
 
+#include "../forms/KestrelInput.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
@@ -166,7 +167,7 @@ TEST_F(Printing, AStudentsTextsAsPdfHoldTheAssessmentsAndCommentsInOrder) {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     }
-    View->StudentsGridView()->setCurrentIndex(View->StudentsGridView()->model()->index(0, 2));
+    KestrelInput::ClickCell(*View->StudentsGridView(), View->StudentsGridView()->model()->index(0, 2));
     const QString Pdf = Path(u"Texte.pdf"_s);
     Prompts->SaveFileNames.push_back(Pdf);
     AppInput::ClickRibbon(*Form, Form->StudentTextsPdfCommand);

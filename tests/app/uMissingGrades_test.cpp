@@ -1,3 +1,4 @@
+#include "../forms/KestrelInput.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
@@ -87,7 +88,7 @@ protected:
         const QAbstractItemModel* List = Students()->StudentsGridView()->model();
         QList<const TCourse*> Expected;
         for (int Row = 0; Row < List->rowCount(); ++Row) {
-            Students()->StudentsGridView()->setCurrentIndex(List->index(Row, 2));
+            KestrelInput::ClickCell(*Students()->StudentsGridView(), List->index(Row, 2));
             const TStudent* Student = Students()->CurrentStudent();
             const TClass* Class = Project.Classes()->Find(Student->ClassId().Value());
             if (Class != nullptr && Class->GradeType() == TGradeTypes::gtFill) {
@@ -161,7 +162,7 @@ TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
     const QAbstractItemModel* Rows = View->AchievementsGridView()->model();
     QList<const TCourse*> Expected;
     for (int Row = 0; Row < Rows->rowCount(); ++Row) {
-        View->AchievementsGridView()->setCurrentIndex(Rows->index(Row, 0));
+        KestrelInput::ClickCell(*View->AchievementsGridView(), Rows->index(Row, 0));
         TCourse& Course = *View->FocusedCourse();
         const QList<TMyAlbatrosInteger*> Grades = AllGrades(Course);
         if ((Grades[1]->IsNull() && Layout.IsVisible(u"Note2"_s)) ||
@@ -171,7 +172,7 @@ TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
     }
     ASSERT_GT(Expected.size(), 1);
     // From the last row, the first F3 wraps to the top.
-    View->AchievementsGridView()->setCurrentIndex(Rows->index(Rows->rowCount() - 1, 0));
+    KestrelInput::ClickCell(*View->AchievementsGridView(), Rows->index(Rows->rowCount() - 1, 0));
     QList<const TCourse*> Visited;
     for (int Press = 0; Press < Expected.size(); ++Press) {
         AppInput::Press(*Form, Qt::Key_F3);
@@ -201,7 +202,7 @@ TEST_F(MissingGrades, F3VisitsEveryEmptyShownGradeCellInGridOrderAfterTheFocused
     ASSERT_NE(View, nullptr);
     QTableView* List = View->StudentsGridView();
     for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
-        List->setCurrentIndex(List->model()->index(Row, 2));
+        KestrelInput::ClickCell(*List, List->model()->index(Row, 2));
         if (View->CurrentStudent() == CurrentProject()->Students()->Item(0)) {
             break;
         }
@@ -230,7 +231,7 @@ TEST_F(MissingGrades, F3VisitsEveryEmptyShownGradeCellInGridOrderAfterTheFocused
     ASSERT_GT(Expected.size(), 3);
     // Starting on the second empty cell, F3 goes on from there, wraps once and comes back to it.
     Grid->setFocus();
-    Grid->setCurrentIndex(Expected[1]);
+    KestrelInput::ClickCell(*Grid, Expected[1]);
     QList<QModelIndex> Visited;
     for (int Press = 0; Press < Expected.size(); ++Press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);

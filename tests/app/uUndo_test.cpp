@@ -1,5 +1,6 @@
 #include "uUndo.h"
 
+#include "../forms/KestrelInput.h"
 #include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
@@ -85,9 +86,9 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
     ASSERT_NE(Steps, nullptr);
     for (int Edit = 0; Edit < 30; ++Edit) {
         if (Edit % 3 == 2) {
-            View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+            KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
             EditAbsences(40 + Edit);
-            View->PageControl()->setCurrentWidget(View->AchievementSheet());
+            KestrelInput::ClickPage(*View->PageControl(), View->AchievementSheet());
             AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
         } else {
             EditGrade(Edit % 2);

@@ -92,14 +92,22 @@ inline void TypeOver(QWidget* Editor, const QString& Text) {
     Type(Editor, Text);
 }
 
-// The entry Index of Box, chosen with the arrow keys from the first one.
+// The entry Index of Box, chosen in its open list: F4 opens it, the arrow keys go to the entry
+// and Enter takes it, so the box takes no entry on the way.
 inline void Choose(QComboBox& Box, int Index) {
+    ASSERT_GE(Index, 0);
     ASSERT_LT(Index, Box.count());
     Box.setFocus();
-    QTest::keyClick(&Box, Qt::Key_Home);
-    for (int Step = 0; Box.currentIndex() < Index && Step < Box.count(); ++Step) {
-        QTest::keyClick(&Box, Qt::Key_Down);
+    QTest::keyClick(&Box, Qt::Key_F4);
+    QAbstractItemView* List = Box.view();
+    ASSERT_TRUE(QTest::qWaitFor([List] { return List->isVisible(); }, 2000));
+    QTest::keyClick(List, Qt::Key_Home);
+    for (int Step = 0; List->currentIndex().row() < Index && Step < Box.count(); ++Step) {
+        QTest::keyClick(List, Qt::Key_Down);
     }
+    ASSERT_EQ(List->currentIndex().row(), Index);
+    QTest::keyClick(List, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([List] { return !List->isVisible(); }, 2000));
     ASSERT_EQ(Box.currentIndex(), Index);
 }
 
