@@ -321,7 +321,9 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     Course->SetBeurteilung(QStringLiteral("Arbeitet gut mit.\r\n"));
     TKestrelGridView* Grid = View->AchievementsGridView();
     const auto DoubleClick = [Grid] {
-        Q_EMIT Grid->doubleClicked(Grid->model()->index(Grid->currentIndex().row(), AssessmentColumn));
+        const QModelIndex Cell = Grid->model()->index(Grid->currentIndex().row(), AssessmentColumn);
+        Grid->scrollTo(Cell);
+        QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(Cell).center());
     };
 
     // Without a filter the double click does nothing and the ribbon only shows the text.
@@ -344,8 +346,12 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     EXPECT_TRUE(OpensAssessment(DoubleClick, [](TZeugnisbeurteilungDialog& Dialog) {
         EXPECT_FALSE(Dialog.ReadOnly());
         EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(), QStringLiteral("Arbeitet gut mit."));
-        Dialog.BeurteilungEdit()->appendPlainText(QStringLiteral("Sehr fleißig."));
-        Dialog.accept();
+        QPlainTextEdit* Memo = Dialog.BeurteilungEdit();
+        Memo->setFocus();
+        QTest::keyClick(Memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(Memo, Qt::Key_Return);
+        KestrelInput::Type(Memo, QStringLiteral("Sehr fleißig."));
+        KestrelInput::Click(Dialog.SaveAndCloseCommand());
     }));
     EXPECT_EQ(Course->Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\nSehr fleißig.\r\n"));
     EXPECT_TRUE(Project().Modified());
@@ -355,8 +361,9 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     // An empty confirmed text clears the assessment.
     EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
-                                    Dialog.BeurteilungEdit()->clear();
-                                    Dialog.accept();
+                                    KestrelInput::TypeOver(Dialog.BeurteilungEdit(), QString());
+                                    QTest::keyClick(Dialog.BeurteilungEdit(), Qt::Key_Delete);
+                                    KestrelInput::Click(Dialog.SaveAndCloseCommand());
                                 }));
     EXPECT_TRUE(Course->Beurteilung().isEmpty());
 }
@@ -387,8 +394,9 @@ TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     const QVariant CourseId = Course->AlbatrosId().Value();
     EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
-                                    Dialog.BeurteilungEdit()->setPlainText(QStringLiteral("Gute Mitarbeit."));
-                                    Dialog.accept();
+                                    KestrelInput::TypeOver(Dialog.BeurteilungEdit(),
+                                                           QStringLiteral("Gute Mitarbeit."));
+                                    KestrelInput::Click(Dialog.SaveAndCloseCommand());
                                 }));
     AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
     ASSERT_FALSE(CurrentProject()->Modified());
