@@ -2,6 +2,7 @@
 
 #include "../core/KestrelPreferencesTestEnv.h"
 #include "KestrelGuiTestEnv.h"
+#include "KestrelInput.h"
 #include "KestrelPreferences.h"
 
 #include <QAbstractTableModel>
@@ -344,10 +345,11 @@ TEST_F(TKestrelGridViewTest, StatusBarCountsAndFitsItsGrid) {
     Bar.SetCount(3);
     EXPECT_EQ(Bar.CountText(), QStringLiteral("Anzahl: 3"));
     FGrid.setColumnWidth(0, 400);
-    Bar.FitButton()->click();
+    Bar.show();
+    KestrelInput::Click(Bar.FitButton());
     EXPECT_LT(FGrid.columnWidth(0), 400);
     int Fitted = 0;
     Bar.SetOnFit([&] { ++Fitted; });
-    Bar.FitButton()->click();
+    KestrelInput::Click(Bar.FitButton());
     EXPECT_EQ(Fitted, 1);
 }
