@@ -31,6 +31,8 @@ TEST_F(MainFormTest, ChangesWindowOfAWholeSchool) {
     Project.Students()->Item(1)->Fehltage().SetAsInt(4);
     Project.Students()->Item(1)->FehltageU().SetAsInt(1);
     Project.SetModified(true);
+    // The command is on the ribbon of the lists.
+    AppInput::Press(*Form, Qt::Key_F9);
     QElapsedTimer Clock;
     Clock.start();
     AppInput::ClickRibbon(*Form, Form->ChangesCommand);
