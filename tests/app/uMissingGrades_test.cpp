@@ -116,6 +116,13 @@ protected:
 
 TEST_F(MissingGrades, TheWelcomeLinkAndF3VisitEveryCourseWithAMissingShownGradeOnceInGridOrder) {
     Open(MakeGaps);
+    // The courses to expect are counted through the students list, which leaves it on its last
+    // student; the welcome view's link then has to start from the top itself.
+    AppInput::Press(*Form, Qt::Key_F9);
+    ASSERT_NE(Students(), nullptr);
+    const QList<const TCourse*> Expected = ExpectedCourses();
+    ASSERT_GT(Expected.size(), 3);
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
     auto* Welcome = dynamic_cast<TWelcomeView*>(LiveView(TMyAlbatrosViews::viewWelcome));
     ASSERT_NE(Welcome, nullptr);
     ASSERT_TRUE(Welcome->MissingGradeLink()->isVisibleTo(Welcome));
@@ -123,13 +130,8 @@ TEST_F(MissingGrades, TheWelcomeLinkAndF3VisitEveryCourseWithAMissingShownGradeO
     QLabel* Link = Welcome->MissingGradeLink();
     QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(Link->contentsRect().left() + 4, Link->height() / 2));
     ASSERT_NE(Students(), nullptr);
-    const QList<const TCourse*> Expected = ExpectedCourses();
-    ASSERT_GT(Expected.size(), 3);
 
     EXPECT_EQ(Form->NextMissingGradeCommand->shortcut(), QKeySequence(Qt::Key_F3));
-    // The link's first walk, run while the students view is being made, ends on another course;
-    // a second walk from the top starts where it should.
-    Form->OpenFirstMissingGrade();
     QList<const TCourse*> Visited = {CurrentCourse()};
     for (int Press = 1; Press < Expected.size(); ++Press) {
         AppInput::Press(*Form, Qt::Key_F3);
