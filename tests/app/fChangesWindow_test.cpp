@@ -164,7 +164,7 @@ TEST_F(ChangesWindow, TheExcelExportOffersAFileBesideTheTeacherFile) {
         auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Offered = Dialog->selectedFiles().value(0);
-        static_cast<QDialog*>(Dialog)->reject();
+        QTest::keyClick(Dialog, Qt::Key_Escape);
     });
     QTest::mouseClick(Window->ExcelButton(), Qt::LeftButton);
     EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(FileName).absolutePath());

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTableView>
@@ -512,7 +513,11 @@ TEST_F(SubjectsView, TheExportSuggestsAFileBesideTheTeacherFileAndKeepsGradesNum
         auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Offered = Dialog->selectedFiles().value(0);
-        static_cast<QDialog*>(Dialog)->accept();
+        // Enter in the file name takes the offered name.
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(Name, nullptr);
+        Name->setFocus();
+        QTest::keyClick(Name, Qt::Key_Return);
     });
     AppInput::ClickRibbon(*Form, Form->ExportToExcelCommand);
     EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(Path(QStringLiteral("Fach.qvb7"))).absolutePath());

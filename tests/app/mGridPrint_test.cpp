@@ -195,7 +195,7 @@ TEST_F(Printing, PrintingStartsFromAPreviewOfThePages) {
         if (auto* Widget = Preview->findChild<QPrintPreviewWidget*>()) {
             Pages = Widget->pageCount();
         }
-        Preview->reject();
+        QTest::keyClick(Preview, Qt::Key_Escape);
     });
     // The ribbon's button, as the teacher clicks it.
     QToolButton* Button = nullptr;
