@@ -1,6 +1,7 @@
 #include "KestrelFileReplace.h"
 
 #include "KestrelFileStreams.h"
+#include "KestrelLongPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +25,8 @@ constexpr int MaxNameAttempts = 100;
     throw EKestrelFileHandleError(KestrelLastSystemError(Path));
 }
 
-const wchar_t* NativeName(const QString& Path) {
-    return reinterpret_cast<const wchar_t*>(Path.utf16());
+std::wstring NativeName(const QString& Path) {
+    return KestrelSystemFileName(Path);
 }
 
 QString ResolveTarget(const QString& FileName) {
@@ -48,7 +49,7 @@ QString TempCandidate(const QString& Target) {
 HANDLE CreateTemp(const QString& Target, QString& TempName) {
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
         TempName = TempCandidate(Target);
-        const HANDLE Handle = CreateFileW(NativeName(TempName), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE Handle = CreateFileW(NativeName(TempName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (Handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return Handle;
@@ -63,7 +64,7 @@ HANDLE AsHandle(intptr_t Value) {
 
 // How many names the existing file has; 1 when that cannot be told.
 DWORD LinkCount(const QString& FileName) {
-    const HANDLE Handle = CreateFileW(NativeName(FileName), FILE_READ_ATTRIBUTES,
+    const HANDLE Handle = CreateFileW(NativeName(FileName).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
@@ -111,15 +112,15 @@ void FlushAndClose(HANDLE Handle, const QString& Name) {
 
 bool KestrelCanWriteFile(const QString& AFileName) {
     const QString Name = QDir::toNativeSeparators(AFileName);
-    const DWORD Attributes = GetFileAttributesW(NativeName(Name));
+    const DWORD Attributes = GetFileAttributesW(NativeName(Name).c_str());
     if (Attributes == INVALID_FILE_ATTRIBUTES || (Attributes & FILE_ATTRIBUTE_READONLY) != 0 ||
         (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return false;
     }
     // Opening asks the file's ACL and the volume; a file another program holds is still writable.
-    const HANDLE Handle =
-        CreateFileW(NativeName(Name), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE Handle = CreateFileW(NativeName(Name).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
         return GetLastError() == ERROR_SHARING_VIOLATION;
     }
@@ -137,7 +138,7 @@ void KestrelRemoveStaleReplacements(const QString& AFileName) noexcept {
                                  QDir::Files | QDir::Hidden | QDir::System);
             for (const QString& Name : Names) {
                 // A new file still being written is open without sharing: deleting it fails.
-                DeleteFileW(NativeName(QDir::toNativeSeparators(Folder.filePath(Name))));
+                DeleteFileW(NativeName(QDir::toNativeSeparators(Folder.filePath(Name))).c_str());
             }
         }
     } catch (...) {
@@ -146,7 +147,7 @@ void KestrelRemoveStaleReplacements(const QString& AFileName) noexcept {
 
 void TKestrelFileReplacement::Open() {
     FTargetName = ResolveTarget(FTargetName);
-    const bool Exists = GetFileAttributesW(NativeName(FTargetName)) != INVALID_FILE_ATTRIBUTES;
+    const bool Exists = GetFileAttributesW(NativeName(FTargetName).c_str()) != INVALID_FILE_ATTRIBUTES;
     if (Exists && FMayWriteInPlace && !KestrelCanWriteFile(FTargetName)) {
         SetLastError(ERROR_ACCESS_DENIED);
         RaiseLastError(FTargetName);
@@ -179,7 +180,7 @@ void TKestrelFileReplacement::CopyBackupMetadata(const QString&) noexcept {
 
 void TKestrelFileReplacement::RemoveTemp() noexcept {
     if (!FCommitted && !FTempName.isEmpty()) {
-        DeleteFileW(NativeName(FTempName));
+        DeleteFileW(NativeName(FTempName).c_str());
     }
     FTempName.clear();
 }
@@ -199,8 +200,8 @@ void TKestrelFileReplacement::WriteTemp(const QByteArray& AData) {
 }
 
 void TKestrelFileReplacement::WriteIntoTarget(const QByteArray& AContent) {
-    const HANDLE Handle = CreateFileW(NativeName(FTargetName), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE Handle = CreateFileW(NativeName(FTargetName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
         RaiseLastError(FTargetName);
     }
@@ -221,7 +222,7 @@ void TKestrelFileReplacement::WriteIntoTarget(const QByteArray& AContent) {
 
 void TKestrelFileReplacement::CommitRename() {
     KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
-    const bool Exists = GetFileAttributesW(NativeName(FTargetName)) != INVALID_FILE_ATTRIBUTES;
+    const bool Exists = GetFileAttributesW(NativeName(FTargetName).c_str()) != INVALID_FILE_ATTRIBUTES;
     QByteArray OldContent;
     if (FKeepBackup && Exists) {
         QFile Old(FTargetName);
@@ -229,10 +230,10 @@ void TKestrelFileReplacement::CommitRename() {
             OldContent = Old.readAll();
         }
     }
-    const bool Done =
-        Exists ? ReplaceFileW(NativeName(FTargetName), NativeName(FTempName), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-               : MoveFileExW(NativeName(FTempName), NativeName(FTargetName), MOVEFILE_WRITE_THROUGH);
+    const bool Done = Exists ? ReplaceFileW(NativeName(FTargetName).c_str(), NativeName(FTempName).c_str(),
+                                            nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                             : MoveFileExW(NativeName(FTempName).c_str(), NativeName(FTargetName).c_str(),
+                                           MOVEFILE_WRITE_THROUGH);
     if (!Done) {
         RaiseLastError(FTargetName);
     }
