@@ -89,13 +89,21 @@ TImportDialog::TImportDialog(TMyAlbatrosDocument& Document, TSpreadsheet Spreads
     auto* PreviewLabel = new QLabel(LoadResString(SImportPreviewLabel), this);
     PreviewLabel->setBuddy(FPreview);
     Layout->addWidget(PreviewLabel);
-    const QStringList Headers = {LoadResString(SImportColStatus),  LoadResString(SChangesColStudent),
-                                 LoadResString(SChangesColCourse), LoadResString(SChangesColField),
-                                 LoadResString(SChangesColOld),    LoadResString(SChangesColNew),
+    const QStringList Headers = {LoadResString(SImportColStatus),
+                                 LoadResString(SChangesColStudent),
+                                 LoadResString(uMyAlbatrosConsts::SExportCaptionFach),
+                                 LoadResString(SChangesColField),
+                                 LoadResString(SChangesColOld),
+                                 LoadResString(SChangesColNew),
                                  LoadResString(SImportColReason)};
     FPreview->setColumnCount(static_cast<int>(Headers.size()));
     FPreview->setHorizontalHeaderLabels(Headers);
-    FPreview->horizontalHeader()->setStretchLastSection(true);
+    // The short columns as wide as their texts, the new value and the reason share the rest.
+    for (int Column = 0; Column < FPreview->columnCount(); ++Column) {
+        FPreview->horizontalHeader()->setSectionResizeMode(
+            Column, Column >= 5 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    FPreview->setWordWrap(true);
     FPreview->verticalHeader()->hide();
     FPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     FPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -224,7 +232,7 @@ void TImportDialog::ShowPlan() {
             FPreview->setItem(Row, Column, Item);
         }
     }
-    FPreview->resizeColumnsToContents();
+    FPreview->resizeRowsToContents();
     QString Summary = FPlan.Summary();
     if (!FPlan.SkippedSheets.isEmpty()) {
         Summary +=

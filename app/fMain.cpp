@@ -304,9 +304,10 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(CheckFileCommand);
     ExtrasBar->AddSmallButton(CheckBeforeCloseCommand);
     ExtrasBar->AddSmallButton(ChangesCommand);
-    ExtrasBar->AddSmallButton(ImportFromTableCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
+    // Beside the export, whose lists it reads back; a large button takes less width than a column.
+    ExtrasBar->AddLargeButton(ImportFromTableCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddSmallButton(PrintCommand);
     ExtrasBar->AddSmallButton(PdfCommand);

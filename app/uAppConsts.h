@@ -298,7 +298,7 @@ inline constexpr TKestrelResString SImportPreviewLabel{"SImportPreviewLabel", "&
 inline constexpr TKestrelResString SImportColStatus{"SImportColStatus", "Status", true};
 inline constexpr TKestrelResString SImportColReason{"SImportColReason", "Hinweis", true};
 inline constexpr TKestrelResString SImportOverwrite{"SImportOverwrite", "&Konflikte überschreiben (gefüllte Felder erhalten den Wert der Tabelle)", true};
-inline constexpr TKestrelResString SImportApply{"SImportApply", "Ü&bernehmen", true};
+inline constexpr TKestrelResString SImportApply{"SImportApply", "&Übernehmen", true};
 inline constexpr TKestrelResString SImportUndoText{"SImportUndoText", "Import aus \"%s\"", true};
 inline constexpr TKestrelResString SImportNothingToApply{"SImportNothingToApply", "Es gibt nichts zu übernehmen.", true};
 inline constexpr TKestrelResString SImportSkippedSheets{"SImportSkippedSheets", "Übergangen (andere Spalten): %s", true};

@@ -202,6 +202,12 @@ public:
         for (int I = Grades.Count() - 1; I >= 0; --I) {
             FGradeById.insert(Grades.Item(I)->AlbatrosId(), Grades.Item(I));
         }
+        for (const TImportField& Field : ImportFields()) {
+            const QString Name = QString::fromUtf16(Field.Name);
+            FFieldCaptions.insert(Name, ImportTargetCaption(Project, {TKind::Field, Name}));
+            FEditable.insert(Name, Project.Options()->Columns()->IsEditable(Name));
+        }
+        IndexStudents();
         CheckMapping();
     }
 
@@ -232,9 +238,36 @@ private:
     }
 
     // The students that every filled fact of the row fits.
+    // What a row is compared with, made once per student rather than once per row.
+    struct TStudentKeys {
+        TStudent* Student;
+        const TClass* Class;
+        QString Nachname;
+        QString Vorname;
+        QString Personalnr;
+        QString Klasse;
+        QDate Birth;
+    };
+
+    void IndexStudents() {
+        const TStudents& Students = *FProject.Students();
+        for (int I = 0; I < Students.Count(); ++I) {
+            TStudent* Student = Students.Item(I);
+            const TClass* Class = FProject.Classes()->Find(Student->ClassId().Value());
+            FClassOf.insert(Student, Class);
+            FKeys.push_back({Student, Class, Simplified(Student->Nachname()), Simplified(Student->Vorname()),
+                             Student->Personalnummer().trimmed(),
+                             Class != nullptr ? Simplified(Class->Token()) : QString(),
+                             StudentBirthDate(*Student)});
+            FByNachname[FKeys.back().Nachname].push_back(FKeys.size() - 1);
+        }
+    }
+
+    // The students that every filled fact of the row fits.
     QList<TStudent*> StudentsOf(const TRowFacts& Facts) const {
         const QVariant Id = Facts.Of(TKind::StudentId);
-        const std::optional<double> IdNumber = Id.isValid() ? CellNumber(Id) : std::nullopt;
+        // Not a number where the cell holds none: it equals no student's number.
+        const double IdNumber = CellNumber(Id).value_or(std::nan(""));
         const QString Personalnr = Facts.TextOf(TKind::Personalnr);
         const QString Nachname = Simplified(Facts.TextOf(TKind::Nachname));
         const QString Vorname = Simplified(Facts.TextOf(TKind::Vorname));
@@ -244,33 +277,29 @@ private:
         if (!Id.isValid() && Personalnr.isEmpty() && Nachname.isEmpty() && !Birth.isValid()) {
             return {};
         }
+        const auto Fits = [&](const TStudentKeys& Keys) {
+            const TStudent& Student = *Keys.Student;
+            return (!Id.isValid() ||
+                    (!Student.AlbatrosId().IsNull() && IdNumber == Student.AlbatrosId().AsInt())) &&
+                   (Personalnr.isEmpty() || Personalnr == Keys.Personalnr) &&
+                   (Nachname.isEmpty() || Nachname == Keys.Nachname) &&
+                   (Vorname.isEmpty() || Vorname == Keys.Vorname) &&
+                   (!BirthCell.isValid() || Birth == Keys.Birth) &&
+                   (Klasse.isEmpty() || Klasse == Keys.Klasse);
+        };
         QList<TStudent*> Result;
-        const TStudents& Students = *FProject.Students();
-        for (int I = 0; I < Students.Count(); ++I) {
-            TStudent* Student = Students.Item(I);
-            if (Id.isValid() &&
-                (!IdNumber || Student->AlbatrosId().IsNull() || *IdNumber != Student->AlbatrosId().AsInt())) {
-                continue;
-            }
-            if (!Personalnr.isEmpty() && Personalnr != Student->Personalnummer().trimmed()) {
-                continue;
-            }
-            if (!Nachname.isEmpty() && Nachname != Simplified(Student->Nachname())) {
-                continue;
-            }
-            if (!Vorname.isEmpty() && Vorname != Simplified(Student->Vorname())) {
-                continue;
-            }
-            if (BirthCell.isValid() && Birth != StudentBirthDate(*Student)) {
-                continue;
-            }
-            if (!Klasse.isEmpty()) {
-                const TClass* Class = FProject.Classes()->Find(Student->ClassId().Value());
-                if (Class == nullptr || Simplified(Class->Token()) != Klasse) {
-                    continue;
+        if (!Nachname.isEmpty()) {
+            for (const size_t Index : FByNachname.value(Nachname)) {
+                if (Fits(FKeys[Index])) {
+                    Result.append(FKeys[Index].Student);
                 }
             }
-            Result.append(Student);
+            return Result;
+        }
+        for (const TStudentKeys& Keys : FKeys) {
+            if (Fits(Keys)) {
+                Result.append(Keys.Student);
+            }
         }
         return Result;
     }
@@ -396,14 +425,15 @@ private:
         if (Found.size() == 1) {
             return Found.first();
         }
-        Refusal =
-            Found.isEmpty()
-                ? FormatResString(
-                      SImportTokenRefused,
-                      {Text, Class != nullptr ? Class->Token() : QString(),
-                       GradeTypeDisplayName(Class != nullptr ? Class->GradeType() : TGradeTypes::gtValue)
-                           .toString()})
-                : FormatResString(SImportTokenAmbiguous, {Text});
+        if (!Found.isEmpty()) {
+            Refusal = FormatResString(SImportTokenAmbiguous, {Text});
+        } else if (Class == nullptr) {
+            Refusal = FormatResString(SImportTokenUnknown, {Text});
+        } else {
+            Refusal =
+                FormatResString(SImportTokenRefused,
+                                {Text, Class->Token(), GradeTypeDisplayName(Class->GradeType()).toString()});
+        }
         return nullptr;
     }
 
@@ -427,9 +457,9 @@ private:
         const TImportField& Field = *FieldNamed(FieldName);
         TImportChange Change = Base;
         Change.Field = QString::fromUtf16(Field.Name);
-        Change.FieldCaption = ImportTargetCaption(FProject, {TKind::Field, Change.Field});
+        Change.FieldCaption = FFieldCaptions.value(Change.Field);
         Change.OldValue = StoredValue(Field, *Base.Course);
-        const TClass* Class = FProject.Classes()->Find(Base.Student->ClassId().Value());
+        const TClass* Class = FClassOf.value(Base.Student);
         if (Field.Grade != nullptr) {
             Change.OldShown = GradeShown(Change.OldValue);
             const QString Text = CellText(Cell).trimmed();
@@ -465,7 +495,7 @@ private:
             }
             Change.Reason = FormatResString(
                 SImportDuplicate, {Change.NewShown.isEmpty() ? QString() : GradeOrText(*Earlier, Field)});
-        } else if (Change.Reason.isEmpty() && !FProject.Options()->Columns()->IsEditable(Change.Field)) {
+        } else if (Change.Reason.isEmpty() && !FEditable.value(Change.Field)) {
             Change.Reason = FormatResString(SImportNotEditable, {Change.FieldCaption});
         }
         if (!Change.Reason.isEmpty()) {
@@ -486,6 +516,11 @@ private:
     QHash<const TStudent*, QList<TCourse*>> FCoursesOf;
     QHash<int32_t, const TGrade*> FGradeById;
     QHash<QPair<const TCourse*, QString>, QVariant> FPlanned;
+    QHash<QString, QString> FFieldCaptions;
+    QHash<QString, bool> FEditable;
+    std::vector<TStudentKeys> FKeys;
+    QHash<QString, std::vector<size_t>> FByNachname;
+    QHash<const TStudent*, const TClass*> FClassOf;
 };
 
 }  // namespace
@@ -585,14 +620,23 @@ QStringList ImportCaptions(const QList<const TSpreadsheetSheet*>& Sheets, const 
 }
 
 TImportMapping AutomaticImportMapping(const TMyAlbatrosProject& Project, const QStringList& Captions) {
+    // Each target by the captions that name it: the layout's, and a field's own name.
+    QList<std::pair<TImportTarget, QStringList>> Names;
+    for (const TImportTarget& Target : ImportTargets()) {
+        if (Target.Kind != TKind::Ignore) {
+            QStringList Own{Simplified(ImportTargetCaption(Project, Target))};
+            if (Target.Kind == TKind::Field) {
+                Own << Simplified(Target.Field);
+            }
+            Names.append({Target, Own});
+        }
+    }
     TImportMapping Mapping;
-    const QList<TImportTarget> Targets = ImportTargets();
     for (const QString& Caption : Captions) {
+        const QString Wanted = Simplified(Caption);
         TImportTarget Found;
-        for (const TImportTarget& Target : Targets) {
-            if (Target.Kind != TKind::Ignore && !Caption.isEmpty() &&
-                (Simplified(ImportTargetCaption(Project, Target)) == Simplified(Caption) ||
-                 (Target.Kind == TKind::Field && Simplified(Target.Field) == Simplified(Caption)))) {
+        for (const auto& [Target, Own] : Names) {
+            if (!Wanted.isEmpty() && Own.contains(Wanted)) {
                 Found = Target;
                 break;
             }

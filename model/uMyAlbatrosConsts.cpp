@@ -87,6 +87,7 @@ std::span<const TKestrelResString* const> All() {
         &SImportNoSubject,
         &SImportNotEditable,
         &SImportTokenRefused,
+        &SImportTokenUnknown,
         &SImportTokenAmbiguous,
         &SImportTextTooLong,
         &SImportDuplicate,

@@ -123,6 +123,7 @@ inline constexpr TKestrelResString SImportAmbiguousSubject{"SImportAmbiguousSubj
 inline constexpr TKestrelResString SImportNoSubject{"SImportNoSubject", "In dieser Zeile steht kein Fach.", true};
 inline constexpr TKestrelResString SImportNotEditable{"SImportNotEditable", "Die Spalte \"%s\" darf laut Datei nicht bearbeitet werden.", true};
 inline constexpr TKestrelResString SImportTokenRefused{"SImportTokenRefused", "\"%s\" ist für die Klasse \"%s\" (%s) keine zulässige Note.", true};
+inline constexpr TKestrelResString SImportTokenUnknown{"SImportTokenUnknown", "\"%s\" ist keine zulässige Note des Katalogs.", true};
 inline constexpr TKestrelResString SImportTokenAmbiguous{"SImportTokenAmbiguous", "\"%s\" passt zu mehreren Noten des Katalogs.", true};
 inline constexpr TKestrelResString SImportTextTooLong{"SImportTextTooLong", "Der Text ist länger als %s Zeichen.", true};
 inline constexpr TKestrelResString SImportDuplicate{"SImportDuplicate", "Eine frühere Zeile setzt dasselbe Feld schon auf \"%s\".", true};
