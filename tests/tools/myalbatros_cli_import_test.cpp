@@ -1,4 +1,5 @@
 // myalbatros-cli import: the change list, the exit codes, what is written, and diff against the copy.
+#include "CliTestRun.h"
 #include "KestrelCodePage.h"
 #include "uProjectTestData.h"
 
@@ -12,21 +13,6 @@
 using namespace ProjectTest;
 
 namespace {
-
-struct TRun {
-    int ExitCode;
-    QString Out;
-    QString Err;
-};
-
-TRun RunCli(const QStringList& Args) {
-    QProcess Cli;
-    Cli.start(QStringLiteral(MYALBATROS_CLI), Args);
-    Cli.closeWriteChannel();
-    EXPECT_TRUE(Cli.waitForFinished(120000)) << Args.join(' ').toStdString();
-    return {Cli.exitStatus() == QProcess::NormalExit ? Cli.exitCode() : -1,
-            QString::fromUtf8(Cli.readAllStandardOutput()), QString::fromUtf8(Cli.readAllStandardError())};
-}
 
 class CliImport : public ::testing::Test {
 protected:
