@@ -290,7 +290,7 @@ inline constexpr TKestrelResString SImportCommand{"SImportCommand", "Aus Tabelle
 inline constexpr TKestrelResString SImportCaption{"SImportCaption", "Aus Tabelle importieren", true};
 inline constexpr TKestrelResString SImportFileLabel{"SImportFileLabel", "Tabelle: %s", true};
 inline constexpr TKestrelResString SImportSheetLabel{"SImportSheetLabel", "&Blatt:", true};
-inline constexpr TKestrelResString SImportAllSheets{"SImportAllSheets", "Alle Blätter mit diesen Spalten", true};
+inline constexpr TKestrelResString SImportAllSheets{"SImportAllSheets", "Alle Blätter", true};
 inline constexpr TKestrelResString SImportColumnsLabel{"SImportColumnsLabel", "&Spalten der Tabelle und ihre Bedeutung:", true};
 inline constexpr TKestrelResString SImportColColumn{"SImportColColumn", "Spalte", true};
 inline constexpr TKestrelResString SImportColTarget{"SImportColTarget", "Bedeutung", true};
@@ -301,7 +301,7 @@ inline constexpr TKestrelResString SImportOverwrite{"SImportOverwrite", "&Konfli
 inline constexpr TKestrelResString SImportApply{"SImportApply", "&Übernehmen", true};
 inline constexpr TKestrelResString SImportUndoText{"SImportUndoText", "Import aus \"%s\"", true};
 inline constexpr TKestrelResString SImportNothingToApply{"SImportNothingToApply", "Es gibt nichts zu übernehmen.", true};
-inline constexpr TKestrelResString SImportSkippedSheets{"SImportSkippedSheets", "Übergangen (andere Spalten): %s", true};
+inline constexpr TKestrelResString SImportSkippedSheets{"SImportSkippedSheets", "Übergangen, weil Schüler, Fach oder Noten nicht zugeordnet sind: %s", true};
 
 std::span<const TKestrelResString* const> All();
 

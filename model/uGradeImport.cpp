@@ -189,8 +189,7 @@ private:
 
 class TPlanner {
 public:
-    TPlanner(const TMyAlbatrosProject& Project, const TImportMapping& Mapping)
-        : FProject(Project), FMapping(Mapping) {
+    explicit TPlanner(const TMyAlbatrosProject& Project) : FProject(Project) {
         const TCourses& Courses = *Project.Courses();
         for (int I = 0; I < Courses.Count(); ++I) {
             TCourse* Course = Courses.Item(I);
@@ -208,33 +207,41 @@ public:
             FEditable.insert(Name, Project.Options()->Columns()->IsEditable(Name));
         }
         IndexStudents();
-        CheckMapping();
     }
 
-    void PlanSheet(const TSpreadsheetSheet& Sheet, int HeaderRow, TImportPlan& Plan) {
+    // Why the mapping cannot import the sheet, or nothing. Without a column of the student, the sheet
+    // must be one the students' list names after its student.
+    QString MappingFault(const TImportMapping& Mapping, const QString& SheetName) const {
+        using namespace uMyAlbatrosConsts;
+        if (!HasStudentColumn(Mapping) && !FStudentOfSheet.contains(SheetName)) {
+            return LoadResString(SImportNoStudentColumn);
+        }
+        if (!Mapped(Mapping, TKind::Fach)) {
+            return LoadResString(SImportNoSubjectColumn);
+        }
+        if (!Mapped(Mapping, TKind::Field)) {
+            return LoadResString(SImportNoFieldColumn);
+        }
+        return QString();
+    }
+
+    void PlanSheet(const TSpreadsheetSheet& Sheet, int HeaderRow, const TImportMapping& Mapping,
+                   TImportPlan& Plan) {
+        FMapping = &Mapping;
+        FSheetStudent = HasStudentColumn(Mapping) ? nullptr : FStudentOfSheet.value(Sheet.Name);
         for (size_t I = static_cast<size_t>(HeaderRow) + 1; I < Sheet.Rows.size(); ++I) {
             PlanRow(Sheet.Name, Sheet.Rows[I], Plan);
         }
     }
 
 private:
-    bool Mapped(TKind Kind) const {
-        return std::any_of(FMapping.begin(), FMapping.end(),
+    static bool Mapped(const TImportMapping& Mapping, TKind Kind) {
+        return std::any_of(Mapping.begin(), Mapping.end(),
                            [Kind](const TImportTarget& T) { return T.Kind == Kind; });
     }
-
-    void CheckMapping() const {
-        using namespace uMyAlbatrosConsts;
-        if (!Mapped(TKind::StudentId) && !Mapped(TKind::Personalnr) && !Mapped(TKind::Nachname) &&
-            !Mapped(TKind::Geburtsdatum)) {
-            throw EMyAlbatrosError(LoadResString(SImportNoStudentColumn));
-        }
-        if (!Mapped(TKind::Fach)) {
-            throw EMyAlbatrosError(LoadResString(SImportNoSubjectColumn));
-        }
-        if (!Mapped(TKind::Field)) {
-            throw EMyAlbatrosError(LoadResString(SImportNoFieldColumn));
-        }
+    static bool HasStudentColumn(const TImportMapping& Mapping) {
+        return Mapped(Mapping, TKind::StudentId) || Mapped(Mapping, TKind::Personalnr) ||
+               Mapped(Mapping, TKind::Nachname) || Mapped(Mapping, TKind::Geburtsdatum);
     }
 
     // The students that every filled fact of the row fits.
@@ -261,10 +268,22 @@ private:
                              StudentBirthDate(*Student)});
             FByNachname[FKeys.back().Nachname].push_back(FKeys.size() - 1);
         }
+        // The sheets of the students' list, named as the export names them.
+        QList<TExportTable> Named;
+        for (int I = 0; I < Students.Count(); ++I) {
+            Named.append({Students.Item(I)->ViewDisplayName(*FProject.Classes()), {}, {}, {}});
+        }
+        const QStringList SheetNames = ExportSheetNames(Named);
+        for (int I = 0; I < Students.Count(); ++I) {
+            FStudentOfSheet.insert(SheetNames[I], Students.Item(I));
+        }
     }
 
     // The students that every filled fact of the row fits.
     QList<TStudent*> StudentsOf(const TRowFacts& Facts) const {
+        if (!HasStudentColumn(*FMapping)) {
+            return FSheetStudent != nullptr ? QList<TStudent*>{FSheetStudent} : QList<TStudent*>();
+        }
         const QVariant Id = Facts.Of(TKind::StudentId);
         // Not a number where the cell holds none: it equals no student's number.
         const double IdNumber = CellNumber(Id).value_or(std::nan(""));
@@ -322,11 +341,12 @@ private:
 
     void PlanRow(const QString& SheetName, const TSpreadsheetRow& Row, TImportPlan& Plan) {
         using namespace uMyAlbatrosConsts;
-        const TRowFacts Facts(Row, FMapping);
+        const TImportMapping& Mapping = *FMapping;
+        const TRowFacts Facts(Row, Mapping);
         // The field cells of the row; a row without any changes nothing.
         QList<qsizetype> FieldColumns;
-        for (qsizetype Column = 0; Column < FMapping.size(); ++Column) {
-            if (FMapping[Column].Kind == TKind::Field && Facts.Cell(Column).isValid() &&
+        for (qsizetype Column = 0; Column < Mapping.size(); ++Column) {
+            if (Mapping[Column].Kind == TKind::Field && Facts.Cell(Column).isValid() &&
                 !CellText(Facts.Cell(Column)).trimmed().isEmpty()) {
                 FieldColumns.append(Column);
             }
@@ -355,7 +375,7 @@ private:
             return;
         }
         for (const qsizetype Column : FieldColumns) {
-            PlanCell(Base, FMapping[Column].Field, Facts.Cell(Column), Plan);
+            PlanCell(Base, Mapping[Column].Field, Facts.Cell(Column), Plan);
         }
     }
 
@@ -512,7 +532,10 @@ private:
     }
 
     const TMyAlbatrosProject& FProject;
-    const TImportMapping& FMapping;
+    // The mapping of the sheet being planned, and its student where the sheet names it.
+    const TImportMapping* FMapping = nullptr;
+    TStudent* FSheetStudent = nullptr;
+    QHash<QString, TStudent*> FStudentOfSheet;
     QHash<const TStudent*, QList<TCourse*>> FCoursesOf;
     QHash<int32_t, const TGrade*> FGradeById;
     QHash<QPair<const TCourse*, QString>, QVariant> FPlanned;
@@ -698,15 +721,33 @@ QString TImportPlan::Summary() const {
 
 TImportPlan PlanImport(const TMyAlbatrosProject& Project, const QList<const TSpreadsheetSheet*>& Sheets,
                        const QStringList& Captions, const TImportMapping& Mapping) {
-    TPlanner Planner(Project, Mapping);
+    TPlanner Planner(Project);
     TImportPlan Plan;
     for (const TSpreadsheetSheet* Sheet : Sheets) {
         const TImportHeader Header = FindImportHeader(*Sheet);
-        if (Header.RowIndex < 0 || Header.Captions != Captions) {
+        if (Header.RowIndex < 0) {
             Plan.SkippedSheets << Sheet->Name;
             continue;
         }
-        Planner.PlanSheet(*Sheet, Header.RowIndex, Plan);
+        // Another sheet's columns take what the mapping gives their captions, else what they name.
+        TImportMapping Own = Mapping;
+        if (Header.Captions != Captions) {
+            Own = AutomaticImportMapping(Project, Header.Captions);
+            for (qsizetype Column = 0; Column < Header.Captions.size(); ++Column) {
+                const qsizetype Mapped = Captions.indexOf(Header.Captions[Column]);
+                Own[Column] = Mapped >= 0 && Mapped < Mapping.size() ? Mapping[Mapped] : Own[Column];
+            }
+        }
+        const QString Fault = Planner.MappingFault(Own, Sheet->Name);
+        if (!Fault.isEmpty()) {
+            // The sheet the teacher mapped must import; another one that cannot is left out.
+            if (Sheet == Sheets.first()) {
+                throw EMyAlbatrosError(Fault);
+            }
+            Plan.SkippedSheets << Sheet->Name;
+            continue;
+        }
+        Planner.PlanSheet(*Sheet, Header.RowIndex, Own, Plan);
     }
     return Plan;
 }

@@ -94,7 +94,8 @@ struct TImportChange {
 
 struct TImportPlan {
     QList<TImportChange> Items;
-    // Sheets left out because their header row differs from the mapped one.
+    // Sheets left out: without a header row, or a sheet other than the first whose columns do not
+    // find its student, subject and fields.
     QStringList SkippedSheets;
 
     int Count(TImportChange::TStatus Status) const;
@@ -106,9 +107,11 @@ struct TImportPlan {
 // of a field column whose row finds exactly one student and one course and whose value differs from
 // the field's. Empty cells change nothing. A filled field that would get another value is a conflict;
 // a value the catalog does not allow for the class's grade type, a column the layout does not let the
-// teacher edit, an unknown or ambiguous student or subject is refused. Sheets whose header differs
-// from Captions are skipped. Raises EMyAlbatrosError when the mapping finds no student, subject or
-// field column.
+// teacher edit, an unknown or ambiguous student or subject is refused. A sheet whose header differs
+// from Captions maps its columns by caption through Mapping, else automatically. Without a column of
+// the student, a sheet named as the students' list names its student (the export by students) is that
+// student's. Raises EMyAlbatrosError when the first sheet finds no student, subject or field column;
+// later sheets that cannot are skipped.
 TImportPlan PlanImport(const TMyAlbatrosProject& Project, const QList<const TSpreadsheetSheet*>& Sheets,
                        const QStringList& Captions, const TImportMapping& Mapping);
 

@@ -495,7 +495,7 @@ int Import(const QString& Input, const QString& SheetFile, const QString& Output
     }
     for (const QString& Sheet : Plan.SkippedSheets) {
         Out() << ConsoleValue(
-                     QStringLiteral("Blatt \"%1\" übergangen: andere Spaltenüberschriften.").arg(Sheet))
+                     QStringLiteral("Blatt \"%1\" übergangen: Schüler, Fach oder Noten sind nicht zugeordnet.").arg(Sheet))
               << "\n";
     }
     Out() << ConsoleText(Plan.Summary()) << "\n";
@@ -563,8 +563,7 @@ void PrintUsage(QTextStream& Stream) {
            << "  --by students|subjects     export: eine Liste je Schüler oder je Fach\n"
            << "  --filter ART               export je Fach: nur Klassen mit Noten, Punkten oder\n"
            << "                             Beurteilungstexten (alle, noten, punkte, texte)\n"
-           << "  --sheet BLATT              import: nur dieses Blatt (sonst alle mit denselben\n"
-           << "                             Spaltenüberschriften wie das erste)\n"
+           << "  --sheet BLATT              import: nur dieses Blatt (sonst alle Blätter)\n"
            << "  --map ZUORDNUNG            import: \"Überschrift=Ziel;...\" oder \"@DATEI\" mit einer\n"
            << "                             Zuordnung je Zeile; Ziele: nachname, vorname,\n"
            << "                             geburtsdatum, klasse, personalnr, id, fach, kurs,\n"

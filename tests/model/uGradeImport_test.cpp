@@ -189,12 +189,44 @@ TEST_F(GradeImport, TheProgramsOwnExportsImportBackWithoutAChange) {
     EXPECT_TRUE(Plan.Items.isEmpty())
         << (Plan.Items.isEmpty() ? "" : ImportChangeLine(Plan.Items.first()).toStdString());
     EXPECT_TRUE(Plan.SkippedSheets.isEmpty());
-    // Each grade type's list alone as well.
+    // The students' lists, one sheet per student named after the student, and each grade type's list.
+    const QString ByStudents = FDir.filePath(QStringLiteral("schueler.xlsx"));
+    WriteExportFile(StudentExportTables(*FProject), ByStudents, TExportFormat::efXlsx);
+    const TImportPlan Students = this->Plan(ByStudents);
+    EXPECT_TRUE(Students.Items.isEmpty()) << Students.Summary().toStdString();
+    EXPECT_TRUE(Students.SkippedSheets.isEmpty()) << Students.SkippedSheets.join(u',').toStdString();
     for (const int Filter : {0, 1, 2}) {
         const QString Name = FDir.filePath(QStringLiteral("typ%1.xlsx").arg(Filter));
         WriteExportFile(SubjectExportTables(*FProject, Filter), Name, TExportFormat::efXlsx);
         EXPECT_TRUE(this->Plan(Name).Items.isEmpty()) << Filter;
     }
+}
+
+TEST_F(GradeImport, AStudentsListFindsItsStudentByTheSheetsName) {
+    QList<TExportTable> Tables = StudentExportTables(*FProject);
+    const QString Note1 = FProject->Options()->Columns()->Find(QStringLiteral("Note1"))->Customname();
+    // A student past the first, of a class graded by marks or points, with courses.
+    TExportTable* Table = nullptr;
+    TGradeTypes Type = TGradeTypes::gtValue;
+    for (int I = 1; I < Tables.size() && Table == nullptr; ++I) {
+        const TClass* Class = FProject->Classes()->Find(FProject->Students()->Item(I)->ClassId().Value());
+        if (Class != nullptr && Class->GradeType() != TGradeTypes::gtFill &&
+            Tables[I].Headers.contains(Note1) && !Tables[I].Rows.isEmpty()) {
+            Table = &Tables[I];
+            Type = Class->GradeType();
+        }
+    }
+    ASSERT_NE(Table, nullptr);
+    QVariant& Cell = Table->Rows[0][Table->Headers.indexOf(Note1)];
+    const QString Token = TokenOf(Type, ExportShownCell(Cell.toString()).toString());
+    Cell = Token;
+    const QString Name = FDir.filePath(QStringLiteral("schueler.xlsx"));
+    WriteExportFile(Tables, Name, TExportFormat::efXlsx);
+    const TImportPlan Plan = this->Plan(Name);
+    ASSERT_EQ(Plan.Items.size(), 1) << Plan.Summary().toStdString();
+    EXPECT_EQ(Plan.Items.first().StudentName, Table->Name);
+    EXPECT_EQ(Plan.Items.first().NewShown, Token);
+    EXPECT_NE(Plan.Items.first().Status, TStatus::Refused) << Plan.Items.first().Reason.toStdString();
 }
 
 TEST_F(GradeImport, TheExportsCaptionsMapThemselves) {
