@@ -154,6 +154,22 @@ TEST_F(ImportDialog, ATableIsMappedPreviewedAppliedAndUndoneInOneStep) {
     QTest::keyClick(Form.get(), Qt::Key_Y, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(Fields(), After);
+
+    // The same layout again: the column the teacher mapped keeps its meaning; Esc changes nothing.
+    Prompts->OpenFileNames.push_back(Table);
+    QString Remembered;
+    QTimer::singleShot(0, [&] {
+        auto* Dialog = qobject_cast<TImportDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        const int Row = static_cast<int>(FindImportHeader(ReadSpreadsheetFile(Table).Sheets.first())
+                                             .Captions.indexOf(QStringLiteral("Text für das Zeugnis")));
+        Remembered = Dialog->TargetBox(Row)->currentData().toString();
+        QTest::keyClick(Dialog, Qt::Key_Escape);
+    });
+    ClickImport();
+    EXPECT_EQ(Remembered, u"beurteilung");
+    EXPECT_EQ(Fields(), After);
+    EXPECT_EQ(ProjectUndoStack()->count(), Steps + 1);
 }
 
 TEST_F(ImportDialog, AReadOnlyFileOrADamagedTableIsRefusedWithItsMessage) {
