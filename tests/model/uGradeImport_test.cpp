@@ -1,5 +1,6 @@
 #include "uGradeImport.h"
 
+#include "KestrelDateTime.h"
 #include "uCatalogs.h"
 #include "uClasses.h"
 #include "uColumns.h"
@@ -354,6 +355,49 @@ TEST(GradeImportRules, RefusesWhatCannotBeAppliedAndKeepsFilledFieldsAsConflicts
     ApplyImportWrites(Writes, true);
     EXPECT_EQ(Project->Courses()->Item(0)->Note1Id().AsInt(), 2);
     EXPECT_TRUE(Project->Courses()->Item(1)->Note1Id().IsNull());
+}
+
+// Each filled fact must fit: an ID, a personnel number, a birth date as a date or as German text, a class.
+TEST(GradeImportRules, StudentsAreFoundByEveryFilledFact) {
+    TProject Project = MakeProject();
+    TStudent* Anna = Project->Students()->Item(0);
+    TStudent* Ole = Project->Students()->Item(1);
+    Anna->SetPersonalnummer(QStringLiteral("P-17"));
+    double Date = 0;
+    ASSERT_TRUE(KestrelTryEncodeDate(2012, 3, 9, Date));
+    Anna->Geburtsdatum().SetAsDateTime(Date);
+    ASSERT_TRUE(KestrelTryEncodeDate(2011, 5, 1, Date));
+    Ole->Geburtsdatum().SetAsDateTime(Date);
+    Anna->ClassId().SetAsInt(7);
+    const QStringList Captions = {QStringLiteral("ID"),           QStringLiteral("Personalnr"),
+                                  QStringLiteral("Geburtsdatum"), QStringLiteral("Klasse"),
+                                  QStringLiteral("Fach"),         QStringLiteral("Note 1")};
+    const TImportMapping Mapping = ParseImportMapping(QStringLiteral("ID=id;Personalnr=personalnr"), Captions,
+                                                      AutomaticImportMapping(*Project, Captions));
+    struct TCase {
+        QVariantList Facts;
+        const TStudent* Expected;
+    };
+    const TCase Cases[] = {
+        {{101.0, QVariant(), QVariant(), QVariant()}, Ole},
+        {{QStringLiteral("100"), QVariant(), QVariant(), QVariant()}, Anna},
+        {{QVariant(), QStringLiteral(" P-17 "), QVariant(), QVariant()}, Anna},
+        {{QVariant(), QVariant(), QDate(2011, 5, 1), QVariant()}, Ole},
+        {{QVariant(), QVariant(), QStringLiteral("9.3.2012"), QStringLiteral("7A")}, Anna},
+        {{QVariant(), QVariant(), QStringLiteral("9.3.2012"), QStringLiteral("8b")}, nullptr},
+        {{102.0, QVariant(), QVariant(), QVariant()}, nullptr},
+        {{QStringLiteral("Anna"), QVariant(), QVariant(), QVariant()}, nullptr},
+    };
+    for (const TCase& Case : Cases) {
+        const TSpreadsheetSheet Sheet =
+            SheetOf(Captions, {Case.Facts + QVariantList{QStringLiteral("D"), QStringLiteral("1")}});
+        const TImportPlan Plan = PlanImport(*Project, {&Sheet}, Captions, Mapping);
+        ASSERT_EQ(Plan.Items.size(), 1);
+        const TImportChange& Item = Plan.Items.first();
+        EXPECT_EQ(Item.Student, Case.Expected) << ImportChangeLine(Item).toStdString();
+        EXPECT_EQ(Item.Status == TStatus::Refused, Case.Expected == nullptr)
+            << ImportChangeLine(Item).toStdString();
+    }
 }
 
 TEST(GradeImportRules, AMappingWithoutStudentSubjectOrFieldIsRefused) {
