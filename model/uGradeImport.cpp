@@ -194,7 +194,7 @@ public:
         for (int I = 0; I < Courses.Count(); ++I) {
             TCourse* Course = Courses.Item(I);
             if (Course->Student() != nullptr) {
-                FCoursesOf[Course->Student()].append(Course);
+                FCoursesOf[Course->Student()].append({Course, Simplified(Course->SubjectToken())});
             }
         }
         const TGrades& Grades = *Project.Noten();
@@ -387,8 +387,9 @@ private:
             return nullptr;
         }
         QList<TCourse*> Found;
-        for (TCourse* Course : FCoursesOf.value(&Student)) {
-            if (Simplified(Course->SubjectToken()) == Simplified(Subject)) {
+        const QString Wanted = Simplified(Subject);
+        for (const auto& [Course, Token] : FCoursesOf.value(&Student)) {
+            if (Token == Wanted) {
                 Found.append(Course);
             }
         }
@@ -536,7 +537,8 @@ private:
     const TImportMapping* FMapping = nullptr;
     TStudent* FSheetStudent = nullptr;
     QHash<QString, TStudent*> FStudentOfSheet;
-    QHash<const TStudent*, QList<TCourse*>> FCoursesOf;
+    // Each student's courses with their subject as rows are compared with it.
+    QHash<const TStudent*, QList<std::pair<TCourse*, QString>>> FCoursesOf;
     QHash<int32_t, const TGrade*> FGradeById;
     QHash<QPair<const TCourse*, QString>, QVariant> FPlanned;
     QHash<QString, QString> FFieldCaptions;
