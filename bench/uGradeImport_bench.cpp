@@ -2,6 +2,7 @@
 // reading the workbook, and planning the changes, beside writing the same workbook as the reference.
 // The goal: the teacher's preview of a whole school in well under a second.
 
+#include "BenchSchool.h"
 #include "uExportTables.h"
 #include "uGradeImport.h"
 #include "uProject.h"
@@ -16,12 +17,7 @@
 namespace {
 
 const TMyAlbatrosProject& School() {
-    static const TKestrelOwned<TMyAlbatrosProject> Project = [] {
-        TKestrelOwned<TMyAlbatrosProject> Made = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Made, 2000, 1, 15);
-        return Made;
-    }();
-    return *Project;
+    return BenchSchool();
 }
 
 // The subject lists as the export writes them, once.
