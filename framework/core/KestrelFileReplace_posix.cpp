@@ -265,7 +265,13 @@ void TKestrelFileReplacement::Open() {
     FTargetName = ResolveTarget(FTargetName);
     const QByteArray Target = NativeName(FTargetName);
     struct stat Old {};
-    const bool Exists = ::stat(Target.constData(), &Old) == 0;
+    bool Exists = ::stat(Target.constData(), &Old) == 0;
+    if (Exists && Old.st_nlink > 1) {
+        // A save stopped between linking the backup and the rename left a second name behind; counted,
+        // it would turn every later save into a write in place.
+        RemoveLeftovers(BackupFileName(FTargetName));
+        Exists = ::stat(Target.constData(), &Old) == 0;
+    }
     if (Exists && FMayWriteInPlace && !KestrelCanWriteFile(FTargetName)) {
         // The user's own rights on the file decide, not the folder's: a write-protected file stays.
         RaiseLastError(FTargetName);

@@ -284,6 +284,20 @@ TEST_F(KestrelFileReplace, AFileWithFurtherNamesIsWrittenInPlaceAfterABackup) {
     EXPECT_EQ(ReadFile(BackupFileName(Target)), "old content");
 }
 
+// The backup's second name that a save killed before its rename left behind is not a further name of
+// the file: the next save still renames, and the leftover goes.
+TEST_F(KestrelFileReplace, ABackupLinkADeadSaveLeftDoesNotTurnTheNextSaveIntoAWriteInPlace) {
+    const QString Leftover =
+        Folder.filePath(u'.' + QFileInfo(BackupFileName(Target)).fileName() + QStringLiteral(".dead1.tmp"));
+    ASSERT_EQ(::link(QFile::encodeName(Target).constData(), QFile::encodeName(Leftover).constData()), 0);
+    TKestrelFileReplacement Replacement(Target);
+    EXPECT_FALSE(Replacement.InPlace());
+    Replacement.Write("new");
+    Replacement.Commit();
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_FALSE(QFileInfo::exists(Leftover));
+}
+
 // Where the backup fits neither beside the file nor in the fallback folder, nothing is written.
 TEST_F(KestrelFileReplace, InPlaceWithoutABackupWritesNothing) {
     const QString Other = Folder.filePath("anderer Name.qvb");

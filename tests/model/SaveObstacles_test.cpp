@@ -250,7 +250,9 @@ TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
         } else if (Words.first() == "after" && Words.size() == 3) {
             const QByteArray Old = Before.value(Words[1], "missing");
             ASSERT_TRUE(Words[2] == Old || Announced.contains(Words[2]))
-                << "kill " << Checked << ": " << Words[1].constData() << " holds bytes no save wrote";
+                << "kill " << Checked << ": " << Words[1].constData()
+                << " holds bytes no save wrote: " << Words[2].constData() << " (before: " << Old.constData()
+                << ")";
             Replaced += Words[2] != Old ? 1 : 0;
             Before[Words[1]] = Words[2];
             Announced.clear();
