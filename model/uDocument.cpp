@@ -36,6 +36,8 @@ TMyAlbatrosDocument::~TMyAlbatrosDocument() {
 
 TProjectPtr TMyAlbatrosDocument::NewProject() {
     TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    // The state at opening is the bytes its load reads, not a rendering on the way to the window.
+    Project->SetKeepsLoadedTree(true);
     Project->SetOnModified([this, Raw = Project.get()] {
         if (Raw == FProject.get()) {
             ProjectModified();
@@ -50,6 +52,19 @@ bool TMyAlbatrosDocument::UserMayNotWrite(const TMyAlbatrosProject* Project) {
 }
 
 void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
+    TKestrelStoredTree Opened = Project ? StateOf(*Project) : TKestrelStoredTree();
+    Install(std::move(Project), std::move(Opened));
+}
+
+TKestrelStoredTree TMyAlbatrosDocument::StateOf(TMyAlbatrosProject& Project) {
+    std::optional<TKestrelStoredTree> Loaded = Project.TakeLoadedTree();
+    if (Loaded && !Project.Modified()) {
+        return std::move(*Loaded);
+    }
+    return {Project.FileContent(TProjectFileKind::pfkBinary), TKestrelDataStorageFormat::dsfBinary};
+}
+
+void TMyAlbatrosDocument::Install(TProjectPtr Project, TKestrelStoredTree Opened) {
     Q_EMIT AboutToReplace();
     DropRecovery();
     // Freeing a whole school's file takes milliseconds the teacher need not wait for: the old
@@ -58,27 +73,27 @@ void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::TakeInBackground(FProject->FileName()) : TFileFingerprint();
-    FOpenedContent = FProject ? FProject->FileContent(TProjectFileKind::pfkBinary) : QByteArray();
-    FSavedContent = FOpenedContent;
+    FOpenedState = std::move(Opened);
+    FSavedState = FOpenedState;
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
 }
 
 TProjectPtr TMyAlbatrosDocument::OpenedProject() const {
-    return ProjectFrom(FOpenedContent);
+    return ProjectFrom(FOpenedState);
 }
 
 TProjectPtr TMyAlbatrosDocument::SavedProject() const {
-    return ProjectFrom(FSavedContent);
+    return ProjectFrom(FSavedState);
 }
 
-TProjectPtr TMyAlbatrosDocument::ProjectFrom(const QByteArray& BinaryContent) const {
+TProjectPtr TMyAlbatrosDocument::ProjectFrom(const TKestrelStoredTree& State) const {
     if (!FProject) {
         return nullptr;
     }
     TProjectPtr Result = KestrelMakeOwned<TMyAlbatrosProject>();
-    TKestrelMemoryStream Stream(BinaryContent);
-    Result->LoadFromBinStream(Stream);
+    TKestrelMemoryStream Stream(State.Bytes);
+    Result->LoadFromStream(Stream, State.Format);
     return Result;
 }
 
@@ -94,7 +109,7 @@ void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
 
 void TMyAlbatrosDocument::Saved() {
     FDiskState = TFileFingerprint::TakeInBackground(FProject->FileName());
-    FSavedContent = FProject->FileContent(TProjectFileKind::pfkBinary);
+    FSavedState = {FProject->FileContent(TProjectFileKind::pfkBinary), TKestrelDataStorageFormat::dsfBinary};
     DropRecovery();
     if (FReadOnly && !UserMayNotWrite(FProject.get())) {
         FReadOnly = false;
@@ -146,12 +161,10 @@ void TMyAlbatrosDocument::DiscardRecovery() {
 
 void TMyAlbatrosDocument::Restore(TProjectPtr Project, const TRecoveryInfo& Info) {
     // The state at opening is the teacher's file as it is on disk: the restored edits are changes.
-    QByteArray OnDisk = Project->FileContent(TProjectFileKind::pfkBinary);
+    TKestrelStoredTree OnDisk = StateOf(*Project);
     TRecoveryStore::ReadInto(*Project, Info);
     // Still unanswered while the project changes, so that the copy stays until it is written anew.
-    Replace(std::move(Project));
-    FOpenedContent = std::move(OnDisk);
-    FSavedContent = FOpenedContent;
+    Install(std::move(Project), std::move(OnDisk));
     FRecoveryUnanswered = false;
     // The teacher's file on disk is as it was before the crash; the data are the copy's.
     FProject->SetModified(true);

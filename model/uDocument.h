@@ -47,8 +47,8 @@ public:
     const TFileFingerprint& DiskState() const { return FDiskState; }
     // A new project holding the data as they were when the file was opened, for showing what changed
     // since; none without an open file. Saves do not move that state: the list shows the session's
-    // changes; after a restored crash it is the file on disk. The document keeps only the binary
-    // form's bytes, a fraction of a second project.
+    // changes; after a restored crash it is the file on disk. The document keeps only bytes, a
+    // fraction of a second project: those its load read, so that opening renders nothing.
     TProjectPtr OpenedProject() const;
     // The same for the data as the file on disk holds them: as opened, or as last saved. The open
     // file is held, so that nothing else reads it meanwhile.
@@ -97,7 +97,11 @@ private:
     bool MayTouchRecovery();
 
     void RetireLater(TProjectPtr Old);
-    TProjectPtr ProjectFrom(const QByteArray& BinaryContent) const;
+    // Project's data as they are now: the bytes its load read while it is unchanged since, else its
+    // binary form.
+    static TKestrelStoredTree StateOf(TMyAlbatrosProject& Project);
+    void Install(TProjectPtr Project, TKestrelStoredTree Opened);
+    TProjectPtr ProjectFrom(const TKestrelStoredTree& State) const;
 
     TProjectPtr FProject;
     // Replaced projects, freed on the next turn of the event loop.
@@ -105,9 +109,9 @@ private:
     TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
-    QByteArray FOpenedContent;
-    // The same bytes as FOpenedContent until the first save.
-    QByteArray FSavedContent;
+    TKestrelStoredTree FOpenedState;
+    // The same bytes as FOpenedState until the first save.
+    TKestrelStoredTree FSavedState;
     TRecoveryStore FRecovery;
     std::unique_ptr<TAutoSave> FAutoSave;
     bool FRecoveryUnanswered = false;

@@ -2,7 +2,16 @@
 
 #include "KestrelDataRegistries.h"
 
+#include <optional>
+#include <utility>
+
 // The storage: the root of a data tree, loaded and saved as a whole, and its file errors.
+
+// A tree as bytes of one form.
+struct TKestrelStoredTree {
+    QByteArray Bytes;
+    TKestrelDataStorageFormat Format = TKestrelDataStorageFormat::dsfBinary;
+};
 
 // The root of a data tree and the unit that is loaded and saved.
 class TKestrelDataStorage : public TKestrelAbstractDataObject {
@@ -111,6 +120,11 @@ public:
     const QString& LoadSourceName() const { return FLoadSourceName.isEmpty() ? FFileName : FLoadSourceName; }
     // The bytes that followed the tree in the last binary file loaded; the reader leaves them.
     qint64 TrailingBytes() const { return FTrailingBytes; }
+    // When asked for, a load of a file keeps the bytes it read of the tree, so that the tree as
+    // loaded can be read again without rendering it: until taken, or until the tree is read anew
+    // (none when that was no file's load, or it failed).
+    void SetKeepsLoadedTree(bool Value) { FKeepsLoadedTree = Value; }
+    std::optional<TKestrelStoredTree> TakeLoadedTree() { return std::exchange(FLoadedTree, std::nullopt); }
 
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
@@ -128,6 +142,8 @@ protected:
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
                      const QString& ASourceName = {});
     void CheckComplete() const;
+    // For storages that read their file themselves: the bytes of the tree just loaded from it.
+    void KeepLoadedTree(QByteArray Bytes, TKestrelDataStorageFormat AFormat);
     // For storages that replace their file themselves.
     void SetBackupResult(const TKestrelFileReplacement& AReplacement) {
         FBackupFailed = AReplacement.BackupFailed();
@@ -175,6 +191,8 @@ private:
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
     qint64 FTrailingBytes = 0;
+    bool FKeepsLoadedTree = false;
+    std::optional<TKestrelStoredTree> FLoadedTree;
     QString FLoadSourceName;  // the file a guarded load reads, when it is not FileName
     bool FModified = false;
     bool FKeepBackup = false;
