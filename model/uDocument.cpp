@@ -6,8 +6,6 @@
 
 #include "KestrelStreams.h"
 
-#include <QTimer>
-
 #include <utility>
 
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
@@ -32,6 +30,9 @@ TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject*
 TMyAlbatrosDocument::~TMyAlbatrosDocument() {
     // The worker may still be writing from the project's snapshot; it holds no pointer into it.
     FAutoSave.reset();
+    if (FRetiring.valid()) {
+        FRetiring.wait();
+    }
 }
 
 TProjectPtr TMyAlbatrosDocument::NewProject() {
@@ -68,7 +69,7 @@ void TMyAlbatrosDocument::Install(TProjectPtr Project, TKestrelStoredTree Opened
     Q_EMIT AboutToReplace();
     DropRecovery();
     // Freeing a whole school's file takes milliseconds the teacher need not wait for: the old
-    // project goes once the new one is shown. Nothing points into it any more (AboutToReplace).
+    // project goes beside the new one's showing. Nothing points into it any more (AboutToReplace).
     RetireLater(std::exchange(FProject, std::move(Project)));
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
@@ -101,10 +102,14 @@ void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
     if (!Old) {
         return;
     }
-    FRetired.push_back(std::move(Old));
-    if (FRetired.size() == 1) {
-        QTimer::singleShot(0, this, [this] { FRetired.clear(); });
+    // Its file is free at once, so that it can be opened again; the objects hold nothing of Qt's
+    // but values, and nothing reaches them any more.
+    Old->ReleaseFiles();
+    Old->SetOnModified({});
+    if (FRetiring.valid()) {
+        FRetiring.wait();
     }
+    FRetiring = std::async(std::launch::async, [Retired = std::move(Old)]() mutable { Retired.reset(); });
 }
 
 void TMyAlbatrosDocument::Saved() {

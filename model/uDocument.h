@@ -12,9 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class TAutoSave;
 class TMyAlbatrosProject;
@@ -104,8 +104,8 @@ private:
     TProjectPtr ProjectFrom(const TKestrelStoredTree& State) const;
 
     TProjectPtr FProject;
-    // Replaced projects, freed on the next turn of the event loop.
-    std::vector<TProjectPtr> FRetired;
+    // The replaced project being freed on a worker thread.
+    std::future<void> FRetiring;
     TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
