@@ -11,6 +11,7 @@
 #include "fMain.h"
 #include "mStorage.h"
 #include "mStyles.h"
+#include "uDocument.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -150,6 +151,12 @@ struct TBenchMainWindow {
     // "Datei öffnen" on the file, from the open dialog's answer until the window with the new file's
     // welcome view is drawn, through the event loop as the teacher's program runs it: whatever the
     // loop does before that drawing is part of what the teacher waits for.
+    void Settle() const {
+        const TMyAlbatrosDocument& Document = Main->Document();
+        Document.WaitForRetired();
+        Document.DiskState().WaitForDigest();
+    }
+
     double Open(const QString& School) {
         Prompts->Next = School;
         TPaintWatch Drawn(*Main);
@@ -187,6 +194,7 @@ void BM_OpenSchoolInMainWindow_vs_ProjectLoad(benchmark::State& State) {
         Window = std::make_unique<TBenchMainWindow>();
         Window->Open(Folder().School(1));
         QApplication::processEvents();
+        Window->Settle();
     }
     int Copy = 0;
     SideBySide(
@@ -196,9 +204,10 @@ void BM_OpenSchoolInMainWindow_vs_ProjectLoad(benchmark::State& State) {
                 Window = std::make_unique<TBenchMainWindow>();
             }
             const double Time = Window->Open(Folder().School(Copy));
-            // What the loop does after the drawing (the old file freed) is not waited for, but done
-            // before the next iteration.
+            // What follows the drawing (the old file freed, the fingerprint read) is not waited
+            // for, but done before the next iteration.
             QApplication::processEvents();
+            Window->Settle();
             if (WithFileOpen) {
                 Copy = 1 - Copy;
             } else {

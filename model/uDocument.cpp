@@ -30,9 +30,7 @@ TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject*
 TMyAlbatrosDocument::~TMyAlbatrosDocument() {
     // The worker may still be writing from the project's snapshot; it holds no pointer into it.
     FAutoSave.reset();
-    if (FRetiring.valid()) {
-        FRetiring.wait();
-    }
+    WaitForRetired();
 }
 
 TProjectPtr TMyAlbatrosDocument::NewProject() {
@@ -106,10 +104,14 @@ void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
     // but values, and nothing reaches them any more.
     Old->ReleaseFiles();
     Old->SetOnModified({});
+    WaitForRetired();
+    FRetiring = std::async(std::launch::async, [Retired = std::move(Old)]() mutable { Retired.reset(); });
+}
+
+void TMyAlbatrosDocument::WaitForRetired() const {
     if (FRetiring.valid()) {
         FRetiring.wait();
     }
-    FRetiring = std::async(std::launch::async, [Retired = std::move(Old)]() mutable { Retired.reset(); });
 }
 
 void TMyAlbatrosDocument::Saved() {

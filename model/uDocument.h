@@ -57,6 +57,9 @@ public:
     // under a name the user may write, it is no longer read-only.
     void Saved();
 
+    // Waits until the projects replaced so far are freed.
+    void WaitForRetired() const;
+
     // A project to load a file into; its changes count here once it is current.
     TProjectPtr NewProject();
     // Makes Project the open one (none closes it), read-only when the user may not write its file.

@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -90,9 +88,7 @@ TEST_P(Document, AReplacedProjectLetsGoOfItsFileAtOnceAndIsFreed) {
     Opened.Replace(Load(Opened.NewProject(), Second));
     EXPECT_FALSE(HeldByOthers(First));
     EXPECT_TRUE(HeldByOthers(Second));
-    for (int Wait = 0; Wait < 500 && !Freed; ++Wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Opened.WaitForRetired();
     EXPECT_TRUE(Freed);
     EXPECT_EQ(Opened.Project()->FileName(), Second);
 }
