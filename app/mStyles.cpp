@@ -14,6 +14,9 @@
 
 namespace {
 
+// The module whose icons Icon hands out; the first one made, while it lives.
+TStylesModule* TheStylesModule = nullptr;
+
 QPalette CalmLightPalette() {
     QPalette Palette;
     const QColor Window(0xF5, 0xF6, 0xF7);
@@ -73,6 +76,9 @@ void TApplicationUi::SetWaitCursor(bool Waiting) {
 }
 
 TStylesModule::TStylesModule(QObject* AOwner) : QObject(AOwner) {
+    if (TheStylesModule == nullptr) {
+        TheStylesModule = this;
+    }
     SetKestrelUi(&FUi);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (FQtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -89,6 +95,10 @@ TStylesModule::TStylesModule(QObject* AOwner) : QObject(AOwner) {
 }
 
 TStylesModule::~TStylesModule() {
+    // The icons go with the module, while the application that draws them is still there.
+    if (TheStylesModule == this) {
+        TheStylesModule = nullptr;
+    }
     SetKestrelUi(nullptr);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         QApplication::setPalette(FPlatformPalette);
@@ -99,8 +109,18 @@ TStylesModule::~TStylesModule() {
 }
 
 QIcon TStylesModule::Icon(const QString& Name) {
+    if (TheStylesModule != nullptr) {
+        const auto Known = TheStylesModule->FIcons.constFind(Name);
+        if (Known != TheStylesModule->FIcons.constEnd()) {
+            return *Known;
+        }
+    }
     const QString Path = QStringLiteral(":/icons/%1.svg").arg(Name);
-    return QFile::exists(Path) ? QIcon(Path) : QIcon();
+    QIcon Result = QFile::exists(Path) ? QIcon(Path) : QIcon();
+    if (TheStylesModule != nullptr) {
+        TheStylesModule->FIcons.insert(Name, Result);
+    }
+    return Result;
 }
 
 void TStylesModule::ApplyViewTitleStyle(QWidget& Title) {
