@@ -152,7 +152,7 @@ struct TBenchMainWindow {
     // welcome view is drawn, through the event loop as the teacher's program runs it: whatever the
     // loop does before that drawing is part of what the teacher waits for.
     void Settle() const {
-        const TMyAlbatrosDocument& Document = Main->Document();
+        TMyAlbatrosDocument& Document = Main->Document();
         Document.WaitForRetired();
         Document.DiskState().WaitForDigest();
     }

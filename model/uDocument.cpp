@@ -6,6 +6,9 @@
 
 #include "KestrelStreams.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <utility>
 
 TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject* Parent)
@@ -96,19 +99,50 @@ TProjectPtr TMyAlbatrosDocument::ProjectFrom(const TKestrelStoredTree& State) co
     return Result;
 }
 
+namespace {
+
+const auto RetireEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
 void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
     if (!Old) {
         return;
     }
-    // Its file is free at once, so that it can be opened again; the objects hold nothing of Qt's
-    // but values, and nothing reaches them any more.
+    // Its file is free at once, so that it can be opened again.
     Old->ReleaseFiles();
     Old->SetOnModified({});
-    WaitForRetired();
-    FRetiring = std::async(std::launch::async, [Retired = std::move(Old)]() mutable { Retired.reset(); });
+    FRetired.push_back(std::move(Old));
+    // Freeing a whole school's tree beside the drawing of the new file would hold the drawing up
+    // (the allocator is shared), so it waits behind it: the windows' drawing requests are posted at
+    // low priority, and among equals the earlier goes first.
+    if (FRetired.size() == 1) {
+        QCoreApplication::postEvent(this, new QEvent(RetireEvent), Qt::LowEventPriority);
+    }
 }
 
-void TMyAlbatrosDocument::WaitForRetired() const {
+bool TMyAlbatrosDocument::event(QEvent* Event) {
+    if (Event->type() == RetireEvent) {
+        StartRetiring();
+        return true;
+    }
+    return QObject::event(Event);
+}
+
+// The trees hold nothing of Qt's but values, and nothing reaches them any more.
+void TMyAlbatrosDocument::StartRetiring() {
+    if (FRetired.empty()) {
+        return;
+    }
+    if (FRetiring.valid()) {
+        FRetiring.wait();
+    }
+    FRetiring = std::async(std::launch::async,
+                           [Retired = std::exchange(FRetired, {})]() mutable { Retired.clear(); });
+}
+
+void TMyAlbatrosDocument::WaitForRetired() {
+    StartRetiring();
     if (FRetiring.valid()) {
         FRetiring.wait();
     }

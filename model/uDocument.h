@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TAutoSave;
 class TMyAlbatrosProject;
@@ -57,8 +58,8 @@ public:
     // under a name the user may write, it is no longer read-only.
     void Saved();
 
-    // Waits until the projects replaced so far are freed.
-    void WaitForRetired() const;
+    // Frees the projects replaced so far, waiting until they are gone.
+    void WaitForRetired();
 
     // A project to load a file into; its changes count here once it is current.
     TProjectPtr NewProject();
@@ -100,6 +101,8 @@ private:
     bool MayTouchRecovery();
 
     void RetireLater(TProjectPtr Old);
+    void StartRetiring();
+    bool event(QEvent* Event) override;
     // Project's data as they are now: the bytes its load read while it is unchanged since, else its
     // binary form.
     static TKestrelStoredTree StateOf(TMyAlbatrosProject& Project);
@@ -107,7 +110,8 @@ private:
     TProjectPtr ProjectFrom(const TKestrelStoredTree& State) const;
 
     TProjectPtr FProject;
-    // The replaced project being freed on a worker thread.
+    // Replaced projects waiting for the window to be drawn, and those being freed on a worker thread.
+    std::vector<TProjectPtr> FRetired;
     std::future<void> FRetiring;
     TLookupTables FLookupTables;
     bool FReadOnly = false;

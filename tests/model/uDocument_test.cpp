@@ -76,7 +76,7 @@ TEST_P(Document, TheStateAsOpenedStaysTheFilesThroughEditsAndSaves) {
 }
 
 // The replaced project's file is free at once, for opening it again; the project itself goes
-// without an event loop turning.
+// later, without a leak.
 TEST_P(Document, AReplacedProjectLetsGoOfItsFileAtOnceAndIsFreed) {
     const QString First = SampleFile(QStringLiteral("Erste"), 4);
     const QString Second = SampleFile(QStringLiteral("Zweite"), 5);
