@@ -49,7 +49,8 @@ public:
     // A new project holding the data as they were when the file was opened, for showing what changed
     // since; none without an open file. Saves do not move that state: the list shows the session's
     // changes; after a restored crash it is the file on disk. The document keeps only bytes, a
-    // fraction of a second project: those its load read, so that opening renders nothing.
+    // fraction of a second project: for a binary file those its load read, so that opening one
+    // renders nothing; for the other kinds the binary form.
     TProjectPtr OpenedProject() const;
     // The same for the data as the file on disk holds them: as opened, or as last saved. The open
     // file is held, so that nothing else reads it meanwhile.

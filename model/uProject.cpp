@@ -380,7 +380,6 @@ void TMyAlbatrosProject::LoadEncryptedFile(const QString& Name) {
         // Nothing of the project changes before the content has been decrypted.
         TKestrelMemoryStream Xml(DecryptProjectXml(ReadEncryptedFile(Name), Name));
         LoadGuarded(Xml, TKestrelDataStorageFormat::dsfXml, Name);
-        KeepLoadedTree(Xml.Extract(), TKestrelDataStorageFormat::dsfXml);
         // The project now stands for this file alone.
         CloseFile();
         SetFileName(Name);

@@ -120,9 +120,10 @@ public:
     const QString& LoadSourceName() const { return FLoadSourceName.isEmpty() ? FFileName : FLoadSourceName; }
     // The bytes that followed the tree in the last binary file loaded; the reader leaves them.
     qint64 TrailingBytes() const { return FTrailingBytes; }
-    // When asked for, a load of a file keeps the bytes it read of the tree, so that the tree as
-    // loaded can be read again without rendering it: until taken, or until the tree is read anew
-    // (none when that was no file's load, or it failed).
+    // When asked for, a load of a binary file keeps the bytes it read of the tree, so that the tree
+    // as loaded can be read again without rendering it: until taken, or until the tree is read anew
+    // (none when that was no binary file's load, or it failed). The text of the other forms is not
+    // kept: it is several times the binary form and reads many times slower.
     void SetKeepsLoadedTree(bool Value) { FKeepsLoadedTree = Value; }
     std::optional<TKestrelStoredTree> TakeLoadedTree() { return std::exchange(FLoadedTree, std::nullopt); }
 
@@ -142,8 +143,6 @@ protected:
     void LoadGuarded(TKestrelStream& AStream, TKestrelDataStorageFormat AFormat,
                      const QString& ASourceName = {});
     void CheckComplete() const;
-    // For storages that read their file themselves: the bytes of the tree just loaded from it.
-    void KeepLoadedTree(QByteArray Bytes, TKestrelDataStorageFormat AFormat);
     // For storages that replace their file themselves.
     void SetBackupResult(const TKestrelFileReplacement& AReplacement) {
         FBackupFailed = AReplacement.BackupFailed();
@@ -159,6 +158,7 @@ private:
 
     // Loads a file's content, refusing a foreign file from its beginning without reading it whole.
     void LoadFileContent(TKestrelStream& AFile, TKestrelDataStorageFormat AFormat);
+    void KeepLoadedTree(QByteArray Bytes, TKestrelDataStorageFormat AFormat);
 
     // Objects a reader made for references whose targets have not been read: the storage owns
     // them until a list or field adopts them, and frees the rest with itself.

@@ -292,7 +292,6 @@ void TKestrelDataStorage::LoadFileContent(TKestrelStream& AFile, TKestrelDataSto
     }
     TKestrelMemoryStream Content(ReadWhole(AFile));
     LoadGuarded(Content, AFormat);
-    KeepLoadedTree(Content.Extract(), AFormat);
 }
 
 void TKestrelDataStorage::KeepLoadedTree(QByteArray Bytes, TKestrelDataStorageFormat AFormat) {

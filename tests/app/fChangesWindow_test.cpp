@@ -108,8 +108,8 @@ TEST_F(ChangesWindow, ListsWhatTheTeacherTypedSinceOpeningAndFollowsFurtherTypin
     }
 }
 
-// The state at opening is read from what the open read, in each kind of file: typed before the
-// window is first asked for, a change is listed against the file as it was opened.
+// The state at opening, kept from what a binary file's load read and rendered for the other kinds:
+// typed before the window is first asked for, a change is listed against the file as opened.
 TEST_F(ChangesWindow, EditsBeforeTheWindowIsFirstOpenedAreListedInEveryKindOfFile) {
     for (const char* Name : {"Binär.qvb7", "Klartext.qvbxr", "Verschlüsselt.qvbx"}) {
         SCOPED_TRACE(Name);
