@@ -222,7 +222,7 @@ BENCHMARK(BM_OpenSchoolInMainWindow_vs_ProjectLoad)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(7);
+    ->Iterations(15);
 
 // The first open in a fresh process: this program started again for each measurement, its window
 // shown without a file, then either the main window's open or the project's load, whichever comes
@@ -254,7 +254,7 @@ void BM_FirstOpenInFreshProcess_vs_ProjectLoad(benchmark::State& State) {
 BENCHMARK(BM_FirstOpenInFreshProcess_vs_ProjectLoad)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 
 // The child's side of the above: prints the seconds of its one measurement.
 int RunFreshOpen(const QString& What, const QString& School) {
