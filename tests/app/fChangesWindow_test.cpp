@@ -111,9 +111,9 @@ TEST_F(ChangesWindow, ListsWhatTheTeacherTypedSinceOpeningAndFollowsFurtherTypin
 // The state at opening, kept from what a binary file's load read and rendered for the other kinds:
 // typed before the window is first asked for, a change is listed against the file as opened.
 TEST_F(ChangesWindow, EditsBeforeTheWindowIsFirstOpenedAreListedInEveryKindOfFile) {
-    for (const char* Name : {"Binär.qvb7", "Klartext.qvbxr", "Verschlüsselt.qvbx"}) {
+    for (const char* Name : {"Binaer.qvb7", "Klartext.qvbxr", "Verschluesselt.qvbx"}) {
         SCOPED_TRACE(Name);
-        const QString File = SampleFile(QString::fromUtf8(Name), 12, 9);
+        const QString File = SampleFile(QString::fromLatin1(Name), 12, 9);
         Prompts->OpenFileNames = {File};
         Prompts->SaveAnswers = {TSaveAnswer::saDiscard};
         QApplication::setActiveWindow(Form.get());
