@@ -16,6 +16,9 @@
 
 namespace {
 
+// The module whose icons Icon hands out; the first one made, while it lives.
+TStylesModule* TheStylesModule = nullptr;
+
 QPalette CalmLightPalette() {
     QPalette Palette;
     const QColor Window(0xF5, 0xF6, 0xF7);
@@ -91,6 +94,9 @@ void TApplicationUi::SetWaitCursor(bool Waiting) {
 }
 
 TStylesModule::TStylesModule(QObject* AOwner) : QObject(AOwner) {
+    if (TheStylesModule == nullptr) {
+        TheStylesModule = this;
+    }
     SetKestrelUi(&FUi);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (FQtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -107,6 +113,10 @@ TStylesModule::TStylesModule(QObject* AOwner) : QObject(AOwner) {
 }
 
 TStylesModule::~TStylesModule() {
+    // The icons go with the module, while the application that draws them is still there.
+    if (TheStylesModule == this) {
+        TheStylesModule = nullptr;
+    }
     SetKestrelUi(nullptr);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         QApplication::setPalette(FPlatformPalette);
@@ -117,12 +127,22 @@ TStylesModule::~TStylesModule() {
 }
 
 QIcon TStylesModule::Icon(const QString& Name) {
-    const QString Path = QStringLiteral(":/icons/%1.svg").arg(Name);
-    if (!QFile::exists(Path)) {
-        return QIcon();
+    if (TheStylesModule != nullptr) {
+        const auto Known = TheStylesModule->FIcons.constFind(Name);
+        if (Known != TheStylesModule->FIcons.constEnd()) {
+            return *Known;
+        }
     }
-    static const bool DrawsSvg = QImageReader::supportedImageFormats().contains("svg");
-    return DrawsSvg ? QIcon(Path) : PixmapIcon(Name);
+    const QString Path = QStringLiteral(":/icons/%1.svg").arg(Name);
+    QIcon Result;
+    if (QFile::exists(Path)) {
+        static const bool DrawsSvg = QImageReader::supportedImageFormats().contains("svg");
+        Result = DrawsSvg ? QIcon(Path) : PixmapIcon(Name);
+    }
+    if (TheStylesModule != nullptr) {
+        TheStylesModule->FIcons.insert(Name, Result);
+    }
+    return Result;
 }
 
 void TStylesModule::ApplyViewTitleStyle(QWidget& Title) {

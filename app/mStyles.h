@@ -2,6 +2,7 @@
 
 #include "KestrelUi.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPalette>
@@ -25,6 +26,7 @@ public:
     ~TStylesModule() override;
 
     // An icon of the program's resources by its bare name ("open"); none while the resource is missing.
+    // While a module lives, one icon per name serves every caller, so that each size is drawn once.
     static QIcon Icon(const QString& Name);
     // Bold captions of the views' groups.
     static void ApplyViewTitleStyle(QWidget& Title);
@@ -40,4 +42,5 @@ private:
     bool FTranslatorInstalled = false;
     // Given back when the module goes.
     QPalette FPlatformPalette;
+    QHash<QString, QIcon> FIcons;
 };

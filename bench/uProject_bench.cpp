@@ -315,6 +315,20 @@ void BM_FirstLoadVsWarmEncrypted(benchmark::State& State) {
     FirstLoadVsWarm(State, kEncrypted);
 }
 
+// The welcome view's count of missing grades right after a whole school's binary file was loaded,
+// as the main window's open counts it; the load is not timed.
+void BM_MissingGradesAfterLoad(benchmark::State& State) {
+    const QString& Name = SampleFile(static_cast<int>(State.range(0)), kBinary);
+    for (auto _ : State) {
+        auto Project = KestrelMakeOwned<TMyAlbatrosProject>();
+        Project->LoadFile(Name);
+        const double Start = WallSeconds();
+        benchmark::DoNotOptimize(Project->MissingGrades());
+        State.SetIterationTime(WallSeconds() - Start);
+    }
+}
+BENCHMARK(BM_MissingGradesAfterLoad)->Arg(2000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // The two smaller sizes as often as the library likes, the large one three times.
 void EverySize(benchmark::internal::Benchmark* Bench) {
     Bench->Arg(Sizes[0].Students)->Arg(Sizes[1].Students);

@@ -6,7 +6,8 @@
 
 #include "KestrelStreams.h"
 
-#include <QTimer>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <utility>
 
@@ -32,10 +33,13 @@ TMyAlbatrosDocument::TMyAlbatrosDocument(const QString& RecoveryFolder, QObject*
 TMyAlbatrosDocument::~TMyAlbatrosDocument() {
     // The worker may still be writing from the project's snapshot; it holds no pointer into it.
     FAutoSave.reset();
+    WaitForRetired();
 }
 
 TProjectPtr TMyAlbatrosDocument::NewProject() {
     TProjectPtr Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    // The state at opening is the bytes its load reads, not a rendering on the way to the window.
+    Project->SetKeepsLoadedTree(true);
     Project->SetOnModified([this, Raw = Project.get()] {
         if (Raw == FProject.get()) {
             ProjectModified();
@@ -50,51 +54,103 @@ bool TMyAlbatrosDocument::UserMayNotWrite(const TMyAlbatrosProject* Project) {
 }
 
 void TMyAlbatrosDocument::Replace(TProjectPtr Project) {
+    TKestrelStoredTree Opened = Project ? StateOf(*Project) : TKestrelStoredTree();
+    Install(std::move(Project), std::move(Opened));
+}
+
+TKestrelStoredTree TMyAlbatrosDocument::StateOf(TMyAlbatrosProject& Project) {
+    std::optional<TKestrelStoredTree> Loaded = Project.TakeLoadedTree();
+    if (Loaded && !Project.Modified()) {
+        return std::move(*Loaded);
+    }
+    return {Project.FileContent(TProjectFileKind::pfkBinary), TKestrelDataStorageFormat::dsfBinary};
+}
+
+void TMyAlbatrosDocument::Install(TProjectPtr Project, TKestrelStoredTree Opened) {
     Q_EMIT AboutToReplace();
     DropRecovery();
     // Freeing a whole school's file takes milliseconds the teacher need not wait for: the old
-    // project goes once the new one is shown. Nothing points into it any more (AboutToReplace).
+    // project goes beside the new one's showing. Nothing points into it any more (AboutToReplace).
     RetireLater(std::exchange(FProject, std::move(Project)));
     FReadOnly = UserMayNotWrite(FProject.get());
     FLookupTables.Fill(FProject.get());
     FDiskState = FProject ? TFileFingerprint::TakeInBackground(FProject->FileName()) : TFileFingerprint();
-    FOpenedContent = FProject ? FProject->FileContent(TProjectFileKind::pfkBinary) : QByteArray();
-    FSavedContent = FOpenedContent;
+    FOpenedState = std::move(Opened);
+    FSavedState = FOpenedState;
     Q_EMIT Replaced();
     Q_EMIT ModifiedChanged(FProject && FProject->Modified());
 }
 
 TProjectPtr TMyAlbatrosDocument::OpenedProject() const {
-    return ProjectFrom(FOpenedContent);
+    return ProjectFrom(FOpenedState);
 }
 
 TProjectPtr TMyAlbatrosDocument::SavedProject() const {
-    return ProjectFrom(FSavedContent);
+    return ProjectFrom(FSavedState);
 }
 
-TProjectPtr TMyAlbatrosDocument::ProjectFrom(const QByteArray& BinaryContent) const {
+TProjectPtr TMyAlbatrosDocument::ProjectFrom(const TKestrelStoredTree& State) const {
     if (!FProject) {
         return nullptr;
     }
     TProjectPtr Result = KestrelMakeOwned<TMyAlbatrosProject>();
-    TKestrelMemoryStream Stream(BinaryContent);
-    Result->LoadFromBinStream(Stream);
+    TKestrelMemoryStream Stream(State.Bytes);
+    Result->LoadFromStream(Stream, State.Format);
     return Result;
 }
+
+namespace {
+
+const auto RetireEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
 
 void TMyAlbatrosDocument::RetireLater(TProjectPtr Old) {
     if (!Old) {
         return;
     }
+    // Its file is free at once, so that it can be opened again.
+    Old->ReleaseFiles();
+    Old->SetOnModified({});
     FRetired.push_back(std::move(Old));
+    // Freeing a whole school's tree beside the drawing of the new file would hold the drawing up
+    // (the allocator is shared), so it waits behind it: the windows' drawing requests are posted at
+    // low priority, and among equals the earlier goes first.
     if (FRetired.size() == 1) {
-        QTimer::singleShot(0, this, [this] { FRetired.clear(); });
+        QCoreApplication::postEvent(this, new QEvent(RetireEvent), Qt::LowEventPriority);
+    }
+}
+
+bool TMyAlbatrosDocument::event(QEvent* Event) {
+    if (Event->type() == RetireEvent) {
+        StartRetiring();
+        return true;
+    }
+    return QObject::event(Event);
+}
+
+// The trees hold nothing of Qt's but values, and nothing reaches them any more.
+void TMyAlbatrosDocument::StartRetiring() {
+    if (FRetired.empty()) {
+        return;
+    }
+    if (FRetiring.valid()) {
+        FRetiring.wait();
+    }
+    FRetiring = std::async(std::launch::async,
+                           [Retired = std::exchange(FRetired, {})]() mutable { Retired.clear(); });
+}
+
+void TMyAlbatrosDocument::WaitForRetired() {
+    StartRetiring();
+    if (FRetiring.valid()) {
+        FRetiring.wait();
     }
 }
 
 void TMyAlbatrosDocument::Saved() {
     FDiskState = TFileFingerprint::TakeInBackground(FProject->FileName());
-    FSavedContent = FProject->FileContent(TProjectFileKind::pfkBinary);
+    FSavedState = {FProject->FileContent(TProjectFileKind::pfkBinary), TKestrelDataStorageFormat::dsfBinary};
     DropRecovery();
     if (FReadOnly && !UserMayNotWrite(FProject.get())) {
         FReadOnly = false;
@@ -146,12 +202,10 @@ void TMyAlbatrosDocument::DiscardRecovery() {
 
 void TMyAlbatrosDocument::Restore(TProjectPtr Project, const TRecoveryInfo& Info) {
     // The state at opening is the teacher's file as it is on disk: the restored edits are changes.
-    QByteArray OnDisk = Project->FileContent(TProjectFileKind::pfkBinary);
+    TKestrelStoredTree OnDisk = StateOf(*Project);
     TRecoveryStore::ReadInto(*Project, Info);
     // Still unanswered while the project changes, so that the copy stays until it is written anew.
-    Replace(std::move(Project));
-    FOpenedContent = std::move(OnDisk);
-    FSavedContent = FOpenedContent;
+    Install(std::move(Project), std::move(OnDisk));
     FRecoveryUnanswered = false;
     // The teacher's file on disk is as it was before the crash; the data are the copy's.
     FProject->SetModified(true);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,8 +48,9 @@ public:
     const TFileFingerprint& DiskState() const { return FDiskState; }
     // A new project holding the data as they were when the file was opened, for showing what changed
     // since; none without an open file. Saves do not move that state: the list shows the session's
-    // changes; after a restored crash it is the file on disk. The document keeps only the binary
-    // form's bytes, a fraction of a second project.
+    // changes; after a restored crash it is the file on disk. The document keeps only bytes, a
+    // fraction of a second project: for a binary file those its load read, so that opening one
+    // renders nothing; for the other kinds the binary form.
     TProjectPtr OpenedProject() const;
     // The same for the data as the file on disk holds them: as opened, or as last saved. The open
     // file is held, so that nothing else reads it meanwhile.
@@ -56,6 +58,9 @@ public:
     // The project was saved: its file on disk is the project's, and the copy has done its work. Saved
     // under a name the user may write, it is no longer read-only.
     void Saved();
+
+    // Frees the projects replaced so far, waiting until they are gone.
+    void WaitForRetired();
 
     // A project to load a file into; its changes count here once it is current.
     TProjectPtr NewProject();
@@ -97,17 +102,24 @@ private:
     bool MayTouchRecovery();
 
     void RetireLater(TProjectPtr Old);
-    TProjectPtr ProjectFrom(const QByteArray& BinaryContent) const;
+    void StartRetiring();
+    bool event(QEvent* Event) override;
+    // Project's data as they are now: the bytes its load read while it is unchanged since, else its
+    // binary form.
+    static TKestrelStoredTree StateOf(TMyAlbatrosProject& Project);
+    void Install(TProjectPtr Project, TKestrelStoredTree Opened);
+    TProjectPtr ProjectFrom(const TKestrelStoredTree& State) const;
 
     TProjectPtr FProject;
-    // Replaced projects, freed on the next turn of the event loop.
+    // Replaced projects waiting for the window to be drawn, and those being freed on a worker thread.
     std::vector<TProjectPtr> FRetired;
+    std::future<void> FRetiring;
     TLookupTables FLookupTables;
     bool FReadOnly = false;
     TFileFingerprint FDiskState;
-    QByteArray FOpenedContent;
-    // The same bytes as FOpenedContent until the first save.
-    QByteArray FSavedContent;
+    TKestrelStoredTree FOpenedState;
+    // The same bytes as FOpenedState until the first save.
+    TKestrelStoredTree FSavedState;
     TRecoveryStore FRecovery;
     std::unique_ptr<TAutoSave> FAutoSave;
     bool FRecoveryUnanswered = false;

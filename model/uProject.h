@@ -143,6 +143,11 @@ public:
     bool IsReadOnly() const { return FReadOnly; }
     // Whether the project holds its encrypted file locked.
     bool HoldsExclusiveLock() const { return FExclusiveFileStream != nullptr; }
+    // Lets go of the file and of its lock: the project stands for no file on disk any more.
+    void ReleaseFiles() {
+        CloseFile();
+        FExclusiveFileStream.reset();
+    }
 
     const TOnMyAlbatrosLoadFile& OnLoadFile() const { return FOnLoadFile; }
     void SetOnLoadFile(TOnMyAlbatrosLoadFile Value) { FOnLoadFile = std::move(Value); }

@@ -693,6 +693,8 @@ void TKestrelDataStorage::Clear() {
 }
 
 void TKestrelDataStorage::LoadFromReader(TKestrelDataObjectReader& AReader) {
+    // Whatever is read now replaces the tree the kept bytes stood for.
+    FLoadedTree.reset();
     {
         const TStateScope Scope(*this, TKestrelDataStorageState::dssLoading);
         ReadData(AReader);

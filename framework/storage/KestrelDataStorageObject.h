@@ -2,7 +2,16 @@
 
 #include "KestrelDataRegistries.h"
 
+#include <optional>
+#include <utility>
+
 // The storage: the root of a data tree, loaded and saved as a whole, and its file errors.
+
+// A tree as bytes of one form.
+struct TKestrelStoredTree {
+    QByteArray Bytes;
+    TKestrelDataStorageFormat Format = TKestrelDataStorageFormat::dsfBinary;
+};
 
 // The root of a data tree and the unit that is loaded and saved.
 class TKestrelDataStorage : public TKestrelAbstractDataObject {
@@ -111,6 +120,12 @@ public:
     const QString& LoadSourceName() const { return FLoadSourceName.isEmpty() ? FFileName : FLoadSourceName; }
     // The bytes that followed the tree in the last binary file loaded; the reader leaves them.
     qint64 TrailingBytes() const { return FTrailingBytes; }
+    // When asked for, a load of a binary file keeps the bytes it read of the tree, so that the tree
+    // as loaded can be read again without rendering it: until taken, or until the tree is read anew
+    // (none when that was no binary file's load, or it failed). The text of the other forms is not
+    // kept: it is several times the binary form and reads many times slower.
+    void SetKeepsLoadedTree(bool Value) { FKeepsLoadedTree = Value; }
+    std::optional<TKestrelStoredTree> TakeLoadedTree() { return std::exchange(FLoadedTree, std::nullopt); }
 
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& Value) { FFileName = Value; }
@@ -143,6 +158,7 @@ private:
 
     // Loads a file's content, refusing a foreign file from its beginning without reading it whole.
     void LoadFileContent(TKestrelStream& AFile, TKestrelDataStorageFormat AFormat);
+    void KeepLoadedTree(QByteArray Bytes, TKestrelDataStorageFormat AFormat);
 
     // Objects a reader made for references whose targets have not been read: the storage owns
     // them until a list or field adopts them, and frees the rest with itself.
@@ -175,6 +191,8 @@ private:
     std::unique_ptr<TKestrelFileStream> FFileStream;
     bool FLoadFailed = false;
     qint64 FTrailingBytes = 0;
+    bool FKeepsLoadedTree = false;
+    std::optional<TKestrelStoredTree> FLoadedTree;
     QString FLoadSourceName;  // the file a guarded load reads, when it is not FileName
     bool FModified = false;
     bool FKeepBackup = false;

@@ -142,6 +142,9 @@ public:
     qint64 GetSize() override { return FSize; }
     void SetSize(qint64) override { RaiseReadOnly(); }
 
+    // What has been read of the file, taken out of the stream.
+    QByteArray ExtractRead() { return std::exchange(FData, QByteArray()); }
+
 private:
     void Fill(qint64 End) {
         const qint64 Have = FData.size();
@@ -278,6 +281,8 @@ void TKestrelDataStorage::LoadFileContent(TKestrelStream& AFile, TKestrelDataSto
     if (AFormat == TKestrelDataStorageFormat::dsfBinary) {
         TReadAheadStream Content(AFile);
         LoadGuarded(Content, AFormat);
+        // The reader has come to the tree's end at least.
+        KeepLoadedTree(Content.ExtractRead(), AFormat);
         return;
     }
     // Nothing has been read into the tree when the beginning already shows another kind of file.
@@ -287,6 +292,12 @@ void TKestrelDataStorage::LoadFileContent(TKestrelStream& AFile, TKestrelDataSto
     }
     TKestrelMemoryStream Content(ReadWhole(AFile));
     LoadGuarded(Content, AFormat);
+}
+
+void TKestrelDataStorage::KeepLoadedTree(QByteArray Bytes, TKestrelDataStorageFormat AFormat) {
+    if (FKeepsLoadedTree) {
+        FLoadedTree = TKestrelStoredTree{std::move(Bytes), AFormat};
+    }
 }
 
 QByteArray TKestrelDataStorage::Render(TKestrelDataStorageFormat AFormat) {

@@ -110,6 +110,36 @@ TEST_F(ChangesWindow, ListsWhatTheTeacherTypedSinceOpeningAndFollowsFurtherTypin
     }
 }
 
+// The state at opening, kept from what a binary file's load read and rendered for the other kinds:
+// typed before the window is first asked for, a change is listed against the file as opened.
+TEST_F(ChangesWindow, EditsBeforeTheWindowIsFirstOpenedAreListedInEveryKindOfFile) {
+    for (const char* Name : {"Binaer.qvb7", "Klartext.qvbxr", "Verschluesselt.qvbx"}) {
+        SCOPED_TRACE(Name);
+        const QString File = SampleFile(QString::fromLatin1(Name), 12, 9);
+        Prompts->OpenFileNames = {File};
+        Prompts->SaveAnswers = {TSaveAnswer::saDiscard};
+        QApplication::setActiveWindow(Form.get());
+        QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+        ASSERT_NE(CurrentProject(), nullptr);
+        ASSERT_EQ(CurrentProject()->FileName(), File) << Shown->Errors.join(u'\n').toStdString();
+        Form->ShowStudents();
+        View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
+        ASSERT_NE(View, nullptr);
+        const TStudent& Student = *View->CurrentStudent();
+        const QString Before = Student.Fehltage().IsNull() ? QString() : Student.Fehltage().ToString();
+        const QString Days = Before == u"23" ? QStringLiteral("24") : QStringLiteral("23");
+        TypeFehltage(Days);
+        QTest::qWait(20);
+
+        TChangesWindow* Window = ClickChanges();
+        ASSERT_NE(Window, nullptr);
+        ASSERT_EQ(Window->List()->model()->rowCount(), 1);
+        EXPECT_EQ(Row(*Window, 0), (QStringList{Student.ViewDisplayName(), QString(),
+                                                QStringLiteral("Fehltage"), Before, Days}));
+        Window->close();
+    }
+}
+
 TEST_F(ChangesWindow, ComparesWithAnotherFileOfAnotherKindAndBack) {
     // The server's original: the same file as an encrypted XML file, with one grade the teacher has
     // since changed.
