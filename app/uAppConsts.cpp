@@ -145,8 +145,6 @@ std::span<const TKestrelResString* const> All() {
         // Course grids
         &SColCourse,
         &SColSubject,
-        &SColPosition,
-        &SColFaktor,
         &SColLastname,
         &SColFirstname,
         &SColBirthday,
