@@ -53,10 +53,6 @@ TFieldEditor EditorOf(const TCourseField& Field) {
     return TFieldEditor::None;
 }
 
-// The lookup module's list of each catalog, by TCourseCatalog.
-constexpr TLookupModule::TTable LookupTables[] = {TLookupModule::tGrades, TLookupModule::tFachstati,
-                                                  TLookupModule::tUnterrichtsarten, TLookupModule::tNiveaus};
-
 // The narrower columns; the others are 100 wide.
 int WidthOf(const TCourseField& Field) {
     switch (Field.Item) {
@@ -158,7 +154,7 @@ void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupM
         case TFieldEditor::Catalog:
             if (ALookup) {
                 Editor.Kind = TKestrelEditorKind::ekLookup;
-                Editor.LookupModel = &ALookup->ListView(LookupTables[static_cast<size_t>(AField.Catalog)]);
+                Editor.LookupModel = &ALookup->ListView(AField.Catalog);
                 Editor.KeyField = QStringLiteral("Token");
                 Editor.ListField = QStringLiteral("Token");
             }

@@ -2,7 +2,6 @@
 
 #include "KestrelConsts.h"
 #include "KestrelExceptions.h"
-#include "uProject.h"
 
 namespace {
 
@@ -93,30 +92,4 @@ void StoreCourseField(TCourse& Course, const TCourseField& Field, const QVariant
     } else if (Field.Text != nullptr) {
         Course.*Field.Text = Value.toString();  // a cleared cell stores an empty text
     }
-}
-
-namespace {
-
-struct TCatalogOf {
-    TCatalogs* (TMyAlbatrosProject::*List)() const;
-    QLatin1StringView Name;
-};
-
-// By TCourseCatalog.
-constexpr TCatalogOf CourseCatalogs[] = {
-    {nullptr, {}},
-    {&TMyAlbatrosProject::Fachstati, QLatin1StringView("Fachstati")},
-    {&TMyAlbatrosProject::Unterrichtsarten, QLatin1StringView("Unterrichtsarten")},
-    {&TMyAlbatrosProject::Niveaus, QLatin1StringView("Niveaus")},
-};
-
-}  // namespace
-
-const TCatalogs* CourseCatalogOf(const TMyAlbatrosProject& Project, TCourseCatalog Catalog) {
-    const TCatalogOf& Of = CourseCatalogs[static_cast<std::size_t>(Catalog)];
-    return Of.List != nullptr ? (Project.*Of.List)() : nullptr;
-}
-
-QLatin1StringView CourseCatalogName(TCourseCatalog Catalog) {
-    return CourseCatalogs[static_cast<std::size_t>(Catalog)].Name;
 }

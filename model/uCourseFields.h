@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uCourses.h"
+#include "uLookupTables.h"
 #include "uMyAlbatrosConsts.h"
 
 #include <QLatin1StringView>
@@ -11,9 +12,6 @@
 #include <cstdint>
 #include <span>
 #include <utility>
-
-class TCatalogs;
-class TMyAlbatrosProject;
 
 // The items of the course grids' data sources. A cell is addressed by its course and its item; the
 // views create their columns in this order, so the item is also the column. The course's own fields
@@ -90,9 +88,6 @@ enum class TCourseFieldKind : uint8_t {
     cfkStudent,  // the reference to the course's student
 };
 
-// The catalog a token field takes its tokens from.
-enum class TCourseCatalog : uint8_t { ccNone, ccFachstati, ccUnterrichtsarten, ccNiveaus };
-
 enum TCourseFieldFlag : uint8_t {
     cffWritable = 1,      // the grid sources store it
     cffTyped = 2,         // text the teacher types: checked for characters XML cannot hold
@@ -113,7 +108,8 @@ struct TCourseField {
     QLatin1StringView ColumnName = {};
     // The field's row of the layout for the grids' visibility and captions and the checks.
     QLatin1StringView LayoutName = {};
-    TCourseCatalog Catalog = TCourseCatalog::ccNone;
+    // The lookup table of a token's catalog or of the grades.
+    TLookupTables::TTable Catalog = TLookupTables::tGrades;
     // The subjects view's and list's fixed caption; none takes the layout's.
     const TKestrelResString* SubjectCaption = nullptr;
 
@@ -165,7 +161,7 @@ constexpr TCourseField Grade(const char* FileName, const char* PropertyName,
 constexpr TCourseField Text(const char* Name, QString TCourse::*Member, TStudentCourseItem Item,
                             uint8_t Flags, const char* ColumnName, const char* LayoutName = nullptr,
                             TCourseFieldKind Kind = TCourseFieldKind::cfkText,
-                            TCourseCatalog Catalog = TCourseCatalog::ccNone) {
+                            TLookupTables::TTable Catalog = TLookupTables::tGrades) {
     TCourseField Field{QUtf8StringView(Name),
                        QLatin1StringView(Name),
                        Kind,
@@ -179,7 +175,7 @@ constexpr TCourseField Text(const char* Name, QString TCourse::*Member, TStudent
 }
 
 constexpr TCourseField Token(const char* Name, QString TCourse::*Member, TStudentCourseItem Item,
-                             const char* ColumnName, TCourseCatalog Catalog) {
+                             const char* ColumnName, TLookupTables::TTable Catalog) {
     return Text(Name, Member, Item, cffWritable, ColumnName, Name, TCourseFieldKind::cfkToken, Catalog);
 }
 
@@ -212,12 +208,12 @@ public:
         CourseFieldRow::Grade("Endnote2ID", "Endnote2Id", &TCourse::FEndnote2Id, sciEndnote2, "endnote2",
                               "Endnote2", cffMissingGrade),
         CourseFieldRow::Token("Fachstatus", &TCourse::FFachstatus, sciFachstatus, "fachstatus",
-                              TCourseCatalog::ccFachstati),
+                              TLookupTables::tFachstati),
         // Neither source stores a Schwerpunkt.
         CourseFieldRow::Text("Schwerpunkt", &TCourse::FSchwerpunkt, sciSchwerpunkt, 0, "schwerpunkt"),
         CourseFieldRow::Token("Unterrichtsart", &TCourse::FUnterrichtsart, sciUnterrichtsart,
-                              "unterrichtsart", TCourseCatalog::ccUnterrichtsarten),
-        CourseFieldRow::Token("Niveau", &TCourse::FNiveau, sciNiveau, "niveau", TCourseCatalog::ccNiveaus),
+                              "unterrichtsart", TLookupTables::tUnterrichtsarten),
+        CourseFieldRow::Token("Niveau", &TCourse::FNiveau, sciNiveau, "niveau", TLookupTables::tNiveaus),
         CourseFieldRow::Text("Merkmal", &TCourse::FMerkmal, sciMerkmal, cffWritable | cffTyped, "merkmal"),
         CourseFieldRow::Integer("Mahnung", "Mahnung", TCourseFieldKind::cfkReminder, &TCourse::FMahnung,
                                 sciMahnung, cffWritable, "mahnung", "Mahnung"),
@@ -267,13 +263,7 @@ public:
     // resolves the field at compile time: the load and save paths stay as fast as written out.
     template <class TVisit>
     static void ForEach(TVisit&& Visit) {
-        ForEachIndex(Visit, std::make_index_sequence<Count>{});
-    }
-
-private:
-    template <class TVisit, std::size_t... I>
-    static void ForEachIndex(TVisit& Visit, std::index_sequence<I...>) {
-        (Visit(std::integral_constant<std::size_t, I>{}), ...);
+        ForEachIndex<Count>(Visit);
     }
 };
 
@@ -289,7 +279,3 @@ QVariant CourseFieldValue(const TCourse& Course, const TCourseField& Field);
 // Stores a grid value into a writable field: numbers refuse what is no number with EConvertError, a
 // text takes the value's text (a cleared cell an empty one). A read-only field stores nothing.
 void StoreCourseField(TCourse& Course, const TCourseField& Field, const QVariant& Value);
-
-// The project's catalog of a token field and its name in the file.
-const TCatalogs* CourseCatalogOf(const TMyAlbatrosProject& Project, TCourseCatalog Catalog);
-QLatin1StringView CourseCatalogName(TCourseCatalog Catalog);

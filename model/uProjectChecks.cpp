@@ -4,6 +4,7 @@
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
+#include "uStudentFields.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,7 +13,6 @@
 #include <optional>
 
 using namespace uMyAlbatrosConsts;
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -188,7 +188,7 @@ private:
     }
 
     void CheckToken(const TOwner& Owner, QLatin1StringView Field, const QString& Token,
-                    const TCatalogs* Catalog, QLatin1StringView CatalogName) {
+                    const TCatalogs* Catalog, const QString& CatalogName) {
         if (Token.isEmpty()) {
             return;
         }
@@ -198,28 +198,31 @@ private:
             }
         }
         Report(Owner, TFindingKind::fkTokenNotInCatalog, QString(Field),
-               FormatResString(SCheckTokenNotInCatalog,
-                               {Owner.Name, QString(Field), Token, QString(CatalogName)}));
+               FormatResString(SCheckTokenNotInCatalog, {Owner.Name, QString(Field), Token, CatalogName}));
     }
 
     void CheckStudent(const TStudent& Student) {
         const TOwner Owner = StudentOwner(Student);
-        CheckText(Owner, "Vorname"_L1, Student.Vorname());
-        CheckText(Owner, "Nachname"_L1, Student.Nachname());
+        for (const TStudentField& Field : TStudentFields::Fields) {
+            if (Field.XmlChecked) {
+                CheckText(Owner, Field.PropertyName, Student.*Field.Text);
+            }
+        }
         // The certificate data offer grades, whatever the class's kind.
         const std::optional<TGradeTypes> Fits =
             ClassGradeType(&Student) ? std::optional(TGradeTypes::gtValue) : std::nullopt;
-        CheckGrade(Owner, {"MitarbeitGradeId"_L1, "Mitarbeit"_L1, &Student.MitarbeitGradeId()}, Fits);
-        CheckGrade(Owner, {"VerhaltenGradeId"_L1, "Verhalten"_L1, &Student.VerhaltenGradeId()}, Fits);
-        CheckToken(Owner, "Versetzungsart"_L1, Student.Versetzungsart(), FProject.Versetzungsarten(),
-                   "Versetzungsarten"_L1);
-        CheckToken(Owner, "Abschluss1"_L1, Student.Abschluss1(), FProject.Abschluesse(), "Abschluesse"_L1);
-        CheckToken(Owner, "Abschluss1Art"_L1, Student.Abschluss1Art(), FProject.Abschlussarten(),
-                   "Abschlussarten"_L1);
-        CheckToken(Owner, "Abschluss2"_L1, Student.Abschluss2(), FProject.Abschluesse(), "Abschluesse"_L1);
-        CheckToken(Owner, "Abschluss2Art"_L1, Student.Abschluss2Art(), FProject.Abschlussarten(),
-                   "Abschlussarten"_L1);
-        CheckToken(Owner, "Empfehlung"_L1, Student.Empfehlung(), FProject.Empfehlungen(), "Empfehlungen"_L1);
+        for (const TStudentField& Field : TStudentFields::Fields) {
+            if (Field.Kind == TStudentFieldKind::sfkGrade) {
+                CheckGrade(Owner, {Field.PropertyName, Field.LayoutName, &(Student.*Field.Integer)}, Fits);
+            }
+        }
+        for (const TStudentField& Field : TStudentFields::Fields) {
+            if (Field.Kind == TStudentFieldKind::sfkToken) {
+                CheckToken(Owner, Field.PropertyName, Student.*Field.Text,
+                           TLookupTables::Catalog(FProject, Field.Catalog),
+                           TLookupTables::TableName(Field.Catalog));
+            }
+        }
     }
 
     void CheckCourse(const TCourse& Course) {
@@ -239,7 +242,8 @@ private:
         for (const TCourseField& Field : TCourseFields::Fields) {
             if (Field.Kind == TCourseFieldKind::cfkToken) {
                 CheckToken(Owner, Field.PropertyName, Course.*Field.Text,
-                           CourseCatalogOf(FProject, Field.Catalog), CourseCatalogName(Field.Catalog));
+                           TLookupTables::Catalog(FProject, Field.Catalog),
+                           TLookupTables::TableName(Field.Catalog));
             }
         }
         for (const TCourseField& Field : TCourseFields::Fields) {

@@ -52,7 +52,9 @@ TEST(uCourseFields, NamesAndItemsAreUniqueAndEachFieldHasItsMember) {
         const bool Text = Field.Kind == TCourseFieldKind::cfkText || Field.Kind == TCourseFieldKind::cfkToken;
         EXPECT_EQ(Field.Integer != nullptr, Number);
         EXPECT_EQ(Field.Text != nullptr, Text);
-        EXPECT_EQ(Field.Kind == TCourseFieldKind::cfkToken, Field.Catalog != TCourseCatalog::ccNone);
+        if (Field.Kind == TCourseFieldKind::cfkToken) {
+            EXPECT_NE(Field.Catalog, TLookupTables::tGrades);
+        }
     }
     EXPECT_EQ(CourseFieldOfItem(sciName), nullptr);
     EXPECT_EQ(CourseFieldOfItem(sciCount), nullptr);
