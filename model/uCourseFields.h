@@ -93,6 +93,7 @@ enum TCourseFieldFlag : uint8_t {
     cffTyped = 2,         // text the teacher types: checked for characters XML cannot hold
     cffMissingGrade = 4,  // an empty grade here counts as missing where the layout shows it
     cffTextGraded = 8,    // shown for a class graded by assessment texts
+    cffInMean = 16,       // a grade the mean and the suggested final grade are drawn from
 };
 
 struct TCourseField {
@@ -194,15 +195,15 @@ public:
         TCourseField{QUtf8StringView("Student"), QLatin1StringView("Student"), TCourseFieldKind::cfkStudent}
             .WithStudent(&TCourse::FStudent),
         CourseFieldRow::Grade("Note1ID", "Note1Id", &TCourse::FNote1Id, sciNote1, "note1", "Note1",
-                              cffMissingGrade),
+                              cffMissingGrade | cffInMean),
         CourseFieldRow::Grade("Note2ID", "Note2Id", &TCourse::FNote2Id, sciNote2, "note2", "Note2",
-                              cffMissingGrade),
+                              cffMissingGrade | cffInMean),
         CourseFieldRow::Grade("Note3ID", "Note3Id", &TCourse::FNote3Id, sciNote3, "note3", "Note3",
-                              cffMissingGrade),
+                              cffMissingGrade | cffInMean),
         CourseFieldRow::Grade("Note4ID", "Note4Id", &TCourse::FNote4Id, sciNote4, "note4", "Note4",
-                              cffMissingGrade),
+                              cffMissingGrade | cffInMean),
         CourseFieldRow::Grade("Note5ID", "Note5Id", &TCourse::FNote5Id, sciNote5, "note5", "Note5",
-                              cffMissingGrade),
+                              cffMissingGrade | cffInMean),
         CourseFieldRow::Grade("Endnote1ID", "Endnote1Id", &TCourse::FEndnote1Id, sciEndnote1, "endnote1",
                               "Endnote1", cffMissingGrade),
         CourseFieldRow::Grade("Endnote2ID", "Endnote2Id", &TCourse::FEndnote2Id, sciEndnote2, "endnote2",
