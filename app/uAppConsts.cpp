@@ -145,9 +145,6 @@ std::span<const TKestrelResString* const> All() {
         // Course grids
         &SColCourse,
         &SColSubject,
-        &SColLastname,
-        &SColFirstname,
-        &SColBirthday,
         &SColClass,
         &SColGradeType,
         &SMahnung,

@@ -202,6 +202,20 @@ void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosPr
     }
 }
 
+// A column of the course's student: the names fixed, the personal number as the layout says.
+TKestrelGridColumn StudentColumn(const TMyAlbatrosProject& AProject, const TSubjectStudentColumn& AStudent) {
+    const TStudentField& Field = TStudentFields::Of(AStudent.Field);
+    const bool Date = Field.Kind == TStudentFieldKind::sfkDate;
+    const int Width = Date || AStudent.Caption == nullptr ? 80 : 100;
+    if (AStudent.Caption == nullptr) {
+        // Its grid column has always been named so, and stored layouts know it by that name.
+        return LayoutColumn(AProject, u"col_course_subject_"_s + AStudent.ColumnName,
+                            QString(Field.LayoutName), Width);
+    }
+    return FixedColumn(SubjectPrefix + AStudent.ColumnName, *AStudent.Caption,
+                       Date ? TKestrelValueType::vtDate : TKestrelValueType::vtText, Width, true);
+}
+
 TKestrelGridColumn GradeMeanColumn(const QString& APrefix) {
     TKestrelGridColumn Column =
         FixedColumn(APrefix + MeanSuffix, uAppConsts::SColSchnitt, TKestrelValueType::vtFloat, 70, true);
@@ -278,14 +292,9 @@ QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProjec
                                                uAppConsts::SColGradeType, vtInteger, 0, false);
     GradeType.Visible = false;
     Columns.append(GradeType);
-    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_lastname"), uAppConsts::SColLastname,
-                               vtText, 100, true));
-    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_firstname"), uAppConsts::SColFirstname,
-                               vtText, 100, true));
-    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_birthday"), uAppConsts::SColBirthday,
-                               vtDate, 80, true));
-    Columns.append(LayoutColumn(AProject, QStringLiteral("col_course_subject_personalnr"),
-                                QStringLiteral("Personalnr"), 80));
+    for (const TSubjectStudentColumn& Student : SubjectStudentColumns()) {
+        Columns.append(StudentColumn(AProject, Student));
+    }
     Columns.append(
         FixedColumn(SubjectPrefix + QLatin1String("class"), uAppConsts::SColClass, vtText, 80, true));
     Columns.append(

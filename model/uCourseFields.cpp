@@ -93,3 +93,24 @@ void StoreCourseField(TCourse& Course, const TCourseField& Field, const QVariant
         Course.*Field.Text = Value.toString();  // a cleared cell stores an empty text
     }
 }
+
+std::span<const TSubjectStudentColumn> SubjectStudentColumns() {
+    using enum TStudentFieldId;
+    using namespace uMyAlbatrosConsts;
+    static constexpr TSubjectStudentColumn Columns[] = {
+        {suiNachname, sfNachname, QLatin1StringView("student_lastname"), &SExportCaptionNachname},
+        {suiVorname, sfVorname, QLatin1StringView("student_firstname"), &SExportCaptionVorname},
+        {suiGeburtsdatum, sfGeburtsdatum, QLatin1StringView("student_birthday"), &SExportCaptionGeburtsdatum},
+        {suiPersonalnummer, sfPersonalnummer, QLatin1StringView("personalnr"), nullptr},
+    };
+    static_assert(suiPersonalnummer - suiNachname + 1 == std::size(Columns));
+    return Columns;
+}
+
+QVariant SubjectStudentValue(const TStudent* Student, const TSubjectStudentColumn& Column) {
+    if (Student == nullptr) {
+        return QVariant();
+    }
+    const TStudentField& Field = TStudentFields::Of(Column.Field);
+    return Field.Date != nullptr ? (Student->*Field.Date).Value() : QVariant(Student->*Field.Text);
+}

@@ -3,6 +3,7 @@
 #include "uCourses.h"
 #include "uLookupTables.h"
 #include "uMyAlbatrosConsts.h"
+#include "uStudentFields.h"
 
 #include <QLatin1StringView>
 #include <QUtf8StringView>
@@ -280,3 +281,18 @@ QVariant CourseFieldValue(const TCourse& Course, const TCourseField& Field);
 // Stores a grid value into a writable field: numbers refuse what is no number with EConvertError, a
 // text takes the value's text (a cleared cell an empty one). A read-only field stores nothing.
 void StoreCourseField(TCourse& Course, const TCourseField& Field, const QVariant& Value);
+
+// A column of the subjects grid that shows a field of the course's student.
+struct TSubjectStudentColumn {
+    TSubjectCourseItem Item;
+    TStudentFieldId Field;
+    // After the grid's prefix; the personal number's grid column keeps its historical full name.
+    QLatin1StringView ColumnName;
+    // The fixed caption; none takes the layout's row named as the student's field.
+    const TKestrelResString* Caption;
+};
+
+// Items suiNachname to suiPersonalnummer, in order.
+std::span<const TSubjectStudentColumn> SubjectStudentColumns();
+// The student's value of such a column as the grid source gives it; null without a student.
+QVariant SubjectStudentValue(const TStudent* Student, const TSubjectStudentColumn& Column);

@@ -161,22 +161,6 @@ const TCourseField* SubjectCourseField(int Item) {
                : nullptr;
 }
 
-QVariant StudentItemValue(const TStudent* Student, int Item) {
-    if (Student == nullptr) {
-        return QVariant();
-    }
-    switch (Item) {
-        case suiNachname:
-            return Student->Nachname();
-        case suiVorname:
-            return Student->Vorname();
-        case suiGeburtsdatum:
-            return Student->Geburtsdatum().Value();
-        default:
-            return Student->Personalnummer();
-    }
-}
-
 }  // namespace
 
 QVariant TStudentCoursesSource::GetValue(const TCourse* Course, int Item) const {
@@ -223,7 +207,7 @@ QVariant TSubjectCoursesSource::GetValue(const TCourse* Course, int Item) const 
         case suiVorname:
         case suiGeburtsdatum:
         case suiPersonalnummer:
-            return StudentItemValue(Course->Student(), Item);
+            return SubjectStudentValue(Course->Student(), SubjectStudentColumns()[Item - suiNachname]);
         case suiSubjectToken:
             return Course->SubjectToken();
         default:

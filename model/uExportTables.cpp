@@ -103,8 +103,9 @@ struct TColumnSpec {
     const TKestrelResString* Caption;
     TShown Shown;
     QVariant (*Value)(const TRow& Row) = nullptr;
-    // A course field's column takes its value from the field instead.
+    // A course field's column takes its value from the field instead, a student's from the student.
     const TCourseField* CourseField = nullptr;
+    const TSubjectStudentColumn* StudentColumn = nullptr;
 };
 
 using TColumnSpecs = std::vector<TColumnSpec>;
@@ -130,8 +131,20 @@ QVariant CourseFieldCell(const TRow& R, const TCourseField& Field) {
     return QVariant();
 }
 
+// A student's cell: texts, the birth date as a date.
+QVariant StudentCell(const TRow& R, const TSubjectStudentColumn& Column) {
+    if (R.Student == nullptr) {
+        return QVariant();
+    }
+    const TStudentField& Field = TStudentFields::Of(Column.Field);
+    return Field.Date != nullptr ? Date(R.Student->*Field.Date) : Text(R.Student->*Field.Text);
+}
+
 QVariant CellOf(const TColumnSpec& Spec, const TRow& Row) {
-    return Spec.CourseField != nullptr ? CourseFieldCell(Row, *Spec.CourseField) : Spec.Value(Row);
+    if (Spec.CourseField != nullptr) {
+        return CourseFieldCell(Row, *Spec.CourseField);
+    }
+    return Spec.StudentColumn != nullptr ? StudentCell(Row, *Spec.StudentColumn) : Spec.Value(Row);
 }
 
 // The course columns both views show after their own first columns, in the views' order; the
@@ -176,32 +189,38 @@ bool ShownForTextGrading(size_t Item) {
     return Field != nullptr && Field->Has(cffTextGraded);
 }
 
+// The subjects view's columns of the course's student.
+TColumnSpecs SubjectStudentSpecs() {
+    TColumnSpecs Specs;
+    for (const TSubjectStudentColumn& Column : SubjectStudentColumns()) {
+        Specs.push_back({QString(Column.ColumnName), Column.Caption,
+                         Column.Caption != nullptr ? TShown::Always : TShown::ByLayout, nullptr, nullptr,
+                         &Column});
+    }
+    return Specs;
+}
+
 // The subjects view's columns. The grade type as a number filters the grid and takes no width.
 const TColumnSpecs& SubjectColumns() {
     using namespace uMyAlbatrosConsts;
-    static const TColumnSpecs Specs = Joined(
-        Joined(
-            {
-                {u"name"_s, &SExportCaptionKurs, TShown::Always, CourseName},
-                {u"class_gradetype"_s, nullptr, TShown::Never, [](const TRow&) { return QVariant(); }},
-                {u"student_lastname"_s, &SExportCaptionNachname, TShown::Always,
-                 [](const TRow& R) { return R.Student ? Text(R.Student->Nachname()) : QVariant(); }},
-                {u"student_firstname"_s, &SExportCaptionVorname, TShown::Always,
-                 [](const TRow& R) { return R.Student ? Text(R.Student->Vorname()) : QVariant(); }},
-                {u"student_birthday"_s, &SExportCaptionGeburtsdatum, TShown::Always,
-                 [](const TRow& R) { return R.Student ? Date(R.Student->Geburtsdatum()) : QVariant(); }},
-                {u"personalnr"_s, nullptr, TShown::ByLayout,
-                 [](const TRow& R) { return R.Student ? Text(R.Student->Personalnummer()) : QVariant(); }},
-                {u"class"_s, &SExportCaptionKlasse, TShown::Always,
-                 [](const TRow& R) { return R.Class ? Text(R.Class->Token()) : QVariant(); }},
-                {u"token"_s, &SExportCaptionFach, TShown::Always, SubjectToken},
-            },
-            CourseColumns(true)),
-        {
-            {u"class_gradetype_text"_s, &SExportCaptionBeurteilungsart, TShown::Always,
-             [](const TRow& R) { return R.Class ? GradeTypeDisplayName(R.Class->GradeType()) : QVariant(); }},
-        });
-    static_assert(suiGradeTypeText == SubjectItem(sciVergesseneAM) + 1);
+    static const TColumnSpecs Specs = [] {
+        TColumnSpecs Result = {
+            {u"name"_s, &SExportCaptionKurs, TShown::Always, CourseName},
+            {u"class_gradetype"_s, nullptr, TShown::Never, [](const TRow&) { return QVariant(); }},
+        };
+        Result = Joined(Result, SubjectStudentSpecs());
+        Result =
+            Joined(Result, {
+                               {u"class"_s, &SExportCaptionKlasse, TShown::Always,
+                                [](const TRow& R) { return R.Class ? Text(R.Class->Token()) : QVariant(); }},
+                               {u"token"_s, &SExportCaptionFach, TShown::Always, SubjectToken},
+                           });
+        Result = Joined(Result, CourseColumns(true));
+        return Joined(Result, {{u"class_gradetype_text"_s, &SExportCaptionBeurteilungsart, TShown::Always,
+                                [](const TRow& R) {
+                                    return R.Class ? GradeTypeDisplayName(R.Class->GradeType()) : QVariant();
+                                }}});
+    }();
     return Specs;
 }
 

@@ -196,7 +196,7 @@ public:
             Name(sfVorname, "Firstname", "Vorname", &S::FVorname),
             Field(sfGeschlecht, "Gender", "Geschlecht", &S::FGeschlecht, u'M'),
             Field(sfGeburtsdatum, "Birthday", "Geburtsdatum", &S::FGeburtsdatum),
-            Field(sfPersonalnummer, "Personalnr", "Personalnummer", &S::FPersonalnummer),
+            Field(sfPersonalnummer, "Personalnr", "Personalnummer", &S::FPersonalnummer, false, "Personalnr"),
             Field(sfCertificateComments, "CertificateComments", &S::FCertificateComments),
             Field(sfAusbildungsjahr, "Ausbildungsjahr", "Ausbildungsjahr", &S::FAusbildungsjahr),
             Field(sfSchulbesuchsjahr, "Schulbesuchsjahr", "Schulbesuchsjahr", &S::FSchulbesuchsjahr),
