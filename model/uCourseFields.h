@@ -64,7 +64,8 @@ enum TSubjectCourseItem : int {
     suiPersonalnummer,
     suiClassToken,
     suiSubjectToken,
-    suiGradeTypeText = 38,  // the class's grade kind as text
+    // The class's grade kind as text, after the course's fields.
+    suiGradeTypeText = sciCount + suiSubjectToken + 1 - sciPosition,
     suiCount
 };
 
@@ -74,8 +75,7 @@ constexpr int SubjectItem(TStudentCourseItem Item) {
 }
 
 static_assert(sciNote1 == 8 && sciBeurteilung == 15 && sciZusatzNote1 == 20 && sciVergesseneAM == 31);
-static_assert(SubjectItem(sciNote1) == 14 && SubjectItem(sciVergesseneAM) == 37 &&
-              SubjectItem(sciVergesseneAM) + 1 == suiGradeTypeText);
+static_assert(SubjectItem(sciNote1) == 14 && SubjectItem(sciVergesseneAM) == 37 && suiGradeTypeText == 38);
 
 // What a course field holds, which decides how it is stored, shown, edited and checked.
 enum class TCourseFieldKind : uint8_t {

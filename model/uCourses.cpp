@@ -152,11 +152,9 @@ void TCourses::PopulateSubjects(TKestrelMemTable& MemData) const {
 
 namespace {
 
-static_assert(TSubjectCoursesSource::ItemCount == suiCount);
-
 // The course field of a subjects grid item; none for the grid's own items.
 const TCourseField* SubjectCourseField(int Item) {
-    return Item >= SubjectItem(sciPosition) && Item <= SubjectItem(sciVergesseneAM)
+    return Item >= SubjectItem(sciPosition) && Item < SubjectItem(sciCount)
                ? CourseFieldOfItem(Item - SubjectItem(sciPosition) + sciPosition)
                : nullptr;
 }
@@ -181,7 +179,7 @@ void TStudentCoursesSource::StoreValue(TCourse& Course, int Item, const QVariant
 }
 
 QVariant TSubjectCoursesSource::GetValue(const TCourse* Course, int Item) const {
-    if (Item < 0 || Item >= ItemCount) {
+    if (Item < 0 || Item >= suiCount) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SSourceItemNotFound, {Item}));
     }
     if (Course == nullptr) {

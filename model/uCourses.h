@@ -127,9 +127,6 @@ class TSubjectCoursesSource : public TMyAlbatrosSource {
 public:
     using TMyAlbatrosSource::TMyAlbatrosSource;
 
-    // suiCount.
-    static constexpr int ItemCount = 39;
-
     QVariant GetValue(const TCourse* Course, int Item) const override;
 
 protected:
