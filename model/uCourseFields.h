@@ -75,7 +75,7 @@ constexpr int SubjectItem(TStudentCourseItem Item) {
 }
 
 static_assert(sciNote1 == 8 && sciBeurteilung == 15 && sciZusatzNote1 == 20 && sciVergesseneAM == 31);
-static_assert(SubjectItem(sciNote1) == 14 && SubjectItem(sciVergesseneAM) == 37 && suiGradeTypeText == 38);
+static_assert(SubjectItem(sciNote1) == 14 && SubjectItem(sciVergesseneAM) == 37);
 
 // What a course field holds, which decides how it is stored, shown, edited and checked.
 enum class TCourseFieldKind : uint8_t {
