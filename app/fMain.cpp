@@ -16,6 +16,7 @@
 #include "fAboutDialog.h"
 #include "fBaseView.h"
 #include "fCheckPanel.h"
+#include "fImportDialog.h"
 #include "fKeysDialog.h"
 #include "fSplashScreen.h"
 #include "fStudentsView.h"
@@ -32,6 +33,7 @@
 #include "uProgramLog.h"
 #include "uProject.h"
 #include "uProjectChecks.h"
+#include "uSpreadsheet.h"
 #include "uTools.h"
 #include "uViews.h"
 
@@ -237,6 +239,7 @@ void TMainForm::CreateCommands() {
     ExportToExcelCommand =
         Command(SExportToExcelCommand, QStringLiteral("export"), [this] { ExportToExcel(); });
     ChangesCommand = Command(SChangesCommand, QStringLiteral("batch"), [this] { ShowChanges(); });
+    ImportFromTableCommand = Command(SImportCommand, QStringLiteral("open"), [this] { ImportFromTable(); });
     WelcomeViewCommand = Command(SWelcomeViewCommand, QStringLiteral("welcome"), [this] { ShowWelcome(); });
     ManualCommand = Command(SManualCommand, QStringLiteral("manual"), [this] { ShowManual(); });
     VersionCommand = Command(SVersionCommand, QStringLiteral("version"), [this] { ShowVersion(); });
@@ -303,6 +306,8 @@ void TMainForm::CreateRibbon() {
     ExtrasBar->AddSmallButton(ChangesCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddLargeButton(ExportToExcelCommand);
+    // Beside the export, whose lists it reads back; a large button takes less width than a column.
+    ExtrasBar->AddLargeButton(ImportFromTableCommand);
     ExtrasBar->AddSeparator();
     ExtrasBar->AddSmallButton(PrintCommand);
     ExtrasBar->AddSmallButton(PdfCommand);
@@ -885,6 +890,8 @@ void TMainForm::UpdateFileCommands() {
     // The batch dialog edits the current project's students; there is nothing to edit without one.
     BatchCertificateDataCommand->setEnabled(HasProject && !FDocument->ReadOnly());
     CheckFileCommand->setEnabled(HasProject);
+    // A read-only file refuses the import with its message rather than with a greyed button.
+    ImportFromTableCommand->setEnabled(HasProject);
 }
 
 void TMainForm::ShowStudents() {
@@ -1156,6 +1163,37 @@ void TMainForm::ShowChanges() {
     FChangesWindow->show();
     FChangesWindow->raise();
     FChangesWindow->activateWindow();
+}
+
+void TMainForm::ImportFromTable() {
+    TMyAlbatrosProject* Project = FDocument->Project();
+    if (Project == nullptr) {
+        return;
+    }
+    if (FDocument->ReadOnly()) {
+        ShowError(FormatResString(SReadOnlyStatus, {QDir::toNativeSeparators(Project->FileName())}));
+        return;
+    }
+    TFileDialogRequest Request{LoadResString(SImportCaption),
+                               SpreadsheetFileFilter() + QStringLiteral("|*.xlsx;*.csv"),
+                               QStringLiteral("xlsx"),
+                               QFileInfo(Project->FileName()).absolutePath(),
+                               QString(),
+                               1};
+    const QString FileName = Prompts().GetOpenFileName(this, Request);
+    if (FileName.isEmpty()) {
+        return;
+    }
+    TSpreadsheet Spreadsheet;
+    try {
+        const TKestrelWaitCursorScope Wait;
+        Spreadsheet = ReadSpreadsheetFile(FileName);
+    } catch (const std::exception& Error) {
+        ShowError(MessageOf(Error));
+        return;
+    }
+    TImportDialog Dialog(*FDocument, std::move(Spreadsheet), FileName, Storage(), this);
+    Dialog.exec();
 }
 
 void TMainForm::ShowSpellCheck() {

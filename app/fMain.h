@@ -85,6 +85,7 @@ public:
     QAction* RedoCommand;
     QAction* ExportToExcelCommand;
     QAction* ChangesCommand;
+    QAction* ImportFromTableCommand;
     QAction* WelcomeViewCommand;
     QAction* ManualCommand;
     QAction* VersionCommand;
@@ -141,6 +142,8 @@ public:
     bool ConfirmProblemsBeforeClose();
     // The window of the fields changed since the file was opened, made when first asked for.
     void ShowChanges();
+    // Grades and texts from a spreadsheet the teacher chooses, through the preview of their changes.
+    void ImportFromTable();
     TChangesWindow* ChangesWindow() const { return FChangesWindow; }
     void ExportToExcel();
     // The current list on a printer, or as a PDF file chosen in the save dialog.

@@ -1,8 +1,10 @@
 #include "mStyles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -48,6 +50,22 @@ double Luminance(const QColor& Color) {
 
 // Pure black on white has 21:1; the usual light palettes stay below this.
 constexpr double HighContrastRatio = 19.5;
+
+// The icon from its renderings ":/icon-pixmaps/NAME-SIZE.png", for a Qt without its SVG plugin.
+QIcon PixmapIcon(const QString& Name) {
+    const QDir Folder(QStringLiteral(":/icon-pixmaps"));
+    const QString Prefix = Name + u'-';
+    QIcon Icon;
+    for (const QString& File : Folder.entryList({Prefix + QStringLiteral("*.png")}, QDir::Files)) {
+        // "delete-16.png" is not "delete-all-16.png".
+        bool IsSize = false;
+        const int Size = QStringView(File).sliced(Prefix.size()).chopped(4).toInt(&IsSize);
+        if (IsSize) {
+            Icon.addFile(Folder.filePath(File), QSize(Size, Size));
+        }
+    }
+    return Icon;
+}
 
 }  // namespace
 
@@ -100,7 +118,11 @@ TStylesModule::~TStylesModule() {
 
 QIcon TStylesModule::Icon(const QString& Name) {
     const QString Path = QStringLiteral(":/icons/%1.svg").arg(Name);
-    return QFile::exists(Path) ? QIcon(Path) : QIcon();
+    if (!QFile::exists(Path)) {
+        return QIcon();
+    }
+    static const bool DrawsSvg = QImageReader::supportedImageFormats().contains("svg");
+    return DrawsSvg ? QIcon(Path) : PixmapIcon(Name);
 }
 
 void TStylesModule::ApplyViewTitleStyle(QWidget& Title) {

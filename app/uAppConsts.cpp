@@ -234,6 +234,23 @@ std::span<const TKestrelResString* const> All() {
         &SChangesColField,
         &SChangesColOld,
         &SChangesColNew,
+        // Importing grades and texts from a spreadsheet.
+        &SImportCommand,
+        &SImportCaption,
+        &SImportFileLabel,
+        &SImportSheetLabel,
+        &SImportAllSheets,
+        &SImportColumnsLabel,
+        &SImportColColumn,
+        &SImportColTarget,
+        &SImportPreviewLabel,
+        &SImportColStatus,
+        &SImportColReason,
+        &SImportOverwrite,
+        &SImportApply,
+        &SImportUndoText,
+        &SImportNothingToApply,
+        &SImportSkippedSheets,
     };
     // clang-format on
     return Entries;

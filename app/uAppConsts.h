@@ -280,6 +280,24 @@ inline constexpr TKestrelResString SChangesColField{"SChangesColField", "Feld", 
 inline constexpr TKestrelResString SChangesColOld{"SChangesColOld", "Alt", true};
 inline constexpr TKestrelResString SChangesColNew{"SChangesColNew", "Neu", true};
 
+// Importing grades and texts from a spreadsheet.
+inline constexpr TKestrelResString SImportCommand{"SImportCommand", "Aus Tabelle importieren…", false};
+inline constexpr TKestrelResString SImportCaption{"SImportCaption", "Aus Tabelle importieren", true};
+inline constexpr TKestrelResString SImportFileLabel{"SImportFileLabel", "Tabelle: %s", true};
+inline constexpr TKestrelResString SImportSheetLabel{"SImportSheetLabel", "&Blatt:", true};
+inline constexpr TKestrelResString SImportAllSheets{"SImportAllSheets", "Alle Blätter", true};
+inline constexpr TKestrelResString SImportColumnsLabel{"SImportColumnsLabel", "&Spalten der Tabelle und ihre Bedeutung:", true};
+inline constexpr TKestrelResString SImportColColumn{"SImportColColumn", "Spalte", true};
+inline constexpr TKestrelResString SImportColTarget{"SImportColTarget", "Bedeutung", true};
+inline constexpr TKestrelResString SImportPreviewLabel{"SImportPreviewLabel", "&Vorschau der Änderungen:", true};
+inline constexpr TKestrelResString SImportColStatus{"SImportColStatus", "Status", true};
+inline constexpr TKestrelResString SImportColReason{"SImportColReason", "Hinweis", true};
+inline constexpr TKestrelResString SImportOverwrite{"SImportOverwrite", "&Konflikte überschreiben (gefüllte Felder erhalten den Wert der Tabelle)", true};
+inline constexpr TKestrelResString SImportApply{"SImportApply", "&Übernehmen", true};
+inline constexpr TKestrelResString SImportUndoText{"SImportUndoText", "Import aus \"%s\"", true};
+inline constexpr TKestrelResString SImportNothingToApply{"SImportNothingToApply", "Es gibt nichts zu übernehmen.", true};
+inline constexpr TKestrelResString SImportSkippedSheets{"SImportSkippedSheets", "Übergangen, weil Schüler, Fach oder Noten nicht zugeordnet sind: %s", true};
+
 std::span<const TKestrelResString* const> All();
 
 }  // namespace uAppConsts

@@ -183,3 +183,24 @@ std::vector<TCertificateDataStep::TChange> CertificateChanges(const TStudents& S
     }
     return Changes;
 }
+
+TImportStep::TImportStep(const QString& Text, std::vector<TImportWrite> Writes)
+    : TUndoStep(Text), FWrites(std::move(Writes)) {}
+
+void TImportStep::redo() {
+    if (Due()) {
+        Write(false);
+    }
+}
+
+void TImportStep::undo() {
+    Write(true);
+}
+
+void TImportStep::Write(bool Undo) {
+    QList<const TKestrelAbstractDataObject*> Changed;
+    for (const TImportWrite& Each : FWrites) {
+        Changed.append(Each.Course);
+    }
+    Apply([this, Undo] { ApplyImportWrites(FWrites, Undo); }, Changed);
+}

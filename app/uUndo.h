@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KestrelClasses.h"
+#include "uGradeImport.h"
 #include "uStudents.h"
 
 #include <QList>
@@ -104,6 +105,20 @@ private:
     TStudent& FStudent;
     TStudent::TCommentState FBefore;
     TStudent::TCommentState FAfter;
+};
+
+// Every field an import from a spreadsheet wrote, as one step; it is pushed after the writes.
+class TImportStep : public TUndoStep {
+public:
+    TImportStep(const QString& Text, std::vector<TImportWrite> Writes);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    void Write(bool Undo);
+
+    std::vector<TImportWrite> FWrites;
 };
 
 // "Anna Beispiel": whose data a step changes.

@@ -3,6 +3,7 @@
 // folder. The goal: all subjects to Excel in under a second; the largest subject alone is what a
 // teacher waits for after "Export nach Excel" in the subjects view.
 
+#include "BenchSchool.h"
 #include "uExportTables.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -17,12 +18,7 @@
 namespace {
 
 const TMyAlbatrosProject& School() {
-    static const TKestrelOwned<TMyAlbatrosProject> Project = [] {
-        TKestrelOwned<TMyAlbatrosProject> Made = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Made, 2000, 1, 15);
-        return Made;
-    }();
-    return *Project;
+    return BenchSchool();
 }
 
 QString OutputFile(const char* Name) {

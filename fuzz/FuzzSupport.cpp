@@ -2,7 +2,9 @@
 
 #include "KestrelExceptions.h"
 #include "KestrelStreams.h"
+#include "uGradeImport.h"
 #include "uProject.h"
+#include "uSampleData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +47,26 @@ QString TScratchFolder::WriteFile(const QString& Name, const QByteArray& Content
         qFatal("fuzz: cannot write the scratch file %s", qPrintable(FileName));
     }
     return FileName;
+}
+
+TSpreadsheetLimits FuzzSpreadsheetLimits() {
+    TSpreadsheetLimits Limits;
+    Limits.PartBytes = 8 << 20;
+    Limits.TotalBytes = 16 << 20;
+    Limits.Cells = 200000;
+    return Limits;
+}
+
+void PlanImportAgainstSample(const TSpreadsheet& Spreadsheet) {
+    static const TKestrelOwned<TMyAlbatrosProject> Project = [] {
+        TKestrelOwned<TMyAlbatrosProject> Sample = KestrelMakeOwned<TMyAlbatrosProject>();
+        GenerateSampleData(*Sample, 4, 1);
+        return Sample;
+    }();
+    const QList<const TSpreadsheetSheet*> Sheets =
+        ImportSheets(Spreadsheet, QString(), QStringLiteral("fuzz"));
+    const QStringList Captions = ImportCaptions(Sheets, QStringLiteral("fuzz"));
+    PlanImport(*Project, Sheets, Captions, AutomaticImportMapping(*Project, Captions));
 }
 
 }  // namespace FuzzTargets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KestrelDataStorage.h"
+#include "uSpreadsheet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,12 @@ void Refusable(const std::function<void()>& Read);
 
 // Reads the bytes into a new teacher data project through one of the storage's stream loads.
 void LoadProject(const QByteArray& Content, void (TKestrelDataStorage::*Load)(TKestrelStream&));
+
+// Limits of the spreadsheet readers well below the program's, so that an input cannot take the
+// fuzzer's memory.
+TSpreadsheetLimits FuzzSpreadsheetLimits();
+// A read spreadsheet goes on through the import's matching against a small file it never changes.
+void PlanImportAgainstSample(const TSpreadsheet& Spreadsheet);
 
 // The encrypted kind's key for fuzzing and its seeds, through the environment: never the installation's.
 void UseFuzzPassPhrase();

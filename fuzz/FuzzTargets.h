@@ -16,6 +16,8 @@ void EncryptedProject(const uint8_t* Data, size_t Size);
 void OptionsFile(const uint8_t* Data, size_t Size);
 void XmlPreferences(const uint8_t* Data, size_t Size);
 void LogConfiguration(const uint8_t* Data, size_t Size);
+void XlsxSpreadsheet(const uint8_t* Data, size_t Size);
+void CsvSpreadsheet(const uint8_t* Data, size_t Size);
 
 }  // namespace FuzzTargets
 

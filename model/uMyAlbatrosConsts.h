@@ -101,4 +101,41 @@ inline constexpr TKestrelResString SDiffNoChanges{"SDiffNoChanges", "Keine Ände
 
 std::span<const TKestrelResString* const> All();
 
+// Importing grades and texts from a spreadsheet.
+inline constexpr TKestrelResString SImportReadError{"SImportReadError", "Die Tabelle \"%s\" kann nicht gelesen werden: %s", true};
+inline constexpr TKestrelResString SImportFileKind{"SImportFileKind", "Nur Excel-Dateien (.xlsx) und CSV-Dateien (.csv) lassen sich importieren.", true};
+inline constexpr TKestrelResString SImportNoWorkbook{"SImportNoWorkbook", "Sie ist keine Excel-Arbeitsmappe (.xlsx) oder ist beschädigt.", true};
+inline constexpr TKestrelResString SImportPartMissing{"SImportPartMissing", "Der Teil \"%s\" der Arbeitsmappe fehlt.", true};
+inline constexpr TKestrelResString SImportPartDamaged{"SImportPartDamaged", "Der Teil \"%s\" der Arbeitsmappe ist beschädigt: %s", true};
+inline constexpr TKestrelResString SImportTooLarge{"SImportTooLarge", "Sie ist zu groß für einen Import.", true};
+inline constexpr TKestrelResString SImportNoSheets{"SImportNoSheets", "Sie enthält kein Tabellenblatt.", true};
+inline constexpr TKestrelResString SImportSheetMissing{"SImportSheetMissing", "Das Tabellenblatt \"%s\" gibt es darin nicht.", true};
+inline constexpr TKestrelResString SImportUnclosedQuote{"SImportUnclosedQuote", "Ein Feld in Anführungszeichen endet nicht (ab Zeile %s).", true};
+inline constexpr TKestrelResString SImportFilter{"SImportFilter", "Tabellen (*.xlsx *.csv)", true};
+inline constexpr TKestrelResString SImportNoHeader{"SImportNoHeader", "Es gibt darin keine Zeile mit Spaltenüberschriften.", true};
+inline constexpr TKestrelResString SImportNoStudentColumn{"SImportNoStudentColumn", "Keine Spalte ist dem Schüler zugeordnet (Nachname mit Vorname, Geburtsdatum, Personalnummer oder ID).", true};
+inline constexpr TKestrelResString SImportNoSubjectColumn{"SImportNoSubjectColumn", "Keine Spalte ist dem Fach zugeordnet.", true};
+inline constexpr TKestrelResString SImportNoFieldColumn{"SImportNoFieldColumn", "Keine Spalte ist einer Note oder einem Text zugeordnet.", true};
+inline constexpr TKestrelResString SImportUnknownStudent{"SImportUnknownStudent", "Kein Schüler der Datei passt zu dieser Zeile.", true};
+inline constexpr TKestrelResString SImportAmbiguousStudent{"SImportAmbiguousStudent", "Mehrere Schüler der Datei passen zu dieser Zeile.", true};
+inline constexpr TKestrelResString SImportUnknownSubject{"SImportUnknownSubject", "Der Schüler hat keinen Kurs im Fach \"%s\".", true};
+inline constexpr TKestrelResString SImportAmbiguousSubject{"SImportAmbiguousSubject", "Der Schüler hat mehrere Kurse im Fach \"%s\"; die Spalte \"Kurs\" fehlt.", true};
+inline constexpr TKestrelResString SImportNoSubject{"SImportNoSubject", "In dieser Zeile steht kein Fach.", true};
+inline constexpr TKestrelResString SImportNotEditable{"SImportNotEditable", "Die Spalte \"%s\" darf laut Datei nicht bearbeitet werden.", true};
+inline constexpr TKestrelResString SImportTokenRefused{"SImportTokenRefused", "\"%s\" ist für die Klasse \"%s\" (%s) keine zulässige Note.", true};
+inline constexpr TKestrelResString SImportTokenUnknown{"SImportTokenUnknown", "\"%s\" ist keine zulässige Note des Katalogs.", true};
+inline constexpr TKestrelResString SImportTokenAmbiguous{"SImportTokenAmbiguous", "\"%s\" passt zu mehreren Noten des Katalogs.", true};
+inline constexpr TKestrelResString SImportTextTooLong{"SImportTextTooLong", "Der Text ist länger als %s Zeichen.", true};
+inline constexpr TKestrelResString SImportDuplicate{"SImportDuplicate", "Eine frühere Zeile setzt dasselbe Feld schon auf \"%s\".", true};
+inline constexpr TKestrelResString SImportStatusChange{"SImportStatusChange", "neu", true};
+inline constexpr TKestrelResString SImportStatusConflict{"SImportStatusConflict", "Konflikt", true};
+inline constexpr TKestrelResString SImportStatusRefused{"SImportStatusRefused", "abgelehnt", true};
+inline constexpr TKestrelResString SImportTargetIgnore{"SImportTargetIgnore", "(nicht importieren)", true};
+inline constexpr TKestrelResString SImportTargetId{"SImportTargetId", "Schüler-ID", true};
+inline constexpr TKestrelResString SImportTargetPersonalnr{"SImportTargetPersonalnr", "Personalnummer", true};
+inline constexpr TKestrelResString SImportSummary{"SImportSummary", "%s Änderungen, %s Konflikte, %s abgelehnt.", true};
+inline constexpr TKestrelResString SImportNoChanges{"SImportNoChanges", "Die Tabelle ändert nichts an der Datei.", true};
+inline constexpr TKestrelResString SImportMappingTarget{"SImportMappingTarget", "Die Zuordnung \"%s\" nennt kein bekanntes Ziel.", true};
+inline constexpr TKestrelResString SImportMappingColumn{"SImportMappingColumn", "Die Tabelle hat keine Spalte \"%s\".", true};
+
 }  // namespace uMyAlbatrosConsts

@@ -7,6 +7,7 @@
 #include "KestrelExceptions.h"
 #include "KestrelGuid.h"
 #include "uExportTables.h"
+#include "uGradeImport.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 #include "uProgramLog.h"
@@ -77,6 +78,10 @@ struct TArguments {
     uint32_t Seed = 1;
     QString By;
     QString Filter;
+    QString Sheet;
+    std::optional<QString> Map;
+    bool Overwrite = false;
+    bool Partial = false;
     bool Help = false;
     bool Version = false;
 };
@@ -126,6 +131,14 @@ TArguments ParseArguments(const QStringList& Args) {
             Result.By = OptionValue(Args, Index);
         } else if (Arg == u"--filter") {
             Result.Filter = OptionValue(Args, Index);
+        } else if (Arg == u"--sheet") {
+            Result.Sheet = OptionValue(Args, Index);
+        } else if (Arg == u"--map") {
+            Result.Map = OptionValue(Args, Index);
+        } else if (Arg == u"--overwrite") {
+            Result.Overwrite = true;
+        } else if (Arg == u"--partial") {
+            Result.Partial = true;
         } else if (Arg.startsWith(u"--")) {
             throw EUsageError(QStringLiteral("Unbekannte Option \"%1\".").arg(Arg));
         } else {
@@ -444,6 +457,62 @@ int Diff(const QString& Old, const QString& New, const TArguments& Arguments) {
     return ExitProblems;
 }
 
+// The mapping the option gives: its text, or with a leading "@" the content of that file (UTF-8).
+QString MappingText(const QString& Option) {
+    if (!Option.startsWith(u'@')) {
+        return Option;
+    }
+    const QString FileName = Option.mid(1);
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw EMyAlbatrosError(QStringLiteral("Die Zuordnungsdatei \"%1\" kann nicht gelesen werden: %2")
+                                   .arg(FileName, File.errorString()));
+    }
+    return QString::fromUtf8(File.read(1 << 20));
+}
+
+// The grades and texts of a spreadsheet into a copy of a file: every change, conflict and refusal is
+// listed; nothing is written while something is refused or a conflict is not to be overwritten,
+// unless the valid changes alone are asked for.
+int Import(const QString& Input, const QString& SheetFile, const QString& Output,
+           const TArguments& Arguments) {
+    CurrentFile() = Output;
+    CheckedKind(Output);
+    const TProject Project = Open(Input, Arguments);
+    CurrentFile() = SheetFile;
+    const TSpreadsheet Spreadsheet = ReadSpreadsheetFile(SheetFile);
+    const QList<const TSpreadsheetSheet*> Sheets = ImportSheets(Spreadsheet, Arguments.Sheet, SheetFile);
+    const QStringList Captions = ImportCaptions(Sheets, SheetFile);
+    TImportMapping Mapping = AutomaticImportMapping(*Project, Captions);
+    if (Arguments.Map) {
+        Mapping = ParseImportMapping(MappingText(*Arguments.Map), Captions, Mapping);
+    }
+    const TImportPlan Plan = PlanImport(*Project, Sheets, Captions, Mapping);
+    for (const TImportChange& Change : Plan.Items) {
+        Out() << ConsoleValue(QStringLiteral("%1:%2: ").arg(Change.Sheet).arg(Change.Row) +
+                              ImportChangeLine(Change))
+              << "\n";
+    }
+    for (const QString& Sheet : Plan.SkippedSheets) {
+        Out() << ConsoleValue(
+                     QStringLiteral("Blatt \"%1\" übergangen: Schüler, Fach oder Noten sind nicht zugeordnet.").arg(Sheet))
+              << "\n";
+    }
+    Out() << ConsoleText(Plan.Summary()) << "\n";
+    const bool Problems = Plan.Count(TImportChange::TStatus::Refused) > 0 ||
+                          (!Arguments.Overwrite && Plan.Count(TImportChange::TStatus::Conflict) > 0);
+    if (Problems && !Arguments.Partial) {
+        Err() << ConsoleText(QStringLiteral("Nichts wurde geschrieben: Werte wurden abgelehnt oder Konflikte "
+                                            "nicht überschrieben (\"--overwrite\"). Mit \"--partial\" werden "
+                                            "die übrigen Änderungen trotzdem geschrieben."))
+              << "\n";
+        return ExitProblems;
+    }
+    ApplyImportWrites(ImportWrites(Plan, Arguments.Overwrite));
+    Save(*Project, Output, Arguments);
+    return Problems ? ExitProblems : ExitOk;
+}
+
 // Checks the cipher, the checksum and name-based GUIDs against their known answers.
 int SelfTest() {
     const bool Aes = TKestrelAesCipher::SelfTest();
@@ -474,6 +543,9 @@ void PrintUsage(QTextStream& Stream) {
            << "  export DATEI AUSGABE --by students|subjects [--filter alle|noten|punkte|texte]\n"
            << "                             Kurslisten je Schüler oder je Fach als Excel-Datei\n"
            << "                             (.xlsx, ein Blatt je Liste) oder Webseite (.html)\n"
+           << "  import DATEI TABELLE AUSGABE [--sheet BLATT] [--map ZUORDNUNG] [--overwrite]\n"
+           << "         [--partial]         Noten und Texte aus einer Tabelle (.xlsx, .csv) in eine\n"
+           << "                             Kopie der Datei übernehmen; listet jede Änderung\n"
            << "  selftest                   Verschlüsselung, Prüfsumme und GUIDs prüfen\n"
            << "\n"
            << "Optionen:\n"
@@ -491,11 +563,20 @@ void PrintUsage(QTextStream& Stream) {
            << "  --by students|subjects     export: eine Liste je Schüler oder je Fach\n"
            << "  --filter ART               export je Fach: nur Klassen mit Noten, Punkten oder\n"
            << "                             Beurteilungstexten (alle, noten, punkte, texte)\n"
+           << "  --sheet BLATT              import: nur dieses Blatt (sonst alle Blätter)\n"
+           << "  --map ZUORDNUNG            import: \"Überschrift=Ziel;...\" oder \"@DATEI\" mit einer\n"
+           << "                             Zuordnung je Zeile; Ziele: nachname, vorname,\n"
+           << "                             geburtsdatum, klasse, personalnr, id, fach, kurs,\n"
+           << "                             note1-note5, endnote1, endnote2, zusatznote1-\n"
+           << "                             zusatznote9, vornote, beurteilung, ignorieren\n"
+           << "  --overwrite                import: gefüllte Felder mit anderem Wert überschreiben\n"
+           << "  --partial                  import: trotz Ablehnungen die übrigen Änderungen\n"
+           << "                             schreiben\n"
            << "  --help                     diese Hilfe\n"
            << "  --version                  Version des Programms\n"
            << "\n"
            << "Rückgabewerte: 0 in Ordnung, 1 Probleme gefunden, Dateien verschieden oder\n"
-           << "Umwandlung mit Verlust abgelehnt, 2 Aufruf- oder Dateifehler.\n";
+           << "Umwandlung mit Verlust oder Import abgelehnt, 2 Aufruf- oder Dateifehler.\n";
 }
 
 int RunCommand(const TArguments& Arguments) {
@@ -518,6 +599,9 @@ int RunCommand(const TArguments& Arguments) {
     }
     if (Command == u"export" && Args.size() == 3) {
         return Export(Args[1], Args[2], Arguments);
+    }
+    if (Command == u"import" && Args.size() == 4) {
+        return Import(Args[1], Args[2], Args[3], Arguments);
     }
     if (Command == u"selftest" && Args.size() == 1) {
         return SelfTest();

@@ -1,6 +1,7 @@
 #include "KestrelFileReplace.h"
 
 #include "KestrelFileStreams.h"
+#include "KestrelLongPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,13 +9,21 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include <windows.h>
 
-// ReplaceFileW gives the new file the replaced one's attributes, security descriptor (owner and
-// ACL), alternate streams and creation time, so the rename path keeps who may read the file as it
-// is. New files inherit the rights of their folder; the program's private files lie in the user's
-// own profile, which nobody else may read.
+#include <aclapi.h>
+
+// The new file takes the target's place by MoveFileExW (MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH), one rename that leaves the old or the new content at the name whatever
+// moment the process dies. ReplaceFileW is not that under Wine: it moves the target away, deletes it
+// and only then moves the new file in, so a kill in between leaves no file and no old content. What
+// ReplaceFileW would carry over is copied to the new file before it is written: the target's
+// attributes, creation time and, where it differs from what the folder gives, its access list. New
+// files inherit the rights of their folder; the program's private files lie in the user's own profile,
+// which nobody else may read.
 
 namespace {
 
@@ -24,8 +33,8 @@ constexpr int MaxNameAttempts = 100;
     throw EKestrelFileHandleError(KestrelLastSystemError(Path));
 }
 
-const wchar_t* NativeName(const QString& Path) {
-    return reinterpret_cast<const wchar_t*>(Path.utf16());
+std::wstring NativeName(const QString& Path) {
+    return KestrelSystemFileName(Path);
 }
 
 QString ResolveTarget(const QString& FileName) {
@@ -48,8 +57,9 @@ QString TempCandidate(const QString& Target) {
 HANDLE CreateTemp(const QString& Target, QString& TempName) {
     for (int Attempt = 0; Attempt < MaxNameAttempts; ++Attempt) {
         TempName = TempCandidate(Target);
-        const HANDLE Handle = CreateFileW(NativeName(TempName), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE Handle =
+            CreateFileW(NativeName(TempName).c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (Handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
             return Handle;
         }
@@ -63,7 +73,7 @@ HANDLE AsHandle(intptr_t Value) {
 
 // How many names the existing file has; 1 when that cannot be told.
 DWORD LinkCount(const QString& FileName) {
-    const HANDLE Handle = CreateFileW(NativeName(FileName), FILE_READ_ATTRIBUTES,
+    const HANDLE Handle = CreateFileW(NativeName(FileName).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
@@ -107,19 +117,74 @@ void FlushAndClose(HANDLE Handle, const QString& Name) {
     }
 }
 
+// The access list of a file by name or by handle, owned by Descriptor; false when it cannot be read.
+struct TAccessList {
+    PACL Dacl = nullptr;
+    std::unique_ptr<void, decltype(&LocalFree)> Descriptor{nullptr, &LocalFree};
+
+    bool Read(const QString& Name) {
+        PSECURITY_DESCRIPTOR Raw = nullptr;
+        const DWORD Result =
+            GetNamedSecurityInfoW(NativeName(Name).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, &Dacl, nullptr, &Raw);
+        Descriptor.reset(Raw);
+        return Result == ERROR_SUCCESS;
+    }
+    bool Read(HANDLE Handle) {
+        PSECURITY_DESCRIPTOR Raw = nullptr;
+        const DWORD Result = GetSecurityInfo(Handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                             nullptr, &Dacl, nullptr, &Raw);
+        Descriptor.reset(Raw);
+        return Result == ERROR_SUCCESS;
+    }
+    bool IsProtected() const {
+        SECURITY_DESCRIPTOR_CONTROL Control = 0;
+        DWORD Revision = 0;
+        return GetSecurityDescriptorControl(Descriptor.get(), &Control, &Revision) &&
+               (Control & SE_DACL_PROTECTED) != 0;
+    }
+    bool operator==(const TAccessList& Other) const {
+        if (Dacl == nullptr || Other.Dacl == nullptr) {
+            return Dacl == Other.Dacl;
+        }
+        return IsProtected() == Other.IsProtected() && Dacl->AclSize == Other.Dacl->AclSize &&
+               std::memcmp(Dacl, Other.Dacl, Dacl->AclSize) == 0;
+    }
+};
+
+// Gives the new file the target's access list where it differs from what the new file has from the
+// folder (entries of the target's own, or a list protected from inheritance). False when a list
+// cannot be read or not be set.
+bool CopyAccessList(const QString& Target, HANDLE NewFile) {
+    TAccessList Old;
+    TAccessList New;
+    if (!Old.Read(Target) || !New.Read(NewFile)) {
+        return false;
+    }
+    if (Old == New) {
+        return true;
+    }
+    // Unprotected, the inherited entries come again from the folder, the same for both files.
+    const SECURITY_INFORMATION What =
+        DACL_SECURITY_INFORMATION |
+        (Old.IsProtected() ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return SetSecurityInfo(NewFile, SE_FILE_OBJECT, What, nullptr, nullptr, Old.Dacl, nullptr) ==
+           ERROR_SUCCESS;
+}
+
 }  // namespace
 
 bool KestrelCanWriteFile(const QString& AFileName) {
     const QString Name = QDir::toNativeSeparators(AFileName);
-    const DWORD Attributes = GetFileAttributesW(NativeName(Name));
+    const DWORD Attributes = GetFileAttributesW(NativeName(Name).c_str());
     if (Attributes == INVALID_FILE_ATTRIBUTES || (Attributes & FILE_ATTRIBUTE_READONLY) != 0 ||
         (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return false;
     }
     // Opening asks the file's ACL and the volume; a file another program holds is still writable.
-    const HANDLE Handle =
-        CreateFileW(NativeName(Name), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE Handle = CreateFileW(NativeName(Name).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
         return GetLastError() == ERROR_SHARING_VIOLATION;
     }
@@ -137,7 +202,7 @@ void KestrelRemoveStaleReplacements(const QString& AFileName) noexcept {
                                  QDir::Files | QDir::Hidden | QDir::System);
             for (const QString& Name : Names) {
                 // A new file still being written is open without sharing: deleting it fails.
-                DeleteFileW(NativeName(QDir::toNativeSeparators(Folder.filePath(Name))));
+                DeleteFileW(NativeName(QDir::toNativeSeparators(Folder.filePath(Name))).c_str());
             }
         }
     } catch (...) {
@@ -146,7 +211,7 @@ void KestrelRemoveStaleReplacements(const QString& AFileName) noexcept {
 
 void TKestrelFileReplacement::Open() {
     FTargetName = ResolveTarget(FTargetName);
-    const bool Exists = GetFileAttributesW(NativeName(FTargetName)) != INVALID_FILE_ATTRIBUTES;
+    const bool Exists = GetFileAttributesW(NativeName(FTargetName).c_str()) != INVALID_FILE_ATTRIBUTES;
     if (Exists && FMayWriteInPlace && !KestrelCanWriteFile(FTargetName)) {
         SetLastError(ERROR_ACCESS_DENIED);
         RaiseLastError(FTargetName);
@@ -166,11 +231,33 @@ void TKestrelFileReplacement::Open() {
         RaiseLastError(FTempName);
     }
     FHandle = reinterpret_cast<intptr_t>(Handle);
+    // A new file that cannot be made a faithful copy would change who may read the teacher's file.
+    if (Exists && FMayWriteInPlace && !CopyTargetMetadata()) {
+        CloseTemp();
+        RemoveTemp();
+        FInPlace = true;
+    }
 }
 
 bool TKestrelFileReplacement::CopyTargetMetadata() noexcept {
-    // ReplaceFileW carries them over.
-    return true;
+    const HANDLE Handle = AsHandle(FHandle);
+    WIN32_FILE_ATTRIBUTE_DATA Target{};
+    if (!GetFileAttributesExW(NativeName(FTargetName).c_str(), GetFileExInfoStandard, &Target)) {
+        return false;
+    }
+    // The attributes a user sets (a read-only target is refused before) and the creation time; the
+    // times of writing follow the new content.
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO Basic{};
+    Basic.CreationTime.LowPart = Target.ftCreationTime.dwLowDateTime;
+    Basic.CreationTime.HighPart = static_cast<LONG>(Target.ftCreationTime.dwHighDateTime);
+    Basic.FileAttributes =
+        (Target.dwFileAttributes & Kept) != 0 ? Target.dwFileAttributes & Kept : FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(Handle, FileBasicInfo, &Basic, sizeof Basic)) {
+        return false;
+    }
+    return CopyAccessList(FTargetName, Handle);
 }
 
 void TKestrelFileReplacement::CopyBackupMetadata(const QString&) noexcept {
@@ -179,7 +266,7 @@ void TKestrelFileReplacement::CopyBackupMetadata(const QString&) noexcept {
 
 void TKestrelFileReplacement::RemoveTemp() noexcept {
     if (!FCommitted && !FTempName.isEmpty()) {
-        DeleteFileW(NativeName(FTempName));
+        DeleteFileW(NativeName(FTempName).c_str());
     }
     FTempName.clear();
 }
@@ -199,8 +286,8 @@ void TKestrelFileReplacement::WriteTemp(const QByteArray& AData) {
 }
 
 void TKestrelFileReplacement::WriteIntoTarget(const QByteArray& AContent) {
-    const HANDLE Handle = CreateFileW(NativeName(FTargetName), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE Handle = CreateFileW(NativeName(FTargetName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {
         RaiseLastError(FTargetName);
     }
@@ -221,7 +308,7 @@ void TKestrelFileReplacement::WriteIntoTarget(const QByteArray& AContent) {
 
 void TKestrelFileReplacement::CommitRename() {
     KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
-    const bool Exists = GetFileAttributesW(NativeName(FTargetName)) != INVALID_FILE_ATTRIBUTES;
+    const bool Exists = GetFileAttributesW(NativeName(FTargetName).c_str()) != INVALID_FILE_ATTRIBUTES;
     QByteArray OldContent;
     if (FKeepBackup && Exists) {
         QFile Old(FTargetName);
@@ -229,11 +316,10 @@ void TKestrelFileReplacement::CommitRename() {
             OldContent = Old.readAll();
         }
     }
-    const bool Done =
-        Exists ? ReplaceFileW(NativeName(FTargetName), NativeName(FTempName), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-               : MoveFileExW(NativeName(FTempName), NativeName(FTargetName), MOVEFILE_WRITE_THROUGH);
-    if (!Done) {
+    // The new file's content was flushed when it was closed; the rename is on disk when the call returns.
+    // A file that appeared since the replacement began is nobody's to overwrite.
+    const DWORD Flags = MOVEFILE_WRITE_THROUGH | (Exists ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(NativeName(FTempName).c_str(), NativeName(FTargetName).c_str(), Flags)) {
         RaiseLastError(FTargetName);
     }
     FCommitted = true;

@@ -1,6 +1,7 @@
 #include "KestrelFileStreams.h"
 
 #include "KestrelFileSystem.h"
+#include "KestrelLongPaths.h"
 
 #include <windows.h>
 
@@ -41,7 +42,7 @@ DWORD CreationDisposition(TOpenMode OpenMode) {
 }
 
 HANDLE OpenFile(const QString& FileName, TOpenMode& OpenMode, TAccessMode AccessMode) {
-    const std::wstring Name = TKestrelFilePath::ToNativePath(FileName).toStdWString();
+    const std::wstring Name = KestrelSystemFileName(FileName);
     if (OpenMode == TOpenMode::fomOpenReadWriteOrCreate) {
         OpenMode = GetFileAttributesW(Name.c_str()) == INVALID_FILE_ATTRIBUTES ? TOpenMode::fomCreate
                                                                                : TOpenMode::fomOpenReadWrite;

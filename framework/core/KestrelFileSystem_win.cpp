@@ -1,5 +1,7 @@
 #include "KestrelFileSystem.h"
 
+#include "KestrelLongPaths.h"
+
 #include <QDir>
 #include <QStorageInfo>
 
@@ -22,6 +24,11 @@
 namespace {
 
 std::wstring SystemName(const QString& Path) {
+    return KestrelSystemFileName(Path);
+}
+
+// For the calls that hand back a path, which must not come back behind "\\?\".
+std::wstring PlainName(const QString& Path) {
     return TKestrelFilePath::ToNativePath(Path).toStdWString();
 }
 
@@ -183,7 +190,7 @@ qint64 TKestrelFileSystem::GetSize(const QString& Path) {
 }
 
 void TKestrelFileSystem::SetCurrentDirectory(const QString& Path) {
-    if (!SetCurrentDirectoryW(SystemName(Path).c_str())) {
+    if (!SetCurrentDirectoryW(PlainName(Path).c_str())) {
         RaiseLastError(Path);
     }
 }
@@ -273,14 +280,11 @@ QString TKestrelFilePath::ToNativePath(const QString& Path) {
 }
 
 QString TKestrelFilePath::SystemFullPath(const QString& Path) {
-    const std::wstring Name = SystemName(Path);
-    wchar_t Buffer[MAX_PATH];
-    const DWORD Length = GetFullPathNameW(Name.c_str(), MAX_PATH, Buffer, nullptr);
-    return Length > 0 && Length < MAX_PATH ? QString::fromWCharArray(Buffer, Length) : QString();
+    return KestrelFullPathName(Path);
 }
 
 QString TKestrelFilePath::GetLongPath(const QString& Path) {
-    const std::wstring Name = SystemName(Path);
+    const std::wstring Name = PlainName(Path);
     const DWORD Length = GetLongPathNameW(Name.c_str(), nullptr, 0);
     if (Length == 0) {
         return QString();
@@ -291,7 +295,7 @@ QString TKestrelFilePath::GetLongPath(const QString& Path) {
 }
 
 QString TKestrelFilePath::GetShortPath(const QString& Path) {
-    const std::wstring Name = SystemName(Path);
+    const std::wstring Name = PlainName(Path);
     const DWORD Length = GetShortPathNameW(Name.c_str(), nullptr, 0);
     if (Length == 0) {
         return QString();

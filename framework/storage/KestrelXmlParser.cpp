@@ -1,6 +1,7 @@
 #include "KestrelXmlParser.h"
 
 #include "KestrelDataStorageConsts.h"
+#include "KestrelXmlEncodings.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -213,8 +214,8 @@ TKestrelXmlParser::TKestrelXmlParser(TKestrelStream& AStream, bool ACheckAfterRo
     : FStream(AStream), FCheckAfterRoot(ACheckAfterRoot) {
     // libxml2 tells some faults (of the encoding layer) on its global channel, as English text on
     // the standard error: they reach the parse as its result instead.
-    static const bool Initialized =
-        (xmlInitParser(), xmlSetGenericErrorFunc(nullptr, TCallbacks::Ignore), true);
+    static const bool Initialized = (xmlInitParser(), xmlSetGenericErrorFunc(nullptr, TCallbacks::Ignore),
+                                     KestrelRegisterXmlEncodings(), true);
     Q_UNUSED(Initialized);
     FInPlace = FStream.ReadInPlace(0);
     if (FInPlace.isEmpty()) {

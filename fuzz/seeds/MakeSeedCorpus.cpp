@@ -8,6 +8,7 @@
 #include "uCatalogs.h"
 #include "uColumns.h"
 #include "uCourses.h"
+#include "uExportTables.h"
 #include "uOptions.h"
 #include "uProject.h"
 #include "uSampleData.h"
@@ -157,6 +158,32 @@ void WriteXmlParserSeeds() {
 
 }  // namespace
 
+// The program's own subject lists as a workbook, and the same rows as CSV with a quoted line break.
+void WriteSpreadsheetSeeds() {
+    TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+    GenerateSampleData(*Project, 4, 1);
+    QList<TExportTable> Tables = SubjectExportTables(*Project);
+    Tables = Tables.mid(0, 2);
+    const QTemporaryDir Scratch;
+    const QString Workbook = Scratch.filePath(QStringLiteral("faecher.xlsx"));
+    WriteExportFile(Tables, Workbook, TExportFormat::efXlsx);
+    QFile File(Workbook);
+    if (!File.open(QIODevice::ReadOnly)) {
+        qFatal("cannot read %s", qPrintable(Workbook));
+    }
+    WriteSeed("XlsxSpreadsheet", QStringLiteral("faecher.xlsx"), File.readAll());
+    QStringList Lines{Tables.first().Headers.join(u';')};
+    for (const QVariantList& Row : Tables.first().Rows) {
+        QStringList Cells;
+        for (const QVariant& Cell : Row) {
+            Cells << QStringLiteral("\"%1\"").arg(Cell.toString().replace(u'"', QStringLiteral("\"\"")));
+        }
+        Lines << Cells.join(u';');
+    }
+    Lines << QStringLiteral("\"Zeile 1\nZeile 2\";x");
+    WriteSeed("CsvSpreadsheet", QStringLiteral("faecher.csv"), Lines.join(QStringLiteral("\r\n")).toUtf8());
+}
+
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
     if (argc != 2) {
@@ -170,5 +197,6 @@ int main(int argc, char** argv) {
     WritePreferencesSeed();
     WriteLogConfigurationSeeds();
     WriteXmlParserSeeds();
+    WriteSpreadsheetSeeds();
     return 0;
 }

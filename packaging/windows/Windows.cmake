@@ -23,10 +23,13 @@ add_custom_command(OUTPUT ${MYALBATROS_APP_ICO}
     COMMAND ${MYALBATROS_ICOTOOL} -c -o ${MYALBATROS_APP_ICO} ${ico_pngs}
     DEPENDS ${MYALBATROS_APP_SVG}
     VERBATIM)
+set(MYALBATROS_MANIFEST ${MYALBATROS_WINDOWS_PACKAGING_DIR}/MyAlbatros.manifest)
+configure_file(${MYALBATROS_WINDOWS_PACKAGING_DIR}/manifest.rc.in ${CMAKE_BINARY_DIR}/packaging/manifest.rc @ONLY)
 configure_file(${MYALBATROS_WINDOWS_PACKAGING_DIR}/myalbatros.rc.in ${CMAKE_BINARY_DIR}/packaging/myalbatros.rc @ONLY)
 add_custom_target(myalbatros_icon DEPENDS ${MYALBATROS_APP_ICO})
 add_dependencies(myalbatros myalbatros_icon)
 target_sources(myalbatros PRIVATE ${CMAKE_BINARY_DIR}/packaging/myalbatros.rc)
+target_sources(myalbatros-cli PRIVATE ${CMAKE_BINARY_DIR}/packaging/manifest.rc)
 # A window program: no console window opens beside it.
 set_target_properties(myalbatros PROPERTIES WIN32_EXECUTABLE ON)
 

@@ -11,6 +11,7 @@
 #include "uPrompts.h"
 #include "uSampleData.h"
 
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -34,6 +35,26 @@ private:
 
 inline testing::Environment* const AppTestEnvironment =
     testing::AddGlobalTestEnvironment(new TAppTestEnvironment);
+
+// Makes a file unwritable even for the superuser (the immutable attribute) while it lives.
+class TImmutableFile {
+public:
+    explicit TImmutableFile(QString Name) : FName(std::move(Name)) {
+        FSet = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), FName}) == 0;
+    }
+    ~TImmutableFile() {
+        if (FSet) {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), FName});
+        }
+    }
+    TImmutableFile(const TImmutableFile&) = delete;
+    TImmutableFile& operator=(const TImmutableFile&) = delete;
+    bool Set() const { return FSet; }
+
+private:
+    QString FName;
+    bool FSet = false;
+};
 
 // Answers every box and dialog from queues and records what was shown. An empty queue answers
 // "cancel" and "No".

@@ -1,4 +1,5 @@
 #include "../forms/KestrelGuiTestEnv.h"
+#include "mStyles.h"
 
 #include <QDir>
 #include <QFont>
@@ -37,16 +38,19 @@ bool HasInk(const QPixmap& Pixmap) {
 
 }  // namespace
 
-// Every icon is compiled in and renders at the sizes the ribbon and the dialogs use; an icon that
-// is missing or that the SVG plugin cannot draw gives an empty or blank pixmap.
+// Every icon is compiled in and renders at the sizes the ribbon and the dialogs use, also on a screen
+// of twice the density; an icon that is missing or that neither the SVG plugin nor the renderings
+// compiled in for a Qt without it can draw gives an empty or blank pixmap.
 TEST(Resources, EveryCommandIconRendersAtRibbonSizes) {
     for (const QString& Name : CommandIcons) {
-        const QIcon Icon(QStringLiteral(":/icons/") + Name + QStringLiteral(".svg"));
-        for (const int Size : {16, 32, 48}) {
-            const QPixmap Pixmap = Icon.pixmap(Size);
-            ASSERT_FALSE(Pixmap.isNull()) << Name.toStdString() << " at " << Size;
-            EXPECT_EQ(Pixmap.width(), Size) << Name.toStdString();
-            EXPECT_TRUE(HasInk(Pixmap)) << Name.toStdString() << " at " << Size;
+        const QIcon Icon = TStylesModule::Icon(Name);
+        for (const int Size : {16, 24, 32, 48}) {
+            for (const qreal Ratio : {1.0, 2.0}) {
+                const QPixmap Pixmap = Icon.pixmap(QSize(Size, Size), Ratio);
+                ASSERT_FALSE(Pixmap.isNull()) << Name.toStdString() << " at " << Size << "x" << Ratio;
+                EXPECT_EQ(Pixmap.width(), qRound(Size * Ratio)) << Name.toStdString() << "x" << Ratio;
+                EXPECT_TRUE(HasInk(Pixmap)) << Name.toStdString() << " at " << Size << "x" << Ratio;
+            }
         }
     }
 }
@@ -87,7 +91,7 @@ TEST(Resources, ContactSheet) {
     for (qsizetype Index = 0; Index < CommandIcons.size(); ++Index) {
         const QPoint Origin(static_cast<int>(Index % Columns) * CellWidth,
                             static_cast<int>(Index / Columns) * CellHeight);
-        const QIcon Icon(QStringLiteral(":/icons/") + CommandIcons[Index] + QStringLiteral(".svg"));
+        const QIcon Icon = TStylesModule::Icon(CommandIcons[Index]);
         int X = Origin.x() + 6;
         for (const int Size : {16, 24, 32, 48}) {
             Painter.drawPixmap(X, Origin.y() + 4 + (48 - Size), Icon.pixmap(Size));

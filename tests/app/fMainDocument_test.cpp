@@ -352,30 +352,6 @@ TEST_F(MainFormDocument, DeletedCertificateCommentsComeBackWithUndo) {
     EXPECT_EQ(Students()->CertificateCommentsGridView()->model()->rowCount(), 0);
 }
 
-namespace {
-
-// Makes a file unwritable even for the superuser (the immutable attribute) while it lives.
-class TImmutableFile {
-public:
-    explicit TImmutableFile(QString Name) : FName(std::move(Name)) {
-        FSet = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), FName}) == 0;
-    }
-    ~TImmutableFile() {
-        if (FSet) {
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), FName});
-        }
-    }
-    TImmutableFile(const TImmutableFile&) = delete;
-    TImmutableFile& operator=(const TImmutableFile&) = delete;
-    bool Set() const { return FSet; }
-
-private:
-    QString FName;
-    bool FSet = false;
-};
-
-}  // namespace
-
 // A file the teacher may read but not write opens read-only: the title and the status bar say so,
 // nothing can be edited; the copy saved with "Speichern unter" is edited as usual.
 TEST_F(MainFormDocument, AFileTheTeacherMayNotWriteOpensReadOnly) {

@@ -1,4 +1,5 @@
 #include "KestrelFileSystem.h"
+#include "KestrelFileReplace.h"
 #include "KestrelFileStreams.h"
 #include "KestrelSynchronization.h"
 
@@ -73,6 +74,37 @@ TEST_F(KestrelFileSystemTest, CreateDirectoryMakesEveryMissingLevel) {
 
     MakeFile("file");
     EXPECT_EQ(FileSystemError([&] { FS::CreateDirectory(Path("file/sub")); }), 3u);
+}
+
+// A teacher's file deep in a synced folder: its path passes the 260 characters of Windows' plain file
+// calls, and making its folder, saving it twice, opening it and telling its size and full path work.
+TEST_F(KestrelFileSystemTest, PathsPastTwoHundredSixtyCharactersWork) {
+    QString Deep = FDir.path();
+    while (Deep.size() < 300) {
+        Deep += QStringLiteral("/Synchronisierter Ordner der Schule %1").arg(Deep.size());
+    }
+    FS::ForceDirectory(Deep);
+    ASSERT_TRUE(FS::IsDirectory(Deep));
+    const QString Name = Deep + QStringLiteral("/Lehrer.qvb7");
+    for (const QByteArray& Bytes : {QByteArray("erste"), QByteArray("zweite")}) {
+        TKestrelFileReplacement Replacement(Name, TKestrelNewFileAccess::nfaUserDefault);
+        Replacement.Write(Bytes);
+        Replacement.Commit();
+    }
+    EXPECT_TRUE(FS::Exists(Name));
+    EXPECT_EQ(FS::GetSize(Name), 6);
+    TKestrelFileStream Stream(Name, TKestrelFileOpenMode::fomOpenRead,
+                              TKestrelFileAccessMode::famShareDenyWrite);
+    char Read[6] = {};
+    EXPECT_EQ(Stream.Read(Read, sizeof Read), 6);
+    EXPECT_EQ(QByteArray(Read, sizeof Read), "zweite");
+    EXPECT_EQ(QDir(Deep).entryList(QDir::Files), QStringList{QStringLiteral("Lehrer.qvb7")});
+
+    const QString Relative = QStringLiteral("Ordner/") + QString(280, u'n');
+    const QString Full = P::GetFullPath(Relative);
+    EXPECT_TRUE(P::IsPathRooted(Full)) << Full.toStdString();
+    EXPECT_TRUE(QDir::fromNativeSeparators(Full).endsWith(Relative)) << Full.toStdString();
+    EXPECT_EQ(Full.size(), P::AddTrailingPathDelimiter(FS::GetCurrentDirectory()).size() + Relative.size());
 }
 
 TEST_F(KestrelFileSystemTest, MakeFileNameUniqueCountsUp) {

@@ -22,6 +22,7 @@ const TFuzzTarget Targets[] = {
     {"JsonProject", FuzzTargets::JsonProject},           {"EncryptedProject", FuzzTargets::EncryptedProject},
     {"OptionsFile", FuzzTargets::OptionsFile},           {"XmlPreferences", FuzzTargets::XmlPreferences},
     {"LogConfiguration", FuzzTargets::LogConfiguration}, {"XmlParser", FuzzTargets::XmlParser},
+    {"XlsxSpreadsheet", FuzzTargets::XlsxSpreadsheet},   {"CsvSpreadsheet", FuzzTargets::CsvSpreadsheet},
 };
 
 QStringList InputsOf(const QString& Folder) {

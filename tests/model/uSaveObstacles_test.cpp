@@ -34,7 +34,8 @@ QList<QByteArray> RunHelper(const QStringList& Arguments) {
     if (!Helper.waitForFinished(120000)) {
         return {"helper did not finish"};
     }
-    return Helper.readAllStandardOutput().split('\n');
+    // A Windows program's standard output in text mode ends its lines with CR LF.
+    return Helper.readAllStandardOutput().replace("\r\n", "\n").split('\n');
 }
 
 QByteArray Fact(const QList<QByteArray>& Facts, const QByteArray& Key) {
@@ -266,11 +267,16 @@ TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
     // What a kill left beside the files keeps no later save from working.
     for (const char* Kind : Kinds) {
         const QString Name = FDir.filePath(QStringLiteral("Lehrer.") + QString::fromLatin1(Kind));
-        TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        ASSERT_NO_THROW(Project->LoadFile(Name)) << Kind;
-        Project->SetDescription(QStringLiteral("nach den Abbrüchen"));
-        ASSERT_NO_THROW(Project->SaveFile(QString())) << Kind;
-        EXPECT_EQ(FileBytes(Name), Rendered(*Project, ProjectFileKind(Name))) << Kind;
+        QByteArray Expected;
+        {
+            TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
+            ASSERT_NO_THROW(Project->LoadFile(Name)) << Kind;
+            Project->SetDescription(QStringLiteral("nach den Abbrüchen"));
+            ASSERT_NO_THROW(Project->SaveFile(QString())) << Kind;
+            Expected = Rendered(*Project, ProjectFileKind(Name));
+        }
+        // Read once the project has let go of the file, which Windows keeps from other readers.
+        EXPECT_EQ(FileBytes(Name), Expected) << Kind;
     }
     // Nor does it stay there once a save has succeeded; the backups of the last saves are no leftovers.
     QStringList Left = QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden);

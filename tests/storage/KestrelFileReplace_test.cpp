@@ -2,14 +2,21 @@
 
 #include "KestrelExceptions.h"
 #include "KestrelFileStreams.h"
+#include "KestrelFileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +87,60 @@ TEST_F(KestrelFileReplace, AMissingFolderIsPathNotFound) {
         EXPECT_EQ(E.ErrorCode(), KestrelErrorCodes::PathNotFound);
     }
 }
+
+#ifdef _WIN32
+namespace {
+
+// The file's own access list in the system's text form ("D:P(A;;FA;;;WD)"); empty when unreadable.
+QString AccessList(const QString& Name) {
+    PSECURITY_DESCRIPTOR Descriptor = nullptr;
+    const std::wstring Native = QDir::toNativeSeparators(Name).toStdWString();
+    if (GetNamedSecurityInfoW(Native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              nullptr, nullptr, &Descriptor) != ERROR_SUCCESS) {
+        return QString();
+    }
+    wchar_t* Text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(Descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &Text, nullptr);
+    const QString Result = Text ? QString::fromWCharArray(Text) : QString();
+    LocalFree(Text);
+    LocalFree(Descriptor);
+    return Result;
+}
+
+}  // namespace
+
+// The new content takes the old file's place by a rename: what the old file had of its own, its
+// attributes, creation time and an access list that is not the folder's, the file keeps.
+TEST_F(KestrelFileReplace, KeepsAttributesCreationTimeAndAnOwnAccessList) {
+    const std::wstring Native = QDir::toNativeSeparators(Target).toStdWString();
+    PSECURITY_DESCRIPTOR Own = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1,
+                                                                     &Own, nullptr));
+    ASSERT_TRUE(SetFileSecurityW(Native.c_str(), DACL_SECURITY_INFORMATION, Own));
+    LocalFree(Own);
+    // Windows keeps the list as set; Wine reads one from the file's mode.
+    const QString Before = AccessList(Target);
+    ASSERT_FALSE(Before.isEmpty());
+    ASSERT_TRUE(SetFileAttributesW(Native.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const QDateTime Created(QDate(2020, 9, 1), QTime(8, 0), Qt::UTC);
+    TKestrelFileSystem::SetCreationTimeUtc(Target, Created);
+    // Wine keeps no creation time of its own (it has the Linux file's times only).
+    const bool KeepsCreationTimes = TKestrelFileSystem::GetCreationTimeUtc(Target) == Created;
+
+    TKestrelFileReplacement Replacement(Target);
+    ASSERT_FALSE(Replacement.InPlace());
+    Replacement.Write("new");
+    Replacement.Commit();
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_EQ(GetFileAttributesW(Native.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+    if (KeepsCreationTimes) {
+        EXPECT_EQ(TKestrelFileSystem::GetCreationTimeUtc(Target), Created);
+    }
+    EXPECT_EQ(AccessList(Target), Before);
+    EXPECT_EQ(FolderEntries(), QStringList{"data.qvb"});
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(KestrelFileReplace, KeepsPermissionsAndFollowsLinks) {

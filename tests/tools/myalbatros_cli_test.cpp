@@ -1,3 +1,4 @@
+#include "CliTestRun.h"
 #include "KestrelDataStorageConsts.h"
 #include "KestrelFileStreams.h"
 #include "KestrelStrUtils.h"
@@ -22,22 +23,6 @@
 using namespace ProjectTest;
 
 namespace {
-
-struct TRun {
-    int ExitCode;
-    QString Out;
-    QString Err;
-};
-
-TRun RunCli(const QStringList& Args, const QByteArray& Input = QByteArray()) {
-    QProcess Cli;
-    Cli.start(QStringLiteral(MYALBATROS_CLI), Args);
-    Cli.write(Input);
-    Cli.closeWriteChannel();
-    EXPECT_TRUE(Cli.waitForFinished(120000)) << Args.join(' ').toStdString();
-    return {Cli.exitStatus() == QProcess::NormalExit ? Cli.exitCode() : -1,
-            QString::fromUtf8(Cli.readAllStandardOutput()), QString::fromUtf8(Cli.readAllStandardError())};
-}
 
 // A message of the tool names the file it is about.
 QString Named(const QString& FileName, const QString& Message) {
