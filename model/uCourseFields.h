@@ -95,6 +95,7 @@ enum TCourseFieldFlag : uint8_t {
     cffMissingGrade = 4,  // an empty grade here counts as missing where the layout shows it
     cffTextGraded = 8,    // shown for a class graded by assessment texts
     cffInMean = 16,       // a grade the mean and the suggested final grade are drawn from
+    cffImported = 32,     // the spreadsheet import writes it
 };
 
 struct TCourseField {
@@ -156,8 +157,8 @@ constexpr TCourseField Integer(const char* FileName, const char* PropertyName, T
 constexpr TCourseField Grade(const char* FileName, const char* PropertyName,
                              TMyAlbatrosInteger TCourse::*Member, TStudentCourseItem Item,
                              const char* ColumnName, const char* LayoutName, uint8_t Flags = 0) {
-    return Integer(FileName, PropertyName, TCourseFieldKind::cfkGrade, Member, Item, cffWritable | Flags,
-                   ColumnName, LayoutName);
+    return Integer(FileName, PropertyName, TCourseFieldKind::cfkGrade, Member, Item,
+                   cffWritable | cffImported | Flags, ColumnName, LayoutName);
 }
 
 constexpr TCourseField Text(const char* Name, QString TCourse::*Member, TStudentCourseItem Item,
@@ -228,7 +229,7 @@ public:
             .WithFloat(&TCourse::FFaktor)
             .WithSubjectCaption(&uMyAlbatrosConsts::SExportCaptionFaktor),
         CourseFieldRow::Text("Beurteilung", &TCourse::FBeurteilung, sciBeurteilung,
-                             cffWritable | cffTyped | cffTextGraded, "beurteilung"),
+                             cffWritable | cffTyped | cffTextGraded | cffImported, "beurteilung"),
         CourseFieldRow::Text("Fachlehrer", &TCourse::FFachlehrer, sciFachlehrer, 0, "fachlehrer"),
         CourseFieldRow::Text("Tutor", &TCourse::FTutor, sciTutor, 0, "tutor"),
         CourseFieldRow::Grade("ZusatzNote1ID", "ZusatzNote1Id", &TCourse::FZusatzNote1Id, sciZusatzNote1,
