@@ -6,32 +6,18 @@ namespace {
 
 using enum TStudentFieldId;
 
-// The certificate data page's order, which is not the file's.
+// The certificate data page's order, which is not the file's: qualifications, promotion and
+// certificate, conduct, absences.
+// clang-format off
 constexpr TStudentFieldId PageOrder[] = {
-    sfAbschluss1,
-    sfAbschluss1Art,
-    sfAbschluss1Datum,
-    sfAbschluss1Note,
-    sfAbschluss2,
-    sfAbschluss2Art,
-    sfAbschluss2Datum,
-    sfAbschluss2Note,
-    sfVersetzt,
-    sfVersetzungsart,
-    sfZeugniskonferenzAm,
-    sfZeugnisdatum,
-    sfLeistungsanforderung,
-    sfVerhaltenGradeId,
-    sfMitarbeitGradeId,
-    sfUnterrichtstage,
-    sfVersaeumnisse,
-    sfFehltage,
-    sfFehltageU,
-    sfFehlstunden,
-    sfFehlstundenU,
-    sfFehltagePraktikum,
-    sfFehltagePraktikumU,
+    sfAbschluss1, sfAbschluss1Art, sfAbschluss1Datum, sfAbschluss1Note,
+    sfAbschluss2, sfAbschluss2Art, sfAbschluss2Datum, sfAbschluss2Note,
+    sfVersetzt, sfVersetzungsart, sfZeugniskonferenzAm, sfZeugnisdatum, sfLeistungsanforderung,
+    sfVerhaltenGradeId, sfMitarbeitGradeId,
+    sfUnterrichtstage, sfVersaeumnisse, sfFehltage, sfFehltageU, sfFehlstunden, sfFehlstundenU,
+    sfFehltagePraktikum, sfFehltagePraktikumU,
 };
+// clang-format on
 
 TCertificateValueKind KindOf(const TStudentField& Field) {
     switch (Field.Kind) {

@@ -184,6 +184,14 @@ constexpr TCourseField Token(const char* Name, QString TCourse::*Member, TStuden
 
 }  // namespace CourseFieldRow
 
+// The grades 1 to 5 and the additional grades, named after their number everywhere.
+#define MYALBATROS_COURSE_NOTE(N)                                                                        \
+    CourseFieldRow::Grade("Note" #N "ID", "Note" #N "Id", &TCourse::FNote##N##Id, sciNote##N, "note" #N, \
+                          "Note" #N, cffMissingGrade | cffInMean)
+#define MYALBATROS_COURSE_ZUSATZNOTE(N)                                                             \
+    CourseFieldRow::Grade("ZusatzNote" #N "ID", "ZusatzNote" #N "Id", &TCourse::FZusatzNote##N##Id, \
+                          sciZusatzNote##N, "zusatzNote" #N, "Zusatznote" #N)
+
 // Every field of a course, in the order the readers and writers of all forms take them: adding a
 // field to a course means adding its row here.
 class TCourseFields {
@@ -196,16 +204,11 @@ public:
                              cffWritable | cffTextGraded, "token", ""),
         TCourseField{QUtf8StringView("Student"), QLatin1StringView("Student"), TCourseFieldKind::cfkStudent}
             .WithStudent(&TCourse::FStudent),
-        CourseFieldRow::Grade("Note1ID", "Note1Id", &TCourse::FNote1Id, sciNote1, "note1", "Note1",
-                              cffMissingGrade | cffInMean),
-        CourseFieldRow::Grade("Note2ID", "Note2Id", &TCourse::FNote2Id, sciNote2, "note2", "Note2",
-                              cffMissingGrade | cffInMean),
-        CourseFieldRow::Grade("Note3ID", "Note3Id", &TCourse::FNote3Id, sciNote3, "note3", "Note3",
-                              cffMissingGrade | cffInMean),
-        CourseFieldRow::Grade("Note4ID", "Note4Id", &TCourse::FNote4Id, sciNote4, "note4", "Note4",
-                              cffMissingGrade | cffInMean),
-        CourseFieldRow::Grade("Note5ID", "Note5Id", &TCourse::FNote5Id, sciNote5, "note5", "Note5",
-                              cffMissingGrade | cffInMean),
+        MYALBATROS_COURSE_NOTE(1),
+        MYALBATROS_COURSE_NOTE(2),
+        MYALBATROS_COURSE_NOTE(3),
+        MYALBATROS_COURSE_NOTE(4),
+        MYALBATROS_COURSE_NOTE(5),
         CourseFieldRow::Grade("Endnote1ID", "Endnote1Id", &TCourse::FEndnote1Id, sciEndnote1, "endnote1",
                               "Endnote1", cffMissingGrade),
         CourseFieldRow::Grade("Endnote2ID", "Endnote2Id", &TCourse::FEndnote2Id, sciEndnote2, "endnote2",
@@ -232,24 +235,15 @@ public:
                              cffWritable | cffTyped | cffTextGraded | cffImported, "beurteilung"),
         CourseFieldRow::Text("Fachlehrer", &TCourse::FFachlehrer, sciFachlehrer, 0, "fachlehrer"),
         CourseFieldRow::Text("Tutor", &TCourse::FTutor, sciTutor, 0, "tutor"),
-        CourseFieldRow::Grade("ZusatzNote1ID", "ZusatzNote1Id", &TCourse::FZusatzNote1Id, sciZusatzNote1,
-                              "zusatzNote1", "Zusatznote1"),
-        CourseFieldRow::Grade("ZusatzNote2ID", "ZusatzNote2Id", &TCourse::FZusatzNote2Id, sciZusatzNote2,
-                              "zusatzNote2", "Zusatznote2"),
-        CourseFieldRow::Grade("ZusatzNote3ID", "ZusatzNote3Id", &TCourse::FZusatzNote3Id, sciZusatzNote3,
-                              "zusatzNote3", "Zusatznote3"),
-        CourseFieldRow::Grade("ZusatzNote4ID", "ZusatzNote4Id", &TCourse::FZusatzNote4Id, sciZusatzNote4,
-                              "zusatzNote4", "Zusatznote4"),
-        CourseFieldRow::Grade("ZusatzNote5ID", "ZusatzNote5Id", &TCourse::FZusatzNote5Id, sciZusatzNote5,
-                              "zusatzNote5", "Zusatznote5"),
-        CourseFieldRow::Grade("ZusatzNote6ID", "ZusatzNote6Id", &TCourse::FZusatzNote6Id, sciZusatzNote6,
-                              "zusatzNote6", "Zusatznote6"),
-        CourseFieldRow::Grade("ZusatzNote7ID", "ZusatzNote7Id", &TCourse::FZusatzNote7Id, sciZusatzNote7,
-                              "zusatzNote7", "Zusatznote7"),
-        CourseFieldRow::Grade("ZusatzNote8ID", "ZusatzNote8Id", &TCourse::FZusatzNote8Id, sciZusatzNote8,
-                              "zusatzNote8", "Zusatznote8"),
-        CourseFieldRow::Grade("ZusatzNote9ID", "ZusatzNote9Id", &TCourse::FZusatzNote9Id, sciZusatzNote9,
-                              "zusatzNote9", "Zusatznote9"),
+        MYALBATROS_COURSE_ZUSATZNOTE(1),
+        MYALBATROS_COURSE_ZUSATZNOTE(2),
+        MYALBATROS_COURSE_ZUSATZNOTE(3),
+        MYALBATROS_COURSE_ZUSATZNOTE(4),
+        MYALBATROS_COURSE_ZUSATZNOTE(5),
+        MYALBATROS_COURSE_ZUSATZNOTE(6),
+        MYALBATROS_COURSE_ZUSATZNOTE(7),
+        MYALBATROS_COURSE_ZUSATZNOTE(8),
+        MYALBATROS_COURSE_ZUSATZNOTE(9),
         // The grid column's name "vornoteId" finds the layout row "Vornote" by its prefix.
         CourseFieldRow::Grade("VornoteID", "VornoteId", &TCourse::FVornoteId, sciVornote, "vornoteId",
                               "Vornote"),
@@ -269,6 +263,9 @@ public:
         ForEachIndex<Count>(Visit);
     }
 };
+
+#undef MYALBATROS_COURSE_NOTE
+#undef MYALBATROS_COURSE_ZUSATZNOTE
 
 // The field shown as that item of the students grid; none for the course name and other numbers.
 const TCourseField* CourseFieldOfItem(int Item);

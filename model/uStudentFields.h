@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 // A student's fields, in the order the readers and writers of all forms take them.
@@ -96,7 +97,7 @@ struct TStudentField {
     TCertificateComments* TStudent::*Comments = nullptr;
 };
 
-// The rows of the table, one function per kind of member.
+// The rows of the table, by the kind of member.
 namespace StudentFieldRow {
 
 using enum TStudentFieldId;
@@ -116,16 +117,30 @@ constexpr TStudentField Field(TStudentFieldId Id, const char* FileName, const ch
     return Row;
 }
 
+// A field of any other kind, told by its member's type; a char or byte field clears to Cleared.
+template <class TValue>
 constexpr TStudentField Field(TStudentFieldId Id, const char* FileName, const char* PropertyName,
-                              TMyAlbatrosDateTime TStudent::*Member) {
-    TStudentField Row = Head(Id, FileName, PropertyName, sfkDate, nullptr);
-    Row.Date = Member;
-    return Row;
-}
-
-constexpr TStudentField Field(TStudentFieldId Id, const char* Name, TMyAlbatrosFloat TStudent::*Member) {
-    TStudentField Row = Head(Id, Name, Name, sfkFloat, nullptr);
-    Row.Float = Member;
+                              TValue TStudent::*Member, char16_t Cleared = 0) {
+    TStudentField Row = Head(Id, FileName, PropertyName, sfkComments, nullptr);
+    Row.Cleared = Cleared;
+    if constexpr (std::is_same_v<TValue, TMyAlbatrosDateTime>) {
+        Row.Kind = sfkDate;
+        Row.Date = Member;
+    } else if constexpr (std::is_same_v<TValue, TMyAlbatrosFloat>) {
+        Row.Kind = sfkFloat;
+        Row.Float = Member;
+    } else if constexpr (std::is_same_v<TValue, QChar>) {
+        Row.Kind = sfkChar;
+        Row.Char = Member;
+    } else if constexpr (std::is_same_v<TValue, uint8_t>) {
+        Row.Kind = sfkByte;
+        Row.Byte = Member;
+    } else if constexpr (std::is_same_v<TValue, bool>) {
+        Row.Kind = sfkFlag;
+        Row.Flag = Member;
+    } else {
+        Row.Comments = Member;
+    }
     return Row;
 }
 
@@ -142,34 +157,6 @@ constexpr TStudentField Name(TStudentFieldId Id, const char* FileName, const cha
                              QString TStudent::*Member) {
     TStudentField Row = Field(Id, FileName, PropertyName, Member);
     Row.XmlChecked = true;
-    return Row;
-}
-
-constexpr TStudentField Field(TStudentFieldId Id, const char* FileName, const char* PropertyName,
-                              QChar TStudent::*Member, char16_t Cleared) {
-    TStudentField Row = Head(Id, FileName, PropertyName, sfkChar, nullptr);
-    Row.Char = Member;
-    Row.Cleared = Cleared;
-    return Row;
-}
-
-constexpr TStudentField Field(TStudentFieldId Id, const char* FileName, const char* PropertyName,
-                              uint8_t TStudent::*Member, char16_t Cleared) {
-    TStudentField Row = Head(Id, FileName, PropertyName, sfkByte, nullptr);
-    Row.Byte = Member;
-    Row.Cleared = Cleared;
-    return Row;
-}
-
-constexpr TStudentField Field(TStudentFieldId Id, const char* Name, bool TStudent::*Member) {
-    TStudentField Row = Head(Id, Name, Name, sfkFlag, nullptr);
-    Row.Flag = Member;
-    return Row;
-}
-
-constexpr TStudentField Field(TStudentFieldId Id, const char* Name, TCertificateComments* TStudent::*Member) {
-    TStudentField Row = Head(Id, Name, Name, sfkComments, nullptr);
-    Row.Comments = Member;
     return Row;
 }
 
@@ -197,7 +184,8 @@ public:
             Field(sfGeschlecht, "Gender", "Geschlecht", &S::FGeschlecht, u'M'),
             Field(sfGeburtsdatum, "Birthday", "Geburtsdatum", &S::FGeburtsdatum),
             Field(sfPersonalnummer, "Personalnr", "Personalnummer", &S::FPersonalnummer, false, "Personalnr"),
-            Field(sfCertificateComments, "CertificateComments", &S::FCertificateComments),
+            Field(sfCertificateComments, "CertificateComments", "CertificateComments",
+                  &S::FCertificateComments),
             Field(sfAusbildungsjahr, "Ausbildungsjahr", "Ausbildungsjahr", &S::FAusbildungsjahr),
             Field(sfSchulbesuchsjahr, "Schulbesuchsjahr", "Schulbesuchsjahr", &S::FSchulbesuchsjahr),
             Field(sfZugang, "Zuzgang", "Zugang", &S::FZugang),
@@ -217,20 +205,21 @@ public:
             Token(sfAbschluss1, "Abschluss1", &S::FAbschluss1, tAbschluesse),
             Token(sfAbschluss1Art, "Abschluss1Art", &S::FAbschluss1Art, tAbschlussarten),
             Field(sfAbschluss1Datum, "Abschluss1Datum", "Abschluss1Datum", &S::FAbschluss1Datum),
-            Field(sfAbschluss1Note, "Abschluss1Note", &S::FAbschluss1Note),
+            Field(sfAbschluss1Note, "Abschluss1Note", "Abschluss1Note", &S::FAbschluss1Note),
             Token(sfAbschluss2, "Abschluss2", &S::FAbschluss2, tAbschluesse),
             Token(sfAbschluss2Art, "Abschluss2Art", &S::FAbschluss2Art, tAbschlussarten),
             Field(sfAbschluss2Datum, "Abschluss2Datum", "Abschluss2Datum", &S::FAbschluss2Datum),
-            Field(sfAbschluss2Note, "Abschluss2Note", &S::FAbschluss2Note),
+            Field(sfAbschluss2Note, "Abschluss2Note", "Abschluss2Note", &S::FAbschluss2Note),
             Field(sfMitarbeitGradeId, "MitarbeitGradeId", "MitarbeitGradeId", &S::FMitarbeitGradeId, sfkGrade,
                   "Mitarbeit"),
             Field(sfVerhaltenGradeId, "VerhaltenGradeId", "VerhaltenGradeId", &S::FVerhaltenGradeId, sfkGrade,
                   "Verhalten"),
             // 255 when not given.
             Field(sfLehrerTyp, "TeacherType", "LehrerTyp", &S::FLehrerTyp, 255),
-            Field(sfTeilnahmeAnZusatzangebot, "TeilnahmeAnZusatzangebot", &S::FTeilnahmeAnZusatzangebot),
+            Field(sfTeilnahmeAnZusatzangebot, "TeilnahmeAnZusatzangebot", "TeilnahmeAnZusatzangebot",
+                  &S::FTeilnahmeAnZusatzangebot),
             Field(sfUnterrichtstage, "Unterrichtstage", "Unterrichtstage", &S::FUnterrichtstage),
-            Field(sfVonSportBefreit, "VonSportBefreit", &S::FVonSportBefreit),
+            Field(sfVonSportBefreit, "VonSportBefreit", "VonSportBefreit", &S::FVonSportBefreit),
             Token(sfEmpfehlung, "Empfehlung", &S::FEmpfehlung, tEmpfehlungen),
             // The layout's row is named in the plural.
             Field(sfLeistungsanforderung, "Leistungsanforderung", "Leistungsanforderung",
