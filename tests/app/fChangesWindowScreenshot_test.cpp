@@ -2,6 +2,7 @@
 // MYALBATROS_SCREENSHOT_DIR names a folder (run under a real display server); skipped otherwise.
 #include "fChangesWindow.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "uGlobals.h"
 #include "uProject.h"
@@ -30,9 +31,11 @@ TEST_F(MainFormTest, ChangesWindowOfAWholeSchool) {
     Project.Students()->Item(1)->Fehltage().SetAsInt(4);
     Project.Students()->Item(1)->FehltageU().SetAsInt(1);
     Project.SetModified(true);
+    // The command is on the ribbon of the lists.
+    AppInput::Press(*Form, Qt::Key_F9);
     QElapsedTimer Clock;
     Clock.start();
-    Form->ShowChanges();
+    AppInput::ClickRibbon(*Form, Form->ChangesCommand);
     std::cout << "Fenster mit Liste nach " << Clock.elapsed() << " ms\n";
     TChangesWindow* Window = Form->ChangesWindow();
     ASSERT_NE(Window, nullptr);

@@ -1,5 +1,7 @@
 #include "fChangesWindow.h"
 
+#include "../forms/KestrelInput.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelPageControl.h"
@@ -29,7 +31,7 @@ protected:
         FileName = SampleFile(QStringLiteral("Klasse.qvb7"), 12, 7);
         Start({FileName});
         ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }
@@ -50,7 +52,7 @@ protected:
     }
 
     TKestrelSpinEdit* FehltageEditor() const {
-        View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+        KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
         return dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
     }
     // Types the student's absences into the certificate data page.
@@ -162,7 +164,7 @@ TEST_F(ChangesWindow, TheExcelExportOffersAFileBesideTheTeacherFile) {
         auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Offered = Dialog->selectedFiles().value(0);
-        static_cast<QDialog*>(Dialog)->reject();
+        QTest::keyClick(Dialog, Qt::Key_Escape);
     });
     QTest::mouseClick(Window->ExcelButton(), Qt::LeftButton);
     EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(FileName).absolutePath());

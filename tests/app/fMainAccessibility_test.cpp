@@ -1,3 +1,5 @@
+#include "../forms/KestrelInput.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 
 #include "../forms/KestrelAccessibilityWalk.h"
@@ -43,16 +45,16 @@ protected:
 TEST_F(MainWindowAccessibility, EveryViewAndPageNamesAllItsControls) {
     Open();
     EXPECT_EQ(KestrelUnnamedControls(Form.get()).join(u'|').toStdString(), "") << "Willkommen";
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
     for (int Page = 0; Page < Students->PageControl()->count(); ++Page) {
-        Students->PageControl()->setCurrentIndex(Page);
+        KestrelInput::ClickPage(*Students->PageControl(), Students->PageControl()->widget(Page));
         EXPECT_EQ(KestrelUnnamedControls(Form.get()).join(u'|').toStdString(), "")
             << Students->PageControl()->tabText(Page).toStdString();
         EXPECT_EQ(KestrelUnlinkedLabels(Form.get()).join(u'|').toStdString(), "");
     }
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     EXPECT_EQ(KestrelUnnamedControls(Form.get()).join(u'|').toStdString(), "") << "Fächer";
     auto* Menu = Form->findChild<TKestrelApplicationMenu*>();
     ASSERT_NE(Menu, nullptr);
@@ -67,7 +69,7 @@ TEST_F(MainWindowAccessibility, EveryViewAndPageNamesAllItsControls) {
 // A ribbon command is spoken on one line without its mnemonic, and tells its shortcut.
 TEST_F(MainWindowAccessibility, RibbonCommandsTellTheirNameAndShortcut) {
     Open();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     const struct {
         QAction* Command;
         const char* Name;
@@ -99,7 +101,7 @@ TEST_F(MainWindowAccessibility, RibbonCommandsTellTheirNameAndShortcut) {
 // the subject in the students view's grid.
 TEST_F(MainWindowAccessibility, CellsNameTheirPupilOrSubjectAndColumn) {
     Open();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
     QTableView* List = Students->StudentsGridView();
@@ -118,7 +120,7 @@ TEST_F(MainWindowAccessibility, CellsNameTheirPupilOrSubjectAndColumn) {
                     ->text(QAccessible::Name)
                     .startsWith(Text(Courses, 0, 1) + QStringLiteral(" – Note 1: ")));
 
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     auto* Subjects = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(Subjects, nullptr);
     Courses = Subjects->AchievementsGridView();
@@ -133,7 +135,7 @@ TEST_F(MainWindowAccessibility, CellsNameTheirPupilOrSubjectAndColumn) {
 // description, which a screen reader is told of (the accessibility walk listens to the bus for it).
 TEST_F(MainWindowAccessibility, AnotherStudentOrSubjectIsAnnounced) {
     Open();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
     QTableView* List = Students->StudentsGridView();
@@ -148,7 +150,7 @@ TEST_F(MainWindowAccessibility, AnotherStudentOrSubjectIsAnnounced) {
         EXPECT_EQ(Grid->accessibleDescription(), Second) << Grid->objectName().toStdString();
     }
 
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     auto* Subjects = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(Subjects, nullptr);
     Subjects->SubjectsGridView()->setFocus();
@@ -162,10 +164,10 @@ TEST_F(MainWindowAccessibility, AnotherStudentOrSubjectIsAnnounced) {
 // the left.
 TEST_F(MainWindowAccessibility, TabFollowsTheReadingOrderOfTheCertificateData) {
     Open();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
-    Students->PageControl()->setCurrentWidget(Students->CertificateDataSheet());
+    KestrelInput::ClickPage(*Students->PageControl(), Students->CertificateDataSheet());
     const QStringList Fields = {u"Abschluss1"_s,
                                 u"Abschluss1Art"_s,
                                 u"Abschluss1Datum"_s,

@@ -1,5 +1,6 @@
 // The main window's safety net: changes made on disk by another program, autosave and the recovery
 // after a crash.
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelFileReplace.h"
 #include "uAutoSave.h"
@@ -110,7 +111,8 @@ TEST_F(MainFormSafetyNet, AFileChangedOnDiskIsOverwrittenOnlyAfterYes) {
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
     Start({Name});
     Edit(3);
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
     EXPECT_TRUE(Shown->Questions.isEmpty());
 
     Edit(4);
@@ -123,13 +125,13 @@ TEST_F(MainFormSafetyNet, AFileChangedOnDiskIsOverwrittenOnlyAfterYes) {
     }
     const QByteArray Backup = Bytes(BackupFileName(Name));
     Prompts->Answers = {false, true};
-    EXPECT_FALSE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
     EXPECT_EQ(Shown->Questions, QStringList{ChangedOnDisk + QStringLiteral("\r\nDatei: \"%1\"").arg(Name)});
     EXPECT_EQ(Bytes(Name), Foreign);
     EXPECT_EQ(Bytes(BackupFileName(Name)), Backup);
     EXPECT_TRUE(CurrentProject()->Modified());
 
-    EXPECT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
     EXPECT_EQ(Shown->Questions.size(), 2);
     EXPECT_FALSE(CurrentProject()->Modified());
     EXPECT_EQ(Bytes(BackupFileName(Name)), Foreign);
@@ -142,7 +144,8 @@ TEST_F(MainFormSafetyNet, AFailedBackupIsToldInTheStatusBar) {
     ASSERT_TRUE(QDir().mkpath(BackupFileName(Name) + QStringLiteral("/besetzt")));
     Start({Name});
     Edit(5);
-    EXPECT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    EXPECT_FALSE(CurrentProject()->Modified());
     EXPECT_TRUE(Shown->Errors.isEmpty());
     EXPECT_TRUE(Form->statusBar()->currentMessage().contains(QStringLiteral("Lehrer.qvbx.bak")))
         << Form->statusBar()->currentMessage().toStdString();
@@ -163,7 +166,8 @@ TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
         EXPECT_NE(QFileInfo(Info.CopyFileName).absolutePath(), QFileInfo(Name).absolutePath());
         EXPECT_TRUE(Info.CopyFileName.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + u'/'));
         if (SaveFirst) {
-            ASSERT_TRUE(Form->SaveFile());
+            AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+            ASSERT_FALSE(CurrentProject()->Modified());
         } else {
             Prompts->Answers = {false};
             Stop();
@@ -254,7 +258,7 @@ TEST_F(MainFormSafetyNet, OpeningAnotherFileWithoutSavingDropsTheCopy) {
     ASSERT_TRUE(TRecoveryStore().Find());
     Prompts->Answers = {false};
     Prompts->OpenFileNames = {Second};
-    Form->OpenFile();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_O);
     ASSERT_EQ(CurrentProject()->FileName(), Second);
     EXPECT_FALSE(TRecoveryStore().Find());
 }
@@ -307,7 +311,8 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         ASSERT_TRUE(Again);
         EXPECT_EQ(Again->OriginalFileName, Name);
         // The restored edits are the file's once saved.
-        ASSERT_TRUE(Form->SaveFile());
+        AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+        ASSERT_FALSE(CurrentProject()->Modified());
         EXPECT_EQ(Bytes(Name), CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml));
         EXPECT_FALSE(TRecoveryStore().Find());
         Stop();

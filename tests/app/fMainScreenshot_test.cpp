@@ -1,6 +1,7 @@
 // Grabs the main window on a whole-school file, its application menu with recent files, the help
 // tab, the splash window and the version dialog as PNGs for looking at them, when MYALBATROS_SCREENSHOT_DIR
 // names a folder (run under a real display server); skipped otherwise.
+#include "AppInput.h"
 #include "AppTestEnv.h"
 
 #include "KestrelRibbon.h"
@@ -24,7 +25,7 @@ TEST_F(MainFormScreenshot, MainWindowMenuHelpTabAndVersionDialog) {
     const QString Name = WholeSchoolFile(QStringLiteral("Gesamtschule.qvb7"));
     Start();
     Prompts->OpenFileNames.push_back(Name);
-    Form->OpenFile();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_O);
     QTest::qWait(200);
     Form->grab().save(QDir(Folder).filePath(QStringLiteral("app-main-window.png")));
 

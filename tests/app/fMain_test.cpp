@@ -1,6 +1,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include "AppInput.h"
 #include "AppTestEnv.h"
 
 #include "KestrelFileStreams.h"
@@ -56,10 +57,10 @@ protected:
         return SampleFile(Name, 4, Seed, Password);
     }
 
-    // Opens Name through the open dialog.
+    // Opens Name through the open dialog, which Ctrl+O shows.
     void OpenThroughDialog(const QString& Name) {
         Prompts->OpenFileNames.push_back(Name);
-        Form->OpenFile();
+        AppInput::Press(*Form, Qt::CTRL | Qt::Key_O);
     }
 
     QString CurrentFileName() const { return CurrentProject() ? CurrentProject()->FileName() : QString(); }
@@ -261,7 +262,7 @@ TEST_F(MainForm, TheOpenDialogOffersTheFourKindsAndTheWindowKeepsItsFolderAndPla
     EXPECT_NE(Store.ReadInteger(QStringLiteral("AppForm"), QStringLiteral("FormRight"), -1), -1);
     Start();
     EXPECT_EQ(Form->size(), QSize(1300, 820));
-    Form->OpenFile();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_O);
     EXPECT_EQ(Shown->LastOpen.Directory, FDir.path());
 }
 
@@ -282,7 +283,7 @@ TEST_F(MainForm, RecentFilesSurviveARestartAndADeletedFileIsDropped) {
     ASSERT_TRUE(QFile::remove(Second));
     Start();
     EXPECT_EQ(Form->RecentFiles(), (QStringList{First, Third}));
-    Form->OpenFileFromPane(1);
+    AppInput::ClickRecentFile(*Form, 1);
     EXPECT_EQ(CurrentFileName(), Third);
     EXPECT_EQ(Form->RecentFiles(), (QStringList{First, Third}));
 }
@@ -294,7 +295,7 @@ TEST_F(MainForm, ARecentFileThatNoLongerOpensShowsTheLoadMessageAndLeavesTheList
     OpenThroughDialog(Gone);
     OpenThroughDialog(Current);
     ASSERT_TRUE(QFile::remove(Gone));
-    Form->OpenFileFromPane(0);
+    AppInput::ClickRecentFile(*Form, 0);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors.at(0).startsWith(LoadFailed(Gone)));
     EXPECT_EQ(CurrentFileName(), Current);
@@ -324,7 +325,9 @@ TEST_F(MainForm, YesSavesEvenWhenTheOpenDialogIsThenCancelled) {
     Start({Name});
     CurrentProject()->SetModified(true);
     Prompts->Answers.push_back(true);
-    Form->OpenFile();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_O);
+    EXPECT_EQ(Shown->Questions, QStringList{SaveQuestion});
+    EXPECT_EQ(Shown->OpenTitles, QStringList{QStringLiteral("Datei öffnen")});
     EXPECT_FALSE(CurrentProject()->Modified());
     EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
     EXPECT_EQ(CurrentFileName(), Name);
@@ -356,7 +359,8 @@ TEST_F(MainForm, SaveAsWritesAnotherKindAndTheWindowFollowsTheNewName) {
     Start({Name});
     const QString Encrypted = Path(QStringLiteral("Kopie.qvbx"));
     Prompts->SaveFileNames.push_back(Path(QStringLiteral("Kopie")));
-    ASSERT_TRUE(Form->SaveFileAs());
+    AppInput::Press(*Form, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
     EXPECT_EQ(Shown->LastSave.Title, u"Datei speichern unter");
     EXPECT_EQ(Shown->LastSave.FileName, Name);
     EXPECT_EQ(
@@ -377,7 +381,7 @@ TEST_F(MainForm, SaveAsRefusesAKindItCannotWriteAndKeepsNameAndModifiedFlag) {
     Start({Name});
     CurrentProject()->SetModified(true);
     Prompts->SaveFileNames.push_back(Path(QStringLiteral("Klasse.txt")));
-    EXPECT_FALSE(Form->SaveFileAs());
+    AppInput::Press(*Form, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     EXPECT_EQ(Shown->Errors,
               QStringList{AboutFile(
                   QStringLiteral(
@@ -398,12 +402,11 @@ TEST_F(MainForm, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
     CurrentProject()->SetModified(true);
     QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool FolderWritable = QFileInfo(Folder).isWritable();
-    const bool Saved = Form->SaveFile();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
     QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (FolderWritable) {
         GTEST_SKIP() << "the folder stays writable for this user";
     }
-    EXPECT_FALSE(Saved);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors.at(0).startsWith(u"Fehler beim Speichern der Datei.\r\n"));
     EXPECT_TRUE(CurrentProject()->Modified());
@@ -420,7 +423,7 @@ TEST_F(MainForm, AFailedSaveAsKeepsTheNameTheModifiedFlagAndTheOldFile) {
     CurrentProject()->SetDescription(QStringLiteral("Geändert"));
     CurrentProject()->SetModified(true);
     Prompts->SaveFileNames.push_back(Path(QStringLiteral("Klasse.qvb7/Kopie.qvbx")));
-    EXPECT_FALSE(Form->SaveFileAs());
+    AppInput::Press(*Form, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors.at(0).startsWith(u"Fehler beim Speichern der Datei.\r\n"));
     EXPECT_TRUE(CurrentProject()->Modified());
@@ -434,7 +437,7 @@ TEST_F(MainForm, ChoosingTheShownViewDoesNotRecreateItButAnOpenDoes) {
     Start();
     TWelcomeView* Before = Welcome();
     Before->setProperty("Marke", true);
-    Form->WelcomeViewCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
     EXPECT_TRUE(Welcome()->property("Marke").toBool());
     OpenThroughDialog(Name);
     ASSERT_NE(Welcome(), nullptr);
@@ -623,8 +626,8 @@ TEST_F(MainForm, TenStartsAndStopsLeaveThePlacementAsItWas) {
 
 TEST_F(MainForm, TheMinimumSizeHoldsInEveryView) {
     Start({MakeFile(QStringLiteral("Klein.qvb7"))});
-    for (const auto Show : {&TMainForm::ShowWelcome, &TMainForm::ShowStudents, &TMainForm::ShowSubjects}) {
-        (Form.get()->*Show)();
+    for (QAction* Show : {Form->WelcomeViewCommand, Form->StudentsViewCommand, Form->SubjectsViewCommand}) {
+        AppInput::ClickRibbon(*Form, Show);
         QApplication::processEvents();
         Form->resize(1000, 600);
         QApplication::processEvents();
@@ -644,7 +647,7 @@ TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
     OpenThroughDialog(Held);
     OpenThroughDialog(Current);
     ASSERT_EQ(Form->RecentFiles(), (QStringList{Held, Current}));
-    Form->OpenFileFromPane(1);
+    AppInput::ClickRecentFile(*Form, 1);
     EXPECT_EQ(Shown->Errors, QStringList());
     EXPECT_TRUE(Shown->Questions.isEmpty());
     EXPECT_EQ(CurrentFileName(), Current);
@@ -654,14 +657,15 @@ TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
         File.write("beschädigt");
     }
-    Form->OpenFileFromPane(0);
+    AppInput::ClickRecentFile(*Form, 0);
     EXPECT_EQ(Shown->Errors.size(), 1);
     EXPECT_EQ(CurrentFileName(), Current);
     EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current}));
 
     const QString Copy = Path(QStringLiteral("Kopie.qvb7"));
     Prompts->SaveFileNames.push_back(Copy);
-    ASSERT_TRUE(Form->SaveFileAs());
+    AppInput::Press(*Form, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    ASSERT_EQ(CurrentFileName(), Copy);
     EXPECT_EQ(Form->RecentFiles(), (QStringList{Held, Current, Copy}));
 }
 

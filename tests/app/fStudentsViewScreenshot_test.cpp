@@ -2,6 +2,7 @@
 // MYALBATROS_SCREENSHOT_DIR names a folder (run under a real display server); skipped otherwise.
 #include "fStudentsView.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelPageControl.h"
 #include "uGlobals.h"
@@ -18,10 +19,10 @@ TEST_F(MainFormTest, StudentsViewPagesOfAWholeSchool) {
     const QString Name = WholeSchoolFile(QStringLiteral("Schule.qvb7"));
     Start({Name});
     Form->resize(1400, 900);
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(View, nullptr);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     QTest::qWait(300);
     const QList<std::pair<QWidget*, QString>> Pages{
         {View->AchievementSheet(), QStringLiteral("students-view.png")},

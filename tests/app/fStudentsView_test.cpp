@@ -1,6 +1,8 @@
 #include "fStudentsView.h"
 
+#include "../forms/KestrelInput.h"
 #include "../forms/TypedInputCases.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridDelegate.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -53,7 +56,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }
@@ -63,7 +66,7 @@ protected:
     // Makes the student of the list row current.
     void SelectRow(int Row) {
         QTableView* List = View->StudentsGridView();
-        List->setCurrentIndex(List->model()->index(Row, 2));
+        KestrelInput::ClickCell(*List, List->model()->index(Row, 2));
     }
     // The list row of the first student that matches, or -1.
     int RowOf(const std::function<bool(const TStudent&)>& Matches) {
@@ -111,13 +114,13 @@ TEST_F(StudentsView, OpensOnTheFirstStudentWithItsCoursesTitleCountsAndNavigatio
     EXPECT_TRUE(Form->GotoNextCommand->isEnabled());
     EXPECT_TRUE(Form->EditZeugnisbeurteilungenCommand->isEnabled());
 
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_NE(View->CurrentStudent(), First);
     EXPECT_TRUE(Form->GotoPrevCommand->isEnabled());
-    Form->GotoLast();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_End);
     EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
     EXPECT_FALSE(Form->GotoLastCommand->isEnabled());
-    Form->GotoFirst();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_Home);
     EXPECT_EQ(View->CurrentStudent(), First);
 }
 
@@ -162,7 +165,7 @@ TEST_F(StudentsView, AGradeIsStoredAtOnceAndTheAssessmentCellIsNeverEditedInPlac
     EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
 
     const QModelIndex Assessment = Grid->model()->index(0, sciBeurteilung);
-    Grid->setCurrentIndex(Assessment);
+    KestrelInput::ClickCell(*Grid, Assessment);
     Grid->edit(Assessment);
     EXPECT_FALSE(Grid->IsEditing());
 
@@ -181,7 +184,7 @@ TEST_F(StudentsView, CertificateDataFollowsTheLayoutAndWritesThroughAtOnce) {
     EXPECT_TRUE(View->CertificateItemVisible(QStringLiteral("Fehltage")));
     EXPECT_TRUE(View->CertificateItemVisible(QStringLiteral("Abschluss1")));
 
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
     ASSERT_NE(Fehltage, nullptr);
     EXPECT_EQ(Fehltage->Value(), View->CurrentStudent()->Fehltage().Value());
@@ -193,7 +196,7 @@ TEST_F(StudentsView, CertificateDataFollowsTheLayoutAndWritesThroughAtOnce) {
 
     // Another student's values are shown without being written anywhere.
     Project().SetModified(false);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(Fehltage->Value(), View->CurrentStudent()->Fehltage().Value());
     EXPECT_FALSE(Project().Modified());
 }
@@ -228,27 +231,28 @@ TEST_F(StudentsView, CommentsFollowTheTeacherTypeAndDeletingAsksFirst) {
         0);
     TStudent* Student = View->CurrentStudent();
     EXPECT_TRUE(View->DeleteCertificateCommentCommand()->isEnabled());
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
     QTableView* Comments = View->CertificateCommentsGridView();
     EXPECT_EQ(Comments->model()->rowCount(), Student->CertificateComments().Count());
 
     // Nothing selected: no question, nothing deleted.
     Comments->clearSelection();
-    View->DeleteCertificateComment();
+    Comments->setFocus();
+    QTest::keyClick(Comments, Qt::Key_Delete);
     EXPECT_TRUE(Shown->Questions.isEmpty());
 
     const int Before = Student->CertificateComments().Count();
-    Comments->selectRow(0);
+    KestrelInput::ClickCell(*Comments, Comments->model()->index(0, 0));
     Prompts->Answers = {false};
-    View->DeleteCertificateComment();
+    QTest::keyClick(Comments, Qt::Key_Delete);
     EXPECT_EQ(Student->CertificateComments().Count(), Before);
     Prompts->Answers = {true};
-    View->DeleteCertificateComment();
+    QTest::keyClick(Comments, Qt::Key_Delete);
     EXPECT_EQ(Student->CertificateComments().Count(), Before - 1);
     EXPECT_EQ(Comments->model()->rowCount(), Before - 1);
 
     Prompts->Answers = {true};
-    View->DeleteAllCertificateComments();
+    KestrelInput::Click(View->DeleteAllCertificateCommentsCommand());
     EXPECT_EQ(Student->CertificateComments().Count(), 0);
     EXPECT_EQ(Comments->model()->rowCount(), 0);
     EXPECT_EQ(Shown->Questions.size(), 3);
@@ -262,7 +266,7 @@ TEST_F(StudentsView, TheCommentsPageIsRefilledFromTheStudentWhenItOpens) {
     ASSERT_GE(RowOf([](const TStudent& S) { return CommentsAllowed(S); }), 0);
     View->CurrentStudent()->AddCertificateComment(9, QStringLiteral("X"), QStringLiteral("Neu von außen"));
     const int Comments = View->CurrentStudent()->CertificateComments().Count();
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
     EXPECT_EQ(View->CertificateCommentsGridView()->model()->rowCount(), Comments);
     EXPECT_EQ(View->CommentsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Comments));
     EXPECT_FALSE(Form->ExportToExcelCommand->isEnabled());
@@ -274,10 +278,10 @@ TEST_F(StudentsView, TheCourseGridLayoutIsKeptAcrossStudentsAndViews) {
     const int Merkmal = 17;
     ASSERT_FALSE(Grid->isColumnHidden(Merkmal));
     Grid->SetColumnShown(Merkmal, false);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
-    Form->ShowWelcome();
-    Form->ShowStudents();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F9);
     View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Merkmal));
@@ -310,12 +314,12 @@ TEST_F(StudentsView, ALayoutColumnThatIsNotEditableRefusesEditing) {
     ASSERT_GT(Grid->model()->rowCount(), 0);
     // The sample's layout shows "Pos." but does not let the teacher change it.
     const QModelIndex Position = Grid->model()->index(0, 2);
-    Grid->setCurrentIndex(Position);
-    Grid->edit(Position);
+    KestrelInput::ClickCell(*Grid, Position);
+    QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_FALSE(Grid->IsEditing());
     const QModelIndex Note1 = Grid->model()->index(0, sciNote1);
-    Grid->setCurrentIndex(Note1);
-    Grid->edit(Note1);
+    KestrelInput::ClickCell(*Grid, Note1);
+    QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_TRUE(Grid->IsEditing());
 }
 
@@ -327,32 +331,34 @@ TEST_F(StudentsView, CommentsAreAddedAndEditedThroughTheirDialog) {
     });
     TStudent* Student = View->CurrentStudent();
     const int Before = Student->CertificateComments().Count();
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
+    QTableView* Grid = View->CertificateCommentsGridView();
     WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) {
         EXPECT_EQ(Dialog.PositionEdit()->Value(), QVariant(0));
-        Dialog.AttributeEdit()->setText(QStringLiteral("M1"));
-        Dialog.DescriptionMemo()->setPlainText(QStringLiteral("Arbeitet sehr sorgfältig."));
-        Dialog.accept();
+        QTest::keyClicks(Dialog.AttributeEdit(), QStringLiteral("M1"));
+        KestrelInput::Type(Dialog.DescriptionMemo(), QStringLiteral("Arbeitet sehr sorgfältig."));
+        KestrelInput::Click(Dialog.OKButton());
     });
-    View->AddCertificateComment();
+    Grid->setFocus();
+    QTest::keyClick(Grid, Qt::Key_Insert);
     ASSERT_EQ(Student->CertificateComments().Count(), Before + 1);
     EXPECT_EQ(View->CertificateCommentsGridView()->model()->rowCount(), Before + 1);
 
-    QTableView* Grid = View->CertificateCommentsGridView();
-    Grid->setCurrentIndex(Grid->model()->index(Before, 0));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(Before, 0));
     WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) {
         EXPECT_EQ(Dialog.DescriptionMemo()->toPlainText(), QStringLiteral("Arbeitet sehr sorgfältig."));
-        Dialog.DescriptionMemo()->setPlainText(QStringLiteral("Arbeitet sorgfältig."));
-        Dialog.accept();
+        KestrelInput::TypeOver(Dialog.DescriptionMemo(), QStringLiteral("Arbeitet sorgfältig."));
+        KestrelInput::Click(Dialog.OKButton());
     });
-    View->EditCertificateComment();
+    QTest::keyClick(Grid, Qt::Key_Return);
     const TCertificateComment* Edited = Student->CertificateComments().Item(Before);
     EXPECT_EQ(Edited->Description(), QStringLiteral("Arbeitet sorgfältig."));
     EXPECT_EQ(Edited->Attribute(), QStringLiteral("M1"));
 
     // An empty text adds nothing.
-    WhenShown<TCertificateCommentDialog>([](TCertificateCommentDialog& Dialog) { Dialog.accept(); });
-    View->AddCertificateComment();
+    WhenShown<TCertificateCommentDialog>(
+        [](TCertificateCommentDialog& Dialog) { KestrelInput::Click(Dialog.OKButton()); });
+    QTest::keyClick(Grid, Qt::Key_Insert);
     EXPECT_EQ(Student->CertificateComments().Count(), Before + 1);
 }
 
@@ -363,19 +369,19 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
         return Class && Class->GradeType() == TGradeTypes::gtValue;
     });
     TKestrelGridView* Grid = View->AchievementsGridView();
-    Grid->setCurrentIndex(Grid->model()->index(0, sciBeurteilung));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciBeurteilung));
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     Course->SetBeurteilung(QString());
     QString Standard;
     WhenShown<TZeugnisbeurteilungDialog>([&Standard](TZeugnisbeurteilungDialog& Dialog) {
         ASSERT_GT(Dialog.CatalogGrid()->model()->rowCount(), 0);
-        Dialog.CatalogGrid()->selectRow(0);
+        KestrelInput::ClickCell(*Dialog.CatalogGrid(), Dialog.CatalogGrid()->model()->index(0, 0));
         Standard = Dialog.CatalogValue(0, QStringLiteral("Description")).toString();
-        Dialog.AddSelectedCatalogTexts();
-        Dialog.accept();
+        KestrelInput::Click(Dialog.AddCommand());
+        KestrelInput::Click(Dialog.SaveAndCloseCommand());
     });
-    View->EditZeugnisbeurteilungen();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_B);
     ASSERT_FALSE(Standard.isEmpty());
     EXPECT_EQ(Course->Beurteilung(), Standard + QStringLiteral("\r\n"));
     const QVariant StudentId = View->CurrentStudent()->AlbatrosId().Value();
@@ -383,18 +389,17 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
 
     // A grade cleared with Delete is stored as null.
     const QModelIndex Note1 = Grid->model()->index(0, sciNote1);
-    Grid->setCurrentIndex(Note1);
-    Grid->edit(Note1);
+    KestrelInput::ClickCell(*Grid, Note1);
+    QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     QTest::keyClick(CellEditor(*Grid), Qt::Key_Delete);
     EXPECT_TRUE(Course->Note1Id().IsNull());
 
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     auto* Fehltage = dynamic_cast<TKestrelSpinEdit*>(View->CertificateEditor(QStringLiteral("Fehltage")));
-    Fehltage->setFocus();
-    Fehltage->selectAll();
-    QTest::keyClicks(Fehltage, QStringLiteral("23"));
-    ASSERT_TRUE(Form->SaveFile());
+    KestrelInput::TypeOver(Fehltage, QStringLiteral("23"));
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
 
     const TProjectPtr Reread = KestrelMakeOwned<TMyAlbatrosProject>();
     const QString Name = Project().FileName();
@@ -426,7 +431,7 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     ASSERT_GT(Grid->model()->rowCount(), 1);
     TCourse* First = View->FocusedCourse();
     Grid->setFocus();
-    Grid->setCurrentIndex(Grid->model()->index(0, sciNote1));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     QWidget* Editor = CellEditor(*Grid);
@@ -445,7 +450,7 @@ TEST_F(StudentsView, ADateTypedOnTheCertificatePageIsTheDateStored) {
     Open();
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     TStudent& Student = *View->CurrentStudent();
     const double Conference = KestrelDateTimeToSerial(QDateTime(QDate(2026, 1, 22), QTime(0, 0)));
     struct TField {
@@ -480,7 +485,7 @@ TEST_F(StudentsView, ADateTypedOnTheCertificatePageIsTheDateStored) {
 TEST_F(StudentsView, SavingOrClosingTakesTheDateStillBeingTyped) {
     Open();
     QApplication::setActiveWindow(Form.get());
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     auto* Editor =
         dynamic_cast<TKestrelDateEdit*>(View->CertificateEditor(QStringLiteral("Abschluss1Datum")));
     ASSERT_NE(Editor, nullptr);
@@ -531,7 +536,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     for (const auto& Case : Cases) {
         ASSERT_GE(InClassOf(Case.Kind), 0);
         Grid->setFocus();
-        Grid->setCurrentIndex(Grid->model()->index(0, sciNote1));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
         TCourse& Course = *View->FocusedCourse();
         Course.Note1Id().SetValue(QVariant());
         const QString Typed = QString::fromUtf8(Case.Typed);
@@ -559,7 +564,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     // Esc after choosing gives the cell the grade it had before the editor opened.
     ASSERT_GE(InClassOf(TGradeTypes::gtValue), 0);
     Grid->setFocus();
-    Grid->setCurrentIndex(Grid->model()->index(0, sciNote1));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
     TCourse& Course = *View->FocusedCourse();
     QTest::keyClicks(Grid, QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -567,7 +572,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QVariant Before = Course.Note1Id().Value();
     ASSERT_FALSE(KestrelVarIsNull(Before));
-    Grid->setCurrentIndex(Grid->model()->index(0, sciNote1));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
     ASSERT_EQ(QApplication::focusWidget(), Grid);
     QTest::keyClicks(Grid, QStringLiteral("5"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-"));
@@ -671,7 +676,7 @@ TEST_F(StudentsView, AStudentsWholeEntryIsDoneWithTheKeyboardAlone) {
     }
     const TKestrelOwned<TCourses> Entered = Project().CoursesByStudent(Student.AlbatrosId().Value());
     for (int Row = 0; Row < Courses; ++Row) {
-        Grid->setCurrentIndex(Grid->model()->index(Row, sciNote1));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(Row, sciNote1));
         const TGrade* Grade = Project().Noten()->Find(View->FocusedCourse()->Note1Id().AsInt());
         ASSERT_NE(Grade, nullptr) << Row;
         EXPECT_EQ(Grade->Token(), Tokens[Row % Tokens.size()]) << Row;
@@ -780,7 +785,7 @@ TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOr
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->FocusedCourse()->SubjectToken(),
               Grid.currentIndex().siblingAtColumn(sciSubjectToken).data().toString());
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(Header.sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Subjects(), Descending(Subjects()));
 }
@@ -825,12 +830,12 @@ TEST_F(StudentsView, TheStudentListKeepsTheTeachersOrderAndWidthsAcrossViewsAndA
         ASSERT_NE(View->CurrentStudent(), nullptr);
         EXPECT_EQ(View->CurrentStudent()->Nachname(), Listed().first());
     };
-    Form->ShowSubjects();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F10);
+    AppInput::Press(*Form, Qt::Key_F9);
     ExpectKept("after another view");
     Stop();
     Start({Path(QStringLiteral("Klasse.qvb7"))});
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     ExpectKept("after a new start");
 }
 
@@ -869,7 +874,7 @@ TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
             P.Students()->Item(Index)->SetLehrerTyp(Index % 2 == 0 ? 1 : 2);
         }
     });
-    View->PageControl()->setCurrentWidget(View->CertificateCommentsSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateCommentsSheet());
     const int Refused = RowOf([](const TStudent& S) { return S.LehrerTyp() == 1; });
     ASSERT_GE(Refused, 0);
     EXPECT_FALSE(View->AddCommentCommand()->isEnabled());
@@ -884,7 +889,7 @@ TEST_F(StudentsView, CommentButtonsDisabledForTheTeachersTypeSayWhy) {
 // its least.
 TEST_F(StudentsView, TheCertificatePageShowsEveryCaptionAndDateWhole) {
     Open();
-    View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+    KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
     QApplication::processEvents();
     for (const QString& Name : {QStringLiteral("ZeugniskonferenzAm"), QStringLiteral("Zeugnisdatum"),
                                 QStringLiteral("Abschluss1Datum")}) {

@@ -2,6 +2,7 @@
 // MYALBATROS_SCREENSHOT_DIR names a folder (run under a real display server); skipped otherwise.
 #include "fSubjectsView.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "uGlobals.h"
 #include "uProject.h"
@@ -18,9 +19,9 @@ TEST_F(MainFormTest, SubjectsViewOfAWholeSchool) {
     const QString Name = WholeSchoolFile(QStringLiteral("Schule.qvb7"));
     Start({Name});
     Form->resize(1400, 900);
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     ASSERT_NE(dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects)), nullptr);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     QTest::qWait(300);
     Form->grab().save(QDir(Folder).filePath(QStringLiteral("subjects-view.png")));
     QComboBox* Filter = Form->GradeTypeFilterCombo->ComboBox();

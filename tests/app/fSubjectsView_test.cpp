@@ -1,7 +1,9 @@
 #include "fSubjectsView.h"
 
 #include "../dialogs/DialogTestSupport.h"
+#include "../forms/KestrelInput.h"
 #include "../helper/ExportFileReader.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridSortModel.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTableView>
@@ -58,7 +61,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr) << Shown->Errors.join(u'\n').toStdString();
-        Form->ShowSubjects();
+        AppInput::Press(*Form, Qt::Key_F10);
         View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
         ASSERT_NE(View, nullptr);
     }
@@ -150,10 +153,11 @@ TEST_F(SubjectsView, ListsEachSubjectOnceInOrderOfFirstAppearanceWithTitleCounts
         bool First, Last;
     };
     const TStep Steps[] = {
-        {[this] { Form->GotoNext(); }, Expected[1], false, false},
-        {[this] { Form->GotoLast(); }, Expected.last(), false, true},
-        {[this] { Form->GotoPrev(); }, Expected[Expected.size() - 2], false, false},
-        {[this] { Form->GotoFirst(); }, Expected.first(), true, false},
+        {[this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown); }, Expected[1], false, false},
+        {[this] { AppInput::Press(*Form, Qt::ALT | Qt::Key_End); }, Expected.last(), false, true},
+        {[this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageUp); }, Expected[Expected.size() - 2], false,
+         false},
+        {[this] { AppInput::Press(*Form, Qt::ALT | Qt::Key_Home); }, Expected.first(), true, false},
     };
     for (const TStep& Step : Steps) {
         Step.Move();
@@ -179,10 +183,10 @@ TEST_F(SubjectsView, AHeaderClickSortsTheSubjectsAndNavigationFollowsTheShownOrd
     if (List->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder) {
         QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton);
     }
-    Form->GotoFirst();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_Home);
     EXPECT_EQ(View->Title()->text().section(QStringLiteral(" - "), -1), Sorted.first());
     EXPECT_FALSE(Form->GotoPrevCommand->isEnabled());
-    Form->GotoLast();
+    AppInput::Press(*Form, Qt::ALT | Qt::Key_End);
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->FocusedCourse()->SubjectToken(), Sorted.last());
     EXPECT_FALSE(Form->GotoNextCommand->isEnabled());
@@ -204,8 +208,8 @@ TEST_F(SubjectsView, AProjectWithoutCoursesShowsAnEmptyListAndNoNavigation) {
          {Form->GotoFirstCommand, Form->GotoPrevCommand, Form->GotoNextCommand, Form->GotoLastCommand}) {
         EXPECT_FALSE(Command->isEnabled());
     }
-    Form->GotoNext();
-    EXPECT_FALSE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); }));
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_FALSE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); }));
 }
 
 TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEditing) {
@@ -229,7 +233,7 @@ TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEdit
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Entry.toStdString());
-        Filter().setCurrentIndex(Filter().findText(Case.Entry));
+        KestrelInput::Choose(Filter(), Filter().findText(Case.Entry));
         const QList<int> Shown = ShownGradeTypes();
         EXPECT_EQ(View->FilterText()->text(), Case.FilterText);
         EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Shown.size()));
@@ -247,14 +251,14 @@ TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEdit
     }
 
     // The filter stays in force for the next subject and is gone with a new view.
-    Filter().setCurrentIndex(Filter().findData(1));
-    Form->GotoNext();
+    KestrelInput::Choose(Filter(), Filter().findData(1));
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(View->LastFilter(), QVariant(1));
     for (const int Type : ShownGradeTypes()) {
         EXPECT_EQ(Type, 1);
     }
-    Form->ShowWelcome();
-    Form->ShowSubjects();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->LastFilter().isNull());
@@ -273,9 +277,9 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
     };
     QAbstractItemModel& Offered = LookupModule()->gv_Grades();
     EXPECT_EQ(Offered.rowCount(), Grades.Count());
-    Filter().setCurrentIndex(Filter().findData(1));
+    KestrelInput::Choose(Filter(), Filter().findData(1));
     EXPECT_EQ(Offered.rowCount(), CountOf({TGradeTypes::gtPoints, TGradeTypes::gtFill}));
-    Filter().setCurrentIndex(Filter().findData(0));
+    KestrelInput::Choose(Filter(), Filter().findData(0));
     EXPECT_EQ(Offered.rowCount(), CountOf({TGradeTypes::gtValue, TGradeTypes::gtFill}));
 
     // What is entered here is the course's value, as the students view shows it.
@@ -288,12 +292,12 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
     const TStudent* Student = Course->Student();
     const QString Subject = Course->SubjectToken();
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     auto* Students = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
     ASSERT_NE(Students, nullptr);
     QTableView* List = Students->StudentsGridView();
     for (int Row = 0; Row < List->model()->rowCount() && Students->CurrentStudent() != Student; ++Row) {
-        List->setCurrentIndex(List->model()->index(Row, 2));
+        KestrelInput::ClickCell(*List, List->model()->index(Row, 2));
     }
     ASSERT_EQ(Students->CurrentStudent(), Student);
     QAbstractItemModel& StudentCourses = *Students->AchievementsGridView()->model();
@@ -314,13 +318,15 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     Course->SetBeurteilung(QStringLiteral("Arbeitet gut mit.\r\n"));
     TKestrelGridView* Grid = View->AchievementsGridView();
     const auto DoubleClick = [Grid] {
-        Q_EMIT Grid->doubleClicked(
-            Grid->model()->index(Grid->currentIndex().row(), SubjectItem(sciBeurteilung)));
+        const QModelIndex Cell =
+            Grid->model()->index(Grid->currentIndex().row(), SubjectItem(sciBeurteilung));
+        Grid->scrollTo(Cell);
+        QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(Cell).center());
     };
 
     // Without a filter the double click does nothing and the ribbon only shows the text.
     EXPECT_FALSE(OpensAssessment(DoubleClick));
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
                                     EXPECT_TRUE(Dialog.ReadOnly());
                                     EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(),
@@ -331,14 +337,19 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     EXPECT_FALSE(Project().Modified());
 
     // With a filter the dialog starts from the course's text and a confirmed text replaces it.
-    Filter().setCurrentIndex(Filter().findData(
-        static_cast<int>(Project().Classes()->Find(Course->Student()->ClassId().Value())->GradeType())));
+    KestrelInput::Choose(Filter(),
+                         Filter().findData(static_cast<int>(
+                             Project().Classes()->Find(Course->Student()->ClassId().Value())->GradeType())));
     ASSERT_EQ(View->FocusedCourse(), Course);
     EXPECT_TRUE(OpensAssessment(DoubleClick, [](TZeugnisbeurteilungDialog& Dialog) {
         EXPECT_FALSE(Dialog.ReadOnly());
         EXPECT_EQ(Dialog.BeurteilungEdit()->toPlainText(), QStringLiteral("Arbeitet gut mit."));
-        Dialog.BeurteilungEdit()->appendPlainText(QStringLiteral("Sehr fleißig."));
-        Dialog.accept();
+        QPlainTextEdit* Memo = Dialog.BeurteilungEdit();
+        Memo->setFocus();
+        QTest::keyClick(Memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(Memo, Qt::Key_Return);
+        KestrelInput::Type(Memo, QStringLiteral("Sehr fleißig."));
+        KestrelInput::Click(Dialog.SaveAndCloseCommand());
     }));
     EXPECT_EQ(Course->Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\nSehr fleißig.\r\n"));
     EXPECT_TRUE(Project().Modified());
@@ -346,23 +357,24 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
               Course->Beurteilung());
 
     // An empty confirmed text clears the assessment.
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
-                                    Dialog.BeurteilungEdit()->clear();
-                                    Dialog.accept();
+                                    KestrelInput::TypeOver(Dialog.BeurteilungEdit(), QString());
+                                    QTest::keyClick(Dialog.BeurteilungEdit(), Qt::Key_Delete);
+                                    KestrelInput::Click(Dialog.SaveAndCloseCommand());
                                 }));
     EXPECT_TRUE(Course->Beurteilung().isEmpty());
 }
 
 TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     Open();
-    Filter().setCurrentIndex(Filter().findData(1));
+    KestrelInput::Choose(Filter(), Filter().findData(1));
     TKestrelGridView* Grid = View->AchievementsGridView();
     ASSERT_GE(Courses().rowCount(), 2);
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     Grid->setFocus();
-    Grid->setCurrentIndex(Courses().index(0, SubjectItem(sciNote1)));
+    KestrelInput::ClickCell(*Grid, Courses().index(0, SubjectItem(sciNote1)));
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
@@ -375,15 +387,17 @@ TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     ASSERT_NE(Grade, nullptr);
     EXPECT_EQ(Grade->GradeType(), TGradeTypes::gtPoints);
     const int GradeId = Grade->AlbatrosId();
-    Grid->setCurrentIndex(Courses().index(0, SubjectItem(sciNote1)));
+    KestrelInput::ClickCell(*Grid, Courses().index(0, SubjectItem(sciNote1)));
     ASSERT_EQ(View->FocusedCourse(), Course);
     const QVariant CourseId = Course->AlbatrosId().Value();
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
-                                    Dialog.BeurteilungEdit()->setPlainText(QStringLiteral("Gute Mitarbeit."));
-                                    Dialog.accept();
+                                    KestrelInput::TypeOver(Dialog.BeurteilungEdit(),
+                                                           QStringLiteral("Gute Mitarbeit."));
+                                    KestrelInput::Click(Dialog.SaveAndCloseCommand());
                                 }));
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
 
     const QString Name = Project().FileName();
     Stop();
@@ -404,11 +418,11 @@ TEST_F(SubjectsView, ALayoutThatLocksTheAssessmentOpensItsDialogReadOnly) {
     Open(12, [](TMyAlbatrosProject& P) {
         P.Options()->Columns()->Find(QStringLiteral("Beurteilung"))->SetEditable(false);
     });
-    Filter().setCurrentIndex(Filter().findData(0));
+    KestrelInput::Choose(Filter(), Filter().findData(0));
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     const QString Before = Course->Beurteilung();
-    EXPECT_TRUE(OpensAssessment([this] { Form->EditZeugnisbeurteilungen(); },
+    EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
                                 [](TZeugnisbeurteilungDialog& Dialog) {
                                     EXPECT_TRUE(Dialog.ReadOnly());
                                     Dialog.accept();
@@ -435,7 +449,8 @@ TEST_F(SubjectsView, ARowWithoutStudentOrClassShowsEmptyCellsAndOffersEveryGrade
     ASSERT_GE(Types.count(-1), 2);
     for (int Row = 0; Row < Courses().rowCount(); ++Row) {
         if (Types[Row] == -1) {
-            View->AchievementsGridView()->setCurrentIndex(Courses().index(Row, SubjectItem(sciNote1)));
+            KestrelInput::ClickCell(*View->AchievementsGridView(),
+                                    Courses().index(Row, SubjectItem(sciNote1)));
             EXPECT_TRUE(Courses().index(Row, suiClassToken).data().toString().isEmpty());
             EXPECT_TRUE(Courses().index(Row, suiGradeTypeText).data().toString().isEmpty());
             EXPECT_FALSE(View->Title()->text().isEmpty());
@@ -444,7 +459,7 @@ TEST_F(SubjectsView, ARowWithoutStudentOrClassShowsEmptyCellsAndOffersEveryGrade
     }
     // A filter by grade type shows only rows of a known class.
     for (const int GradeType : {0, 1, 2}) {
-        Filter().setCurrentIndex(Filter().findData(GradeType));
+        KestrelInput::Choose(Filter(), Filter().findData(GradeType));
         EXPECT_FALSE(ShownGradeTypes().contains(-1));
     }
 }
@@ -454,10 +469,10 @@ TEST_F(SubjectsView, TheCourseGridLayoutIsKeptAcrossSubjectsAndViews) {
     const int Note2 = 15;
     ASSERT_FALSE(View->AchievementsGridView()->isColumnHidden(Note2));
     View->AchievementsGridView()->SetColumnShown(Note2, false);
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
-    Form->ShowWelcome();
-    Form->ShowSubjects();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(Note2));
@@ -496,9 +511,13 @@ TEST_F(SubjectsView, TheExportSuggestsAFileBesideTheTeacherFileAndKeepsGradesNum
         auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Offered = Dialog->selectedFiles().value(0);
-        static_cast<QDialog*>(Dialog)->accept();
+        // Enter in the file name takes the offered name.
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(Name, nullptr);
+        Name->setFocus();
+        QTest::keyClick(Name, Qt::Key_Return);
     });
-    Form->ExportToExcelCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->ExportToExcelCommand);
     EXPECT_EQ(QFileInfo(Offered).absolutePath(), QFileInfo(Path(QStringLiteral("Fach.qvb7"))).absolutePath());
     EXPECT_EQ(QFileInfo(Offered).completeBaseName(), QStringLiteral("Fächer - %1").arg(Token));
     ASSERT_TRUE(QFileInfo::exists(Expected));
@@ -610,10 +629,10 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
                Grid.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder &&
                std::is_sorted(Now.rbegin(), Now.rend());
     };
-    Form->GotoNext();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_TRUE(SortedDescendingByNote1());
-    Form->ShowWelcome();
-    Form->ShowSubjects();
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE([&] {
@@ -623,7 +642,7 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
     }());
     Stop();
     Start({Path(QStringLiteral("Fach.qvb7"))});
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     TKestrelGridView& Restarted = *View->AchievementsGridView();
@@ -648,13 +667,13 @@ TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCou
     int Best = 0;
     int BestClasses = 0;
     for (int Row = 0; Row < View->SubjectsGridView()->model()->rowCount(); ++Row) {
-        View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Row, 0));
+        KestrelInput::ClickCell(*View->SubjectsGridView(), View->SubjectsGridView()->model()->index(Row, 0));
         if (View->ClassFilter()->count() > BestClasses) {
             Best = Row;
             BestClasses = View->ClassFilter()->count();
         }
     }
-    View->SubjectsGridView()->setCurrentIndex(View->SubjectsGridView()->model()->index(Best, 0));
+    KestrelInput::ClickCell(*View->SubjectsGridView(), View->SubjectsGridView()->model()->index(Best, 0));
     ASSERT_GE(View->ClassFilter()->count(), 3) << "all classes and at least two";
     EXPECT_EQ(View->ClassFilter()->itemText(0), u"Alle Klassen");
     const int AllRows = Courses().rowCount();
@@ -711,10 +730,10 @@ TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCou
 
     // The grade type filter narrows further; each switch counts the chart once.
     const int Before = Chart.RecountCount();
-    Filter().setCurrentIndex(Filter().findData(0));
+    KestrelInput::Choose(Filter(), Filter().findData(0));
     QCoreApplication::processEvents();
     EXPECT_LE(Chart.RecountCount() - Before, 1);
-    Filter().setCurrentIndex(Filter().findData(-1));
+    KestrelInput::Choose(Filter(), Filter().findData(-1));
     QCoreApplication::processEvents();
 
     // "Alle Klassen" shows every row again, the mean named for all.

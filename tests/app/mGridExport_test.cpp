@@ -1,6 +1,7 @@
 #include "mGridExport.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "../helper/ExportFileReader.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -142,11 +144,11 @@ TEST_F(GridExport, ChoosingHtmlWritesAPageAndOpensIt) {
         // As the teacher picks the second entry of the file type list.
         auto* Types = Dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(Types, nullptr);
-        Types->setCurrentIndex(1);
-        Q_EMIT Types->activated(1);
-        Q_EMIT Types->textActivated(Types->itemText(1));
-        Dialog.selectFile(QStringLiteral("Liste"));
-        static_cast<QDialog&>(Dialog).accept();
+        KestrelInput::Choose(*Types, 1);
+        auto* Name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(Name, nullptr);
+        KestrelInput::TypeOver(Name, QStringLiteral("Liste"));
+        QTest::keyClick(Name, Qt::Key_Return);
     });
     const QString Written = Module.Execute(FGrid, QStringLiteral("Lehrkraft: Jörg"), QStringLiteral("De"));
     EXPECT_EQ(Written, Path("Liste.html"));

@@ -1,14 +1,16 @@
 #include "mGridPrint.h"
 
+#include "../forms/KestrelInput.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
+#include "PrintTestTables.h"
 #include "fStudentsView.h"
 #include "uCourses.h"
 #include "uGlobals.h"
 #include "uProject.h"
 #include "uSampleData.h"
 #include "uStudents.h"
-#include "uTablePrintLayout.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -56,7 +58,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr);
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }
@@ -66,23 +68,9 @@ protected:
 
 }  // namespace
 
-namespace {
+using PrintTest::LongList;
 
-// A list of Rows rows with a long assessment in every third.
-TExportTable LongList(int Rows) {
-    TExportTable Table;
-    Table.Title = u"Lehrkraft: Müller   Zeitraum: 1. Hj.   Fach: D"_s;
-    Table.Headers = {u"Nachname"_s, u"Vorname"_s, u"Halbjahresnote"_s, u"Beurteilung"_s, u"Faktor"_s};
-    for (int Row = 0; Row < Rows; ++Row) {
-        Table.Rows << QVariantList{u"Nachname%1"_s.arg(Row), u"Anna"_s, Row % 6 + 1,
-                                   Row % 3 == 0
-                                       ? u"Arbeitet stets sorgfältig und zuverlässig mit, "
-                                         u"beteiligt sich rege am Unterricht und hilft anderen."_s.repeated(2)
-                                       : QVariant(),
-                                   1.5};
-    }
-    return Table;
-}
+namespace {
 
 QString PdfPageText(const QString& FileName, int Page) {
     QProcess Tool;
@@ -95,51 +83,6 @@ QString PdfPageText(const QString& FileName, int Page) {
 }
 
 }  // namespace
-
-TEST(TablePrintLayout, RowsAreNeverSplitNoWordIsBrokenAndWideListsGoLandscape) {
-    const TExportTable Table = LongList(300);
-    QBuffer Sink;
-    Sink.open(QIODevice::WriteOnly);
-    QPdfWriter Writer(&Sink);
-    Writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-    const TTablePrintLayout Layout(Table, QDate(2026, 12, 18), Writer);
-    // Every row on exactly one page, in order.
-    QList<int> Rows;
-    for (int Page = 0; Page < Layout.PageCount(); ++Page) {
-        const QList<int> OnPage = Layout.RowsOfPage(Page);
-        ASSERT_FALSE(OnPage.isEmpty()) << Page;
-        Rows << OnPage;
-    }
-    QList<int> Expected(300);
-    std::iota(Expected.begin(), Expected.end(), 0);
-    EXPECT_EQ(Rows, Expected);
-    EXPECT_LE(Layout.PageCount(), 15);
-    // No column narrower than its longest word ("zuverlässig", "Halbjahresnote").
-    QFont Font;
-    Font.setPointSizeF(8);
-    const QFontMetricsF Metrics(Font, &Writer);
-    EXPECT_GT(Layout.ColumnWidths()[3], Metrics.horizontalAdvance(u"zuverlässig"_s));
-    QFont Bold = Font;
-    Bold.setBold(true);
-    EXPECT_GT(Layout.ColumnWidths()[2], QFontMetricsF(Bold, &Writer).horizontalAdvance(u"Halbjahresnote"_s));
-    qreal Total = 0;
-    for (const qreal Width : Layout.ColumnWidths()) {
-        Total += Width;
-    }
-    EXPECT_LE(Total, Writer.pageLayout().paintRectPixels(Writer.logicalDpiX()).width() + 1);
-
-    TExportTable Narrow;
-    Narrow.Headers = {u"Fach"_s, u"Note"_s};
-    Narrow.Rows = {{u"D"_s, 2}};
-    EXPECT_FALSE(TTablePrintLayout::WantsLandscape(Narrow));
-    TExportTable Wide = Narrow;
-    for (int Column = 0; Column < 20; ++Column) {
-        Wide.Headers << u"Zusatznote %1"_s.arg(Column);
-        Wide.Rows[0] << 3;
-    }
-    EXPECT_TRUE(TTablePrintLayout::WantsLandscape(Wide));
-}
 
 TEST_F(Printing, AListAsPdfHasTheHeaderAndPageNumbersOnEveryPageAndCanBeStopped) {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
@@ -176,7 +119,7 @@ TEST_F(Printing, TheCurrentListAsPdfHasTheHeaderAndTheRowsAndConvertsToAPicture)
     const QString Pdf = Path(u"Liste.pdf"_s);
     Prompts->SaveFileNames.push_back(Pdf);
     ASSERT_TRUE(Form->PdfCommand->isVisible());
-    Form->PdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->PdfCommand);
     ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
     EXPECT_EQ(Shown->LastSave.Title, u"Als PDF speichern"_s);
     EXPECT_TRUE(Shown->LastSave.FileName.endsWith(u".pdf"_s));
@@ -205,10 +148,10 @@ TEST_F(Printing, TheCurrentListAsPdfHasTheHeaderAndTheRowsAndConvertsToAPicture)
 
 TEST_F(Printing, AFileThatCannotBeWrittenShowsWhyAndCancellingWritesNothing) {
     Open();
-    Form->PdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->PdfCommand);
     EXPECT_TRUE(Shown->Errors.isEmpty());
     Prompts->SaveFileNames.push_back(Path(u"fehlt/Liste.pdf"_s));
-    Form->PdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->PdfCommand);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors[0].contains(u"Liste.pdf"_s)) << Shown->Errors[0].toStdString();
 }
@@ -224,10 +167,10 @@ TEST_F(Printing, AStudentsTextsAsPdfHoldTheAssessmentsAndCommentsInOrder) {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     }
-    View->StudentsGridView()->setCurrentIndex(View->StudentsGridView()->model()->index(0, 2));
+    KestrelInput::ClickCell(*View->StudentsGridView(), View->StudentsGridView()->model()->index(0, 2));
     const QString Pdf = Path(u"Texte.pdf"_s);
     Prompts->SaveFileNames.push_back(Pdf);
-    Form->StudentTextsPdfCommand->trigger();
+    AppInput::ClickRibbon(*Form, Form->StudentTextsPdfCommand);
     ASSERT_TRUE(Shown->Errors.isEmpty()) << Shown->Errors.join(u'\n').toStdString();
     // The whole class, each student from a new page.
     const QList<const TStudent*> Class = View->StudentsOfClass(View->CurrentStudent()->ClassId());
@@ -252,7 +195,7 @@ TEST_F(Printing, PrintingStartsFromAPreviewOfThePages) {
         if (auto* Widget = Preview->findChild<QPrintPreviewWidget*>()) {
             Pages = Widget->pageCount();
         }
-        Preview->reject();
+        QTest::keyClick(Preview, Qt::Key_Escape);
     });
     // The ribbon's button, as the teacher clicks it.
     QToolButton* Button = nullptr;

@@ -1,5 +1,6 @@
 #include "mStyles.h"
 
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "fWelcomeView.h"
 
@@ -93,8 +94,8 @@ TEST_F(MainFormTest, EveryLabelStaysReadableInAHighContrastPalette) {
     }
     Start({Name});
     for (const auto& Show :
-         {std::function<void()>([] {}), std::function<void()>([this] { Form->ShowStudents(); }),
-          std::function<void()>([this] { Form->ShowSubjects(); })}) {
+         {std::function<void()>([] {}), std::function<void()>([this] { AppInput::Press(*Form, Qt::Key_F9); }),
+          std::function<void()>([this] { AppInput::Press(*Form, Qt::Key_F10); })}) {
         Show();
         for (const QLabel* Label : Form->findChildren<QLabel*>()) {
             if (Label->isVisible() && !Label->text().isEmpty()) {

@@ -2,6 +2,7 @@
 #include "uCourseFields.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "KestrelGridView.h"
 #include "KestrelPreferences.h"
 #include "mLookup.h"
@@ -189,7 +190,7 @@ TEST_F(CoursesGridModelTest, AGradeChosenByKeyboardReachesTheCourseAndEnterMoves
     const int Note1 = FModel.ColumnByName(u"col_student_course_note1"_s);
     const TGrade* Grade = OtherGrade();
     ASSERT_NE(Grade, nullptr);
-    Grid.setCurrentIndex(FModel.index(0, Note1));
+    KestrelInput::ClickCell(Grid, FModel.index(0, Note1));
     // Typing the token opens the editor and picks the grade.
     QTest::keyClicks(&Grid, Grade->Token().left(1));
     auto* Editor = Grid.viewport()->findChild<TKestrelLookupEdit*>();
@@ -203,8 +204,8 @@ TEST_F(CoursesGridModelTest, AGradeChosenByKeyboardReachesTheCourseAndEnterMoves
     EXPECT_EQ(Grid.currentIndex(), FModel.index(FModel.rowCount() > 1 ? 1 : 0, Note1));
 
     // Delete in the cell's editor clears the grade.
-    Grid.setCurrentIndex(FModel.index(0, Note1));
-    Grid.edit(Grid.currentIndex());
+    KestrelInput::ClickCell(Grid, FModel.index(0, Note1));
+    QTest::keyClick(&Grid, Qt::Key_F2);
     Editor = Grid.viewport()->findChild<TKestrelLookupEdit*>();
     ASSERT_NE(Editor, nullptr);
     QTest::keyClick(Editor, Qt::Key_Delete);
@@ -321,7 +322,7 @@ TEST_F(CoursesGridModelTest, TheSuggestionIsShownButOnlyCtrlEnterStoresIt) {
                                                                    {Qt::Key_Return, Qt::ShiftModifier},
                                                                    {Qt::Key_Return, Qt::AltModifier}};
     for (const auto& [Key, Modifiers] : OtherKeys) {
-        Grid.setCurrentIndex(Cell);
+        KestrelInput::ClickCell(Grid, Cell);
         QTest::keyClick(&Grid, Key, Modifiers);
         if (Grid.IsEditing()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -330,14 +331,14 @@ TEST_F(CoursesGridModelTest, TheSuggestionIsShownButOnlyCtrlEnterStoresIt) {
         EXPECT_EQ(FModifiedCount, 0) << Key << " " << Modifiers;
     }
     Grid.SetOnEditing([](const QModelIndex&) { return false; });
-    Grid.setCurrentIndex(Cell);
+    KestrelInput::ClickCell(Grid, Cell);
     QTest::keyClick(&Grid, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(FCourse->Endnote1Id().IsNull());
     EXPECT_EQ(FModifiedCount, 0);
     EXPECT_FALSE(FProject->Modified());
 
     Grid.SetOnEditing({});
-    Grid.setCurrentIndex(Cell);
+    KestrelInput::ClickCell(Grid, Cell);
     QTest::keyClick(&Grid, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(FCourse->Endnote1Id().AsInt(), Grade->AlbatrosId());
     EXPECT_TRUE(FProject->Modified());
@@ -450,7 +451,7 @@ TEST_F(CoursesGridModelTest, AScreenReaderHearsEachCellWithItsRowColumnAndMeanin
     // The cell's editor is named by its column and says whose cell it edits; so does its list.
     Grid.setItemDelegate(new TKestrelGridDelegate(&Grid));
     Grid.setFocus();
-    Grid.setCurrentIndex(FModel.index(0, Note1));
+    KestrelInput::ClickCell(Grid, FModel.index(0, Note1));
     QTest::keyClick(&Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid.IsEditing());
     auto* Editor = qobject_cast<QComboBox*>(Grid.indexWidget(FModel.index(0, Note1)));

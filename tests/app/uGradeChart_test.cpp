@@ -1,5 +1,7 @@
 #include "uGradeChart.h"
 
+#include "../forms/KestrelInput.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
 #include "KestrelRibbon.h"
@@ -30,15 +32,15 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr);
-        Form->ShowSubjects();
+        AppInput::Press(*Form, Qt::Key_F10);
         View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
         ASSERT_NE(View, nullptr);
         // Classes graded by marks only, the final grade column chosen.
-        Form->GradeTypeFilterCombo->ComboBox()->setCurrentIndex(1);
+        KestrelInput::Choose(*Form->GradeTypeFilterCombo->ComboBox(), 1);
         Grid = View->AchievementsGridView();
         Final = Grid->ColumnByName(u"col_subject_course_endnote1"_s);
         ASSERT_GE(Final, 0);
-        Grid->setCurrentIndex(Grid->model()->index(0, Final));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Final));
     }
 
     // Counted over the file: the current subject's courses of students in classes graded by marks.
@@ -101,13 +103,13 @@ TEST_F(GradeChart, BarsEqualADirectCountAndFollowAnEdit) {
 
     // Another grade column chosen in the grid is counted instead.
     const int Note1 = Grid->ColumnByName(u"col_subject_course_note1"_s);
-    Grid->setCurrentIndex(Grid->model()->index(0, Note1));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1));
     EXPECT_EQ(Chart.Column(), Note1);
 
     const QString Folder = qEnvironmentVariable("MYALBATROS_SCREENSHOT_DIR");
     if (!Folder.isEmpty()) {
         Form->resize(1400, 900);
-        Grid->setCurrentIndex(Grid->model()->index(0, Final));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Final));
         View->grab().save(Folder + u"/subjects-view-chart.png"_s);
     }
 }

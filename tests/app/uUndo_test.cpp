@@ -1,6 +1,8 @@
 #include "uUndo.h"
 #include "uCourseFields.h"
 
+#include "../forms/KestrelInput.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelEditors.h"
 #include "KestrelGridView.h"
@@ -42,7 +44,7 @@ protected:
         }
         Start({Name});
         ASSERT_NE(CurrentProject(), nullptr);
-        Form->ShowStudents();
+        AppInput::Press(*Form, Qt::Key_F9);
         View = dynamic_cast<TStudentsView*>(LiveView(TMyAlbatrosViews::viewStudents));
         ASSERT_NE(View, nullptr);
     }
@@ -83,10 +85,10 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
     ASSERT_NE(Steps, nullptr);
     for (int Edit = 0; Edit < 30; ++Edit) {
         if (Edit % 3 == 2) {
-            View->PageControl()->setCurrentWidget(View->CertificateDataSheet());
+            KestrelInput::ClickPage(*View->PageControl(), View->CertificateDataSheet());
             EditAbsences(40 + Edit);
-            View->PageControl()->setCurrentWidget(View->AchievementSheet());
-            Form->GotoNext();
+            KestrelInput::ClickPage(*View->PageControl(), View->AchievementSheet());
+            AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
         } else {
             EditGrade(Edit % 2);
         }
@@ -98,7 +100,7 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
     EXPECT_TRUE(Form->UndoCommand->isEnabled());
 
     for (int Step = 0; Step < 30; ++Step) {
-        Form->UndoCommand->trigger();
+        AppInput::Press(*Form, Qt::CTRL | Qt::Key_Z);
     }
     EXPECT_EQ(ProjectState(*CurrentProject()), Original);
     EXPECT_FALSE(CurrentProject()->Modified());
@@ -106,7 +108,7 @@ TEST_F(Undo, ThirtyMixedEditsAreTakenBackAndRedoneOneByOne) {
     EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
 
     for (int Step = 0; Step < 30; ++Step) {
-        Form->RedoCommand->trigger();
+        AppInput::Press(*Form, Qt::CTRL | Qt::Key_Y);
     }
     EXPECT_EQ(ProjectState(*CurrentProject()), Edited);
     EXPECT_TRUE(CurrentProject()->Modified());
@@ -116,11 +118,12 @@ TEST_F(Undo, TheModifiedFlagIsCleanExactlyAtTheSavedState) {
     Open();
     EditGrade(0);
     EditGrade(1);
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
     EXPECT_FALSE(CurrentProject()->Modified());
-    Form->UndoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Z);
     EXPECT_TRUE(CurrentProject()->Modified());
-    Form->RedoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Y);
     EXPECT_FALSE(CurrentProject()->Modified());
 }
 
@@ -139,16 +142,17 @@ TEST_F(Undo, ABatchAssignmentIsOneStep) {
     ASSERT_FALSE(Changes.empty());
     ProjectUndoStack()->push(new TCertificateDataStep(QStringLiteral("Sammelzuweisung"), std::move(Changes)));
     EXPECT_EQ(ProjectUndoStack()->count(), 1);
-    Form->UndoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Z);
     EXPECT_EQ(ProjectState(Project), Original);
-    Form->RedoCommand->trigger();
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_Y);
     EXPECT_EQ(Project.Students()->Item(0)->Versetzt(), QStringLiteral("N"));
 }
 
 TEST_F(Undo, OpeningAnotherFileStartsWithNothingToUndo) {
     Open();
     EditGrade(0);
-    ASSERT_TRUE(Form->SaveFile());
+    AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
+    ASSERT_FALSE(CurrentProject()->Modified());
     EXPECT_TRUE(Form->UndoCommand->isEnabled());
     const QString Name = CurrentProject()->FileName();
     Stop();

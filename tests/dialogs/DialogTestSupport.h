@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,14 @@ inline std::unique_ptr<QStandardItemModel> CatalogModel(const QStringList& Field
     return Model;
 }
 
-// Selects the rows one after another, as Ctrl+click does.
+// Selects the rows one after another with Ctrl+clicks on their first cells.
 inline void SelectRows(QAbstractItemView& Grid, std::initializer_list<int> Rows) {
     Grid.clearSelection();
     for (const int Row : Rows) {
-        Grid.selectionModel()->select(Grid.model()->index(Row, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QModelIndex Cell = Grid.model()->index(Row, 0);
+        Grid.scrollTo(Cell);
+        QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          Grid.visualRect(Cell).center());
     }
 }
 
@@ -51,7 +54,7 @@ inline void PressInNextMessageBox(QMessageBox::StandardButton Button, QString* T
         if (Text) {
             *Text = Box->text();
         }
-        Box->button(Button)->click();
+        QTest::mouseClick(Box->button(Button), Qt::LeftButton);
     });
 }
 

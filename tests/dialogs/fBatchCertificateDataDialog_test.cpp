@@ -2,6 +2,7 @@
 
 #include "../forms/KestrelAccessibilityWalk.h"
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "../forms/TypedInputCases.h"
 #include "DialogTestSupport.h"
 #include "KestrelEditors.h"
@@ -35,7 +36,7 @@ void AnswerNextMessageBox(QMessageBox::StandardButton Button, QString* Text = nu
         if (Text) {
             *Text = Box->text();
         }
-        Box->button(Button)->click();
+        QTest::mouseClick(Box->button(Button), Qt::LeftButton);
     });
 }
 
@@ -157,17 +158,17 @@ TEST_F(TBatchDialogTest, NextNeedsASelectedStudentAndFinishATickedField) {
     EXPECT_TRUE(Next->isEnabled());
     Dialog->StudentsGrid()->clearSelection();
     EXPECT_FALSE(Next->isEnabled());
-    Dialog->SelectAllButton()->click();
+    KestrelInput::Click(Dialog->SelectAllButton());
     EXPECT_EQ(Dialog->SelectedStudentIds().size(), 30);
-    Next->click();
+    KestrelInput::Click(Next);
     ASSERT_EQ(Dialog->currentId(), TBatchCertificateDataDialog::SelectDataPageId);
     QAbstractButton* Finish = Dialog->button(QWizard::FinishButton);
     EXPECT_FALSE(Finish->isEnabled());
     EXPECT_FALSE(Dialog->IsFieldChecked(QStringLiteral("Any")));
-    Dialog->FieldCheck(QStringLiteral("Versetzt"))->setChecked(true);
+    KestrelInput::Click(Dialog->FieldCheck(QStringLiteral("Versetzt")));
     EXPECT_TRUE(Dialog->IsFieldChecked(QStringLiteral("Any")));
     EXPECT_TRUE(Finish->isEnabled());
-    Dialog->FieldCheck(QStringLiteral("Versetzt"))->setChecked(false);
+    KestrelInput::Click(Dialog->FieldCheck(QStringLiteral("Versetzt")));
     EXPECT_FALSE(Finish->isEnabled());
 }
 
@@ -245,10 +246,12 @@ TEST_F(TBatchDialogTest, WithoutAProjectNothingHappens) {
 
 TEST_F(TBatchDialogTest, FinishingSetsTheTickedFieldsOfTheSelectedStudentsOnly) {
     const auto Dialog = CreateDialog();
+    Dialog->show();
     const QVariantList Before0 = CertificateData(StudentAt(0));
     const QVariantList Before1 = CertificateData(StudentAt(1));
     StudentAt(0).Abschluss1Note().SetValue(2.0);
     SelectRows(*Dialog->StudentsGrid(), {2, 0});
+    KestrelInput::Click(Dialog->button(QWizard::NextButton));
     const double Date = 46050;  // 2026-01-28
     Tick(*Dialog, QStringLiteral("Abschluss1Note"), QVariant());
     Tick(*Dialog, QStringLiteral("Versetzt"), QStringLiteral("N"));
@@ -256,7 +259,7 @@ TEST_F(TBatchDialogTest, FinishingSetsTheTickedFieldsOfTheSelectedStudentsOnly) 
     Tick(*Dialog, QStringLiteral("Versetzungsart"), QVariant());
     QString Question;
     AnswerNextMessageBox(QMessageBox::No, &Question);
-    Dialog->accept();
+    KestrelInput::Click(Dialog->button(QWizard::FinishButton));
     EXPECT_EQ(Question,
               QStringLiteral("Die Sammelzuweisung wurde erfolgreich beendet.\r\nMöchten Sie weitere "
                              "Sammelzuweisungen durchführen?"));
@@ -281,10 +284,10 @@ TEST_F(TBatchDialogTest, AnsweringYesReturnsToTheFirstPageWithSelectionAndValues
     const auto Dialog = CreateDialog();
     Dialog->show();
     SelectRows(*Dialog->StudentsGrid(), {4});
-    Dialog->next();
+    KestrelInput::Click(Dialog->button(QWizard::NextButton));
     Tick(*Dialog, QStringLiteral("Versetzt"), QStringLiteral("J"));
     AnswerNextMessageBox(QMessageBox::Yes);
-    Dialog->accept();
+    KestrelInput::Click(Dialog->button(QWizard::FinishButton));
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Dialog->currentId(), TBatchCertificateDataDialog::SelectStudentsPageId);
     EXPECT_EQ(Dialog->SelectedStudentIds(), QList<QVariant>({StudentAt(4).AlbatrosId().Value()}));
@@ -311,10 +314,10 @@ TEST_F(TBatchDialogTest, ClosingChangesNothing) {
         auto* Dialog = dynamic_cast<TBatchCertificateDataDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         SelectRows(*Dialog->StudentsGrid(), {0});
-        Dialog->next();
-        Dialog->FieldCheck(QStringLiteral("Versetzt"))->setChecked(true);
+        KestrelInput::Click(Dialog->button(QWizard::NextButton));
+        KestrelInput::Click(Dialog->FieldCheck(QStringLiteral("Versetzt")));
         Dialog->FieldValueEditor(QStringLiteral("Versetzt"))->SetValue(QStringLiteral("N"));
-        Dialog->button(QWizard::CancelButton)->click();
+        KestrelInput::Click(Dialog->button(QWizard::CancelButton));
     });
     EXPECT_FALSE(ShowBatchCertificateDataDialog(FProject.get()));
     EXPECT_EQ(StudentAt(0).Versetzt(), Before);

@@ -2,6 +2,7 @@
 
 #include "../core/KestrelPreferencesTestEnv.h"
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "DialogTestSupport.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ TEST(ExecuteCertificateCommentDialog, OpensWithThePositionWhenAboveZeroElseWithZ
             EXPECT_EQ(Dialog.PositionEdit()->Value().toInt(), Case[1]);
             EXPECT_EQ(Dialog.AttributeEdit()->text(), QStringLiteral("AG"));
             EXPECT_EQ(Dialog.DescriptionMemo()->toPlainText(), QStringLiteral("Text"));
-            Dialog.OKButton()->click();
+            KestrelInput::Click(Dialog.OKButton());
         });
         EXPECT_TRUE(Result.Result);
         EXPECT_EQ(Result.Position, Case[1]);
@@ -85,12 +86,12 @@ TEST(ExecuteCertificateCommentDialog, OpensWithThePositionWhenAboveZeroElseWithZ
 
 TEST(ExecuteCertificateCommentDialog, OKReturnsTheEditedValuesAndTheTextAsTyped) {
     const TAnswer Answers[] = {
-        [](TCertificateCommentDialog& Dialog) { Dialog.OKButton()->click(); },
-        [](TCertificateCommentDialog& Dialog) { Dialog.SaveAndCloseCommand()->trigger(); },
+        [](TCertificateCommentDialog& Dialog) { KestrelInput::Click(Dialog.OKButton()); },
+        [](TCertificateCommentDialog& Dialog) { KestrelInput::Click(Dialog.SaveAndCloseCommand()); },
     };
     for (const TAnswer& Confirm : Answers) {
         const TComment Result = Execute({-1, "", ""}, [&](TCertificateCommentDialog& Dialog) {
-            Dialog.PositionEdit()->SetValue(4);
+            KestrelInput::TypeOver(Dialog.PositionEdit(), QStringLiteral("4"));
             QTest::keyClicks(Dialog.AttributeEdit(), QStringLiteral("MERKMAL12345"));
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("Zeile"));
             QTest::keyClick(Dialog.DescriptionMemo(), Qt::Key_Return);
@@ -105,13 +106,13 @@ TEST(ExecuteCertificateCommentDialog, OKReturnsTheEditedValuesAndTheTextAsTyped)
 
 TEST(ExecuteCertificateCommentDialog, CancellingKeepsTheArguments) {
     const TAnswer Answers[] = {
-        [](TCertificateCommentDialog& Dialog) { Dialog.CancelButton()->click(); },
-        [](TCertificateCommentDialog& Dialog) { Dialog.CloseCommand()->trigger(); },
+        [](TCertificateCommentDialog& Dialog) { KestrelInput::Click(Dialog.CancelButton()); },
+        [](TCertificateCommentDialog& Dialog) { KestrelInput::Click(Dialog.CloseCommand()); },
     };
     for (const TAnswer& Cancel : Answers) {
         const TComment Result = Execute({7, "AG", "Alt"}, [&](TCertificateCommentDialog& Dialog) {
             QTest::keyClicks(Dialog.DescriptionMemo(), QStringLiteral("neu"));
-            Dialog.PositionEdit()->SetValue(1);
+            KestrelInput::TypeOver(Dialog.PositionEdit(), QStringLiteral("1"));
             // The changes are given up on purpose.
             PressInNextMessageBox(QMessageBox::No);
             Cancel(Dialog);
@@ -140,8 +141,9 @@ TEST(TCertificateCommentDialog, PickingCatalogCommentsAppendsTheirTextsAndTakesT
     for (const auto& Case : Cases) {
         TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(Catalog.get()));
         Dialog->SetComment(9, QStringLiteral("X"), QString::fromUtf8(Case.Memo));
+        Dialog->show();
         SelectRows(*Dialog->CatalogGrid(), Case.Rows);
-        Dialog->AddCommand()->trigger();
+        KestrelInput::Click(Dialog->AddCommand());
         EXPECT_EQ(MemoText(*Dialog->DescriptionMemo()), QString::fromUtf8(Case.Text)) << Case.Memo;
         EXPECT_EQ(Dialog->PositionEdit()->Value().toInt(), Case.Position);
         EXPECT_EQ(Dialog->AttributeEdit()->text(), QString::fromUtf8(Case.Attribute));
@@ -157,6 +159,10 @@ TEST(ExecuteCertificateCommentDialog, AReadOnlyDialogRefusesChanges) {
             EXPECT_TRUE(Dialog.DescriptionMemo()->isReadOnly());
             EXPECT_FALSE(Dialog.OKButton()->isEnabled());
             EXPECT_FALSE(Dialog.AddCommand()->isEnabled());
+            // Neither the keys that save nor an accept from the program take the text.
+            QTest::keyClick(&Dialog, Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClick(Dialog.DescriptionMemo(), Qt::Key_Return);
+            EXPECT_TRUE(Dialog.isVisible());
             Dialog.accept();
         },
         true);
@@ -169,7 +175,7 @@ TEST(ExecuteCertificateCommentDialog, APositionClearedWithDeleteIsConfirmedAsZer
         Dialog.PositionEdit()->setFocus();
         QTest::keyClick(Dialog.PositionEdit(), Qt::Key_Delete);
         EXPECT_TRUE(Dialog.PositionEdit()->IsNull());
-        Dialog.OKButton()->click();
+        KestrelInput::Click(Dialog.OKButton());
     });
     EXPECT_TRUE(Result.Result);
     EXPECT_EQ(Result.Position, 0);
@@ -178,7 +184,8 @@ TEST(ExecuteCertificateCommentDialog, APositionClearedWithDeleteIsConfirmedAsZer
 TEST(TCertificateCommentDialog, AnAttributeFromTheFileLongerThanEightCharactersIsKeptWhole) {
     TDialog Dialog(KestrelCreateForm<TCertificateCommentDialog>(nullptr));
     Dialog->SetComment(1, QStringLiteral("ZEHNZEICHN"), QString());
-    Dialog->accept();
+    Dialog->show();
+    KestrelInput::Click(Dialog->OKButton());
     EXPECT_EQ(Dialog->Attribute(), QStringLiteral("ZEHNZEICHN"));
 }
 
@@ -280,8 +287,8 @@ TEST(ExecuteCertificateCommentDialog, OffersTheStandardCommentsOfTheCurrentLooku
         ASSERT_EQ(Grid.columnCount(), 4);
         EXPECT_EQ(Grid.rowCount(), Comments.RecordCount());
         SelectRows(*Dialog.CatalogGrid(), {0});
-        Dialog.AddCommand()->trigger();
-        Dialog.OKButton()->click();
+        KestrelInput::Click(Dialog.AddCommand());
+        KestrelInput::Click(Dialog.OKButton());
     });
     EXPECT_TRUE(Result.Result);
     EXPECT_EQ(Result.Description, Comments.Value(0, u"Description").toString());

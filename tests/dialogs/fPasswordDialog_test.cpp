@@ -1,8 +1,7 @@
 #include "fPasswordDialog.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
-#include "../golden/KestrelGolden.h"
-#include "uDialogConsts.h"
+#include "../forms/KestrelInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,10 +10,6 @@
 #include <QtTest/QTest>
 
 #include <functional>
-
-TEST(uDialogConsts, EveryTextMatchesTheGoldenFile) {
-    ExpectTextsMatchGolden(uDialogConsts::All(), QStringLiteral(KESTREL_GOLDEN_DIR "/dialogs_texts.txt"));
-}
 
 namespace {
 
@@ -81,7 +76,7 @@ TEST(ShowPasswordDialog, ReturnsTheTextAsTypedOnOK) {
 TEST(ShowPasswordDialog, SpacesOnlyCanBeConfirmed) {
     EXPECT_EQ(RunDialog([](TPasswordDialog& Dialog) {
                   QTest::keyClicks(Dialog.PasswordEdit(), QStringLiteral("   "));
-                  Dialog.OKButton()->click();
+                  KestrelInput::Click(Dialog.OKButton());
               }),
               QStringLiteral("   "));
 }

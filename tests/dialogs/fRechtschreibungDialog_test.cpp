@@ -1,6 +1,7 @@
 #include "fRechtschreibungDialog.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "uOptions.h"
 
 #include <QCheckBox>
@@ -85,9 +86,10 @@ TEST(TRechtschreibungDlg, OKTakesEachBoxIntoItsOptionAlone) {
         TMyAlbatrosOptions Options;
         std::array<bool, 8> Expected = Values(Options);
         TRechtschreibungDlg Dialog(Options);
-        (Dialog.*Box.Box)->click();
+        Dialog.show();
+        KestrelInput::Click(Dialog.*Box.Box);
         Expected[size_t(&Box - Boxes.data())] = !Expected[size_t(&Box - Boxes.data())];
-        Dialog.OKButton->click();
+        KestrelInput::Click(Dialog.OKButton);
         EXPECT_EQ(Dialog.result(), QDialog::Accepted);
         EXPECT_EQ(Values(Options), Expected) << QString::fromUtf16(Box.Caption).toStdString();
     }
@@ -98,17 +100,18 @@ TEST(TRechtschreibungDlg, TheFirstBoxEnablesTheOthersAndCancelChangesNothing) {
     Options.SetRechtschreibungAktiv(false);
     const std::array<bool, 8> Before = Values(Options);
     TRechtschreibungDlg Dialog(Options);
+    Dialog.show();
     for (size_t I = 1; I < Boxes.size(); ++I) {
         EXPECT_FALSE((Dialog.*Boxes[I].Box)->isEnabled());  // switched off, the rest waits
     }
-    Dialog.cbnRechtschreibungAktiv->click();
+    KestrelInput::Click(Dialog.cbnRechtschreibungAktiv);
     for (size_t I = 1; I < Boxes.size(); ++I) {
         EXPECT_TRUE((Dialog.*Boxes[I].Box)->isEnabled());
     }
-    Dialog.cbnRechtschreibungGross->click();
-    Dialog.cbnRechtschreibungAktiv->click();
+    KestrelInput::Click(Dialog.cbnRechtschreibungGross);
+    KestrelInput::Click(Dialog.cbnRechtschreibungAktiv);
     EXPECT_FALSE(Dialog.cbnRechtschreibungGross->isEnabled());
-    Dialog.CancelButton->click();
+    KestrelInput::Click(Dialog.CancelButton);
     EXPECT_EQ(Dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Values(Options), Before);
 }
@@ -123,8 +126,8 @@ TEST(TRechtschreibungDlg, ShowSpellCheckOptionsDialogEditsTheProgramsOptions) {
     QTimer::singleShot(0, [] {
         auto* Dialog = dynamic_cast<TRechtschreibungDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
-        Dialog->cbnRechtschreibungURL->click();
-        Dialog->OKButton->click();
+        KestrelInput::Click(Dialog->cbnRechtschreibungURL);
+        KestrelInput::Click(Dialog->OKButton);
     });
     EXPECT_TRUE(ShowSpellCheckOptionsDialog());
     EXPECT_EQ(Options.RechtschreibungURL(), !Before);

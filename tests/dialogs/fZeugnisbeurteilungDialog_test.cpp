@@ -1,12 +1,12 @@
 #include "fZeugnisbeurteilungDialog.h"
 
-#include "fCertificateCommentDialog.h"
 #include "uOptions.h"
 #include "uProject.h"
 #include "uSampleData.h"
 #include "uSpellEditor.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "DialogTestSupport.h"
 
 #include <QAction>
@@ -85,8 +85,9 @@ TEST(TZeugnisbeurteilungDialog, AppendsTheSelectedStandardTextsInSelectionOrder)
     for (const auto& Case : Cases) {
         TDialog Dialog = CreateDialog(Catalog.get());
         SetMemoText(*Dialog->BeurteilungEdit(), QString::fromUtf8(Case.Memo));
+        Dialog->show();
         SelectRows(*Dialog->CatalogGrid(), Case.Rows);
-        Dialog->AddCommand()->trigger();
+        KestrelInput::Click(Dialog->AddCommand());
         EXPECT_EQ(MemoText(*Dialog->BeurteilungEdit()), QString::fromUtf8(Case.Expected)) << Case.Memo;
     }
 }
@@ -116,18 +117,19 @@ TEST(ExecuteZeugnisbeurteilungDialog, OKEndsEveryLineWithOneLineBreak) {
         QString Text = QString::fromUtf8(Case[0]);
         EXPECT_TRUE(Execute(Text, false, [](TZeugnisbeurteilungDialog& Dialog) {
             EXPECT_EQ(Dialog.SubjectLabel()->text(), QStringLiteral("Deutsch"));
-            Dialog.SaveAndCloseCommand()->trigger();
+            KestrelInput::Click(Dialog.SaveAndCloseCommand());
         }));
         EXPECT_EQ(Text, QString::fromUtf8(Case[1])) << Case[0];
         const QString Once = Text;
-        EXPECT_TRUE(Execute(Text, false, [](auto& Dialog) { Dialog.SaveAndCloseCommand()->trigger(); }));
+        EXPECT_TRUE(
+            Execute(Text, false, [](auto& Dialog) { KestrelInput::Click(Dialog.SaveAndCloseCommand()); }));
         EXPECT_EQ(Text, Once) << "second time: " << Case[0];
     }
 }
 
 TEST(ExecuteZeugnisbeurteilungDialog, ClosingAChangedTextAsksBeforeThrowingItAway) {
     const std::function<void(TZeugnisbeurteilungDialog&)> Closes[] = {
-        [](TZeugnisbeurteilungDialog& Dialog) { Dialog.CloseCommand()->trigger(); },
+        [](TZeugnisbeurteilungDialog& Dialog) { KestrelInput::Click(Dialog.CloseCommand()); },
         [](TZeugnisbeurteilungDialog& Dialog) { Dialog.close(); },
         [](TZeugnisbeurteilungDialog& Dialog) { QTest::keyClick(&Dialog, Qt::Key_Escape); },
     };
@@ -171,7 +173,7 @@ TEST(ExecuteZeugnisbeurteilungDialog, TypedTextReachesTheCaller) {
     EXPECT_TRUE(Execute(Text, false, [](TZeugnisbeurteilungDialog& Dialog) {
         Dialog.BeurteilungEdit()->moveCursor(QTextCursor::End);
         QTest::keyClicks(Dialog.BeurteilungEdit(), QStringLiteral(" und neu"));
-        Dialog.SaveAndCloseCommand()->trigger();
+        KestrelInput::Click(Dialog.SaveAndCloseCommand());
     }));
     EXPECT_EQ(Text, QStringLiteral("Alt und neu\r\n"));
 }
@@ -191,20 +193,6 @@ TEST(ExecuteZeugnisbeurteilungDialog, AReadOnlyDialogShowsTheTextAndChangesNothi
     EXPECT_EQ(Text, QStringLiteral("Alt"));
 }
 
-TEST(TCatalogTextDialog, TheSpellCheckCommandFollowsTheOptionsEachTimeADialogOpens) {
-    TMyAlbatrosOptions& Options = MyAlbatrosOptions();
-    const bool Old = Options.RechtschreibungAktiv();
-    for (const bool Active : {false, true}) {
-        Options.SetRechtschreibungAktiv(Active);
-        TDialog Assessment = CreateDialog(nullptr);
-        TKestrelOwnedDialog<TCertificateCommentDialog> Comment(
-            KestrelCreateForm<TCertificateCommentDialog>(nullptr));
-        EXPECT_EQ(Assessment->CheckSpellingCommand()->isEnabled(), Active);
-        EXPECT_EQ(Comment->CheckSpellingCommand()->isEnabled(), Active);
-    }
-    Options.SetRechtschreibungAktiv(Old);
-}
-
 TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupModule) {
     const TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
     GenerateSampleData(*Project, 3, 11, 2);
@@ -216,8 +204,8 @@ TEST(ExecuteZeugnisbeurteilungDialog, OffersTheStandardTextsOfTheCurrentLookupMo
         EXPECT_EQ(Dialog.CatalogGrid()->model()->rowCount(), Texts.Count());
         EXPECT_EQ(Dialog.CatalogGrid()->model()->columnCount(), 2);
         SelectRows(*Dialog.CatalogGrid(), {1});
-        Dialog.AddCommand()->trigger();
-        Dialog.SaveAndCloseCommand()->trigger();
+        KestrelInput::Click(Dialog.AddCommand());
+        KestrelInput::Click(Dialog.SaveAndCloseCommand());
     }));
     EXPECT_EQ(Text, LookupModule()->Zeugnisbeurteilungen().Value(1, u"Description").toString() + "\r\n");
     FreeLookupModule();

@@ -1,6 +1,7 @@
 #include "uSpellChecker.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
+#include "../forms/KestrelInput.h"
 #include "SpellTestSettings.h"
 #include "fSpellCheckDialog.h"
 #include "uOptions.h"
@@ -151,9 +152,11 @@ TEST_F(TSpellCheckerTest, WithoutCheckingWhileTypingTheDialogStillChecks) {
         auto* Dialog = dynamic_cast<TSpellCheckDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         Shown = Dialog->Walk().Word();
-        Dialog->SuggestionList()->setCurrentRow(0);
-        Dialog->ChangeButton()->click();
-        Dialog->CloseButton()->click();
+        QListWidget* Suggestions = Dialog->SuggestionList();
+        QTest::mouseClick(Suggestions->viewport(), Qt::LeftButton, {},
+                          Suggestions->visualItemRect(Suggestions->item(0)).center());
+        KestrelInput::Click(Dialog->ChangeButton());
+        KestrelInput::Click(Dialog->CloseButton());
     });
     Checker.CheckDialog(&Editor, nullptr);
     EXPECT_EQ(Shown, QStringLiteral("Schueler"));

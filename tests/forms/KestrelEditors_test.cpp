@@ -1,6 +1,7 @@
 #include "KestrelEditors.h"
 
 #include "KestrelGuiTestEnv.h"
+#include "KestrelInput.h"
 #include "TypedInputCases.h"
 
 #include <QApplication>
@@ -303,10 +304,12 @@ TEST_F(TKestrelEditorsTest, DateEditWithTimeKeepsTheTimeAndOffersTodayAndClear) 
     // An empty editor's calendar shows today without choosing it.
     EXPECT_EQ(Edit.calendarWidget()->selectedDate(), QDate::currentDate());
     EXPECT_TRUE(Edit.IsNull());
-    Today->click();
+    KestrelInput::Click(Today);
     EXPECT_EQ(Edit.DateTimeValue().date(), QDate::currentDate());
     EXPECT_FALSE(Edit.calendarWidget()->isVisible());
-    Clear->click();
+    // The calendar closed with the choice: the teacher opens it again for "Löschen".
+    QTest::keyClick(&Edit, Qt::Key_F4);
+    KestrelInput::Click(Clear);
     EXPECT_TRUE(Edit.IsNull());
     EXPECT_EQ(Log->size(), 3);
     EXPECT_TRUE(KestrelVarIsNull(Log->last()));

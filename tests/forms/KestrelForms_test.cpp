@@ -2,7 +2,7 @@
 
 #include "../core/KestrelPreferencesTestEnv.h"
 #include "KestrelGuiTestEnv.h"
-#include "mStorage.h"
+#include "KestrelStorage.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -72,14 +72,19 @@ class TKestrelFormTest : public KestrelPreferencesEnvironment {
 protected:
     void SetUp() override {
         KestrelPreferencesEnvironment::SetUp();
-        FModule = std::make_unique<TStorageModule>();
+        // A user store in the registry, as the program's storage module makes it.
+        FStorage = std::make_unique<TKestrelStorage>();
+        FStorage->SetLocation(cslRegistry);
+        FStorage->SetStorageType(cstUser);
+        FStorage->SetStoragePath(QStringLiteral("Norvane\\Kestrel Tests"));
+        FStorage->SetActive(true);
     }
     void TearDown() override {
-        FModule.reset();
+        FStorage.reset();
         KestrelPreferencesEnvironment::TearDown();
     }
 
-    TKestrelStorage& Storage() { return FModule->Storage(); }
+    TKestrelStorage& Storage() { return *FStorage; }
     int Stored(const QString& Name) { return Storage().ReadInteger(Key, Name, -1); }
     void StorePlacement(int Left, int Top, int Right, int Bottom, int State) {
         const int Values[] = {Left, Top, Right, Bottom, State};
@@ -95,7 +100,7 @@ protected:
         return Form;
     }
 
-    std::unique_ptr<TStorageModule> FModule;
+    std::unique_ptr<TKestrelStorage> FStorage;
 };
 
 }  // namespace
@@ -217,7 +222,7 @@ TEST_F(TKestrelFormTest, LinkedPropertiesAreSavedAndLoadedUnderTheFormsKey) {
 
 TEST_F(TKestrelFormTest, AStoreThatGoesAwayIsCleared) {
     TKestrelOwnedForm Form = PlacedForm();
-    FModule.reset();
+    FStorage.reset();
     EXPECT_EQ(Form->Storage(), nullptr);
     Form->show();  // nothing to read from
 }

@@ -2,6 +2,7 @@
 
 #include "../core/KestrelPreferencesTestEnv.h"
 #include "KestrelGuiTestEnv.h"
+#include "KestrelInput.h"
 #include "KestrelPreferences.h"
 
 #include <QAbstractTableModel>
@@ -136,8 +137,8 @@ protected:
     template <class TEditor>
     TEditor* OpenEditor(int ARow, int AColumn) {
         const QModelIndex Index = FModel->index(ARow, AColumn);
-        FGrid.setCurrentIndex(Index);
-        FGrid.edit(Index);
+        KestrelInput::ClickCell(FGrid, Index);
+        QTest::keyClick(&FGrid, Qt::Key_F2);
         return FGrid.viewport()->findChild<TEditor*>();
     }
 
@@ -204,7 +205,7 @@ TEST_F(TKestrelGridViewTest, DisplaysValuesThroughTheColumnsText) {
 }
 
 TEST_F(TKestrelGridViewTest, EnterAndTabMoveToTheNextShownCellAndTabWrapsToTheNextRow) {
-    FGrid.setCurrentIndex(FModel->index(0, 0));
+    KestrelInput::ClickCell(FGrid, FModel->index(0, 0));
     QTest::keyClick(&FGrid, Qt::Key_Return);
     EXPECT_EQ(FGrid.currentIndex(), FModel->index(0, 1));
     QTest::keyClick(&FGrid, Qt::Key_Tab);
@@ -236,7 +237,7 @@ TEST_F(TKestrelGridViewTest, DeleteOnACellClearsItWhereItsEditorWould) {
     FModel->SetValue(1, 1, 13);
     FGrid.SetOnEditing([](const QModelIndex& Index) { return Index.row() != 1; });
     for (const auto& [Row, Column] : {std::pair{0, 1}, {0, 0}, {1, 1}}) {
-        FGrid.setCurrentIndex(FModel->index(Row, Column));
+        KestrelInput::ClickCell(FGrid, FModel->index(Row, Column));
         QTest::keyClick(&FGrid, Qt::Key_Delete);
     }
     EXPECT_TRUE(KestrelVarIsNull(FModel->Value(0, 1)));
@@ -254,7 +255,7 @@ TEST_F(TKestrelGridViewTest, EditingNeedsTheModelsFlagAndTheHooksConsent) {
     EXPECT_EQ(OpenEditor<QWidget>(0, 0), nullptr);
     EXPECT_FALSE(FGrid.IsEditing());
     EXPECT_TRUE(Asked.isEmpty());
-    FGrid.setCurrentIndex(FModel->index(2, 3));
+    KestrelInput::ClickCell(FGrid, FModel->index(2, 3));
     QTest::keyClicks(&FGrid, QStringLiteral("4"));
     EXPECT_FALSE(FGrid.IsEditing());
     EXPECT_TRUE(KestrelVarIsNull(FModel->Value(2, 3)));
@@ -344,10 +345,11 @@ TEST_F(TKestrelGridViewTest, StatusBarCountsAndFitsItsGrid) {
     Bar.SetCount(3);
     EXPECT_EQ(Bar.CountText(), QStringLiteral("Anzahl: 3"));
     FGrid.setColumnWidth(0, 400);
-    Bar.FitButton()->click();
+    Bar.show();
+    KestrelInput::Click(Bar.FitButton());
     EXPECT_LT(FGrid.columnWidth(0), 400);
     int Fitted = 0;
     Bar.SetOnFit([&] { ++Fitted; });
-    Bar.FitButton()->click();
+    KestrelInput::Click(Bar.FitButton());
     EXPECT_EQ(Fitted, 1);
 }

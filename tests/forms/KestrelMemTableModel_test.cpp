@@ -2,12 +2,10 @@
 
 #include "KestrelDateTime.h"
 #include "KestrelGuiTestEnv.h"
-#include "uCXUtils.h"
 
 #include <QAbstractItemModelTester>
 #include <QDate>
 #include <QSignalSpy>
-#include <QTableView>
 
 #include <memory>
 
@@ -50,13 +48,6 @@ TEST_F(MemTableModelTest, HeadersShowLabelsAndCarryTheFieldNames) {
     EXPECT_EQ(Model.ColumnField(1), u"ID"_s);
     EXPECT_EQ(Model.FieldColumn(u"Vorname"_s), 0);
     EXPECT_EQ(Model.FieldColumn(u"Klasse"_s), -1);
-
-    // The grid utilities find a selected record's field through the header.
-    QTableView View;
-    View.setModel(&Model);
-    View.setSelectionBehavior(QAbstractItemView::SelectRows);
-    View.selectRow(1);
-    EXPECT_EQ(TCXUtils::GetSelectedRecord(View, 0, u"ID"_s), QVariant(11));
 }
 
 TEST_F(MemTableModelTest, CellsShowDatesAndDisplayTextsAndKeepTheStoredValue) {

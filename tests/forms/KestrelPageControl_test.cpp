@@ -1,6 +1,7 @@
 #include "KestrelPageControl.h"
 
 #include "KestrelGuiTestEnv.h"
+#include "KestrelInput.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -21,7 +22,7 @@ TEST(TKestrelPageControl, TellsBeforeTheNewPageIsShownAndAfter) {
     Pages.SetOnPageChanged([&](QWidget* Page) {
         Log << QStringLiteral("changed %1 visible %2").arg(Page == Comments).arg(Page->isVisible());
     });
-    Pages.setCurrentIndex(1);
+    KestrelInput::ClickPage(Pages, Comments);
     EXPECT_EQ(Log, QStringList({"changing 1 visible 0", "changed 1 visible 1"}));
     EXPECT_EQ(Comments->text(), QStringLiteral("gefüllt"));
 }

@@ -2,6 +2,7 @@
 #include "KestrelDxRibbonForm.h"
 
 #include "KestrelGuiTestEnv.h"
+#include "KestrelInput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -59,7 +60,8 @@ TEST_F(TKestrelRibbonTest, BuildsTabsGroupsAndButtonsThatFollowTheirActions) {
     EXPECT_TRUE(Large->isEnabled());
     int Triggered = 0;
     QObject::connect(&FNext, &QAction::triggered, [&] { ++Triggered; });
-    Small->click();
+    FRibbon.show();
+    KestrelInput::Click(Small);
     EXPECT_EQ(Triggered, 1);
 
     FRibbon.SetActiveTab(Extras);
@@ -91,7 +93,7 @@ TEST_F(TKestrelRibbonTest, TheApplicationMenuOpensWithCommandsAndTheRecentPane) 
     EXPECT_TRUE(Texts(Menu->findChildren<QLabel*>()).contains(QStringLiteral("Zuletzt geöffnete Dokumente")));
 
     FRibbon.show();
-    FRibbon.ApplicationButton()->click();
+    KestrelInput::Click(FRibbon.ApplicationButton());
     EXPECT_TRUE(Menu->isVisible());
     QString Chosen;
     Menu->SetOnRecentDocumentClick([&](const QString& Path) { Chosen = Path; });
@@ -103,8 +105,8 @@ TEST_F(TKestrelRibbonTest, TheApplicationMenuOpensWithCommandsAndTheRecentPane) 
     EXPECT_EQ(Chosen, QStringLiteral("/home/lehrer/Klasse 7a.qvb7"));
     EXPECT_FALSE(Menu->isVisible());
 
-    FRibbon.ApplicationButton()->click();
-    FOpen.trigger();
+    KestrelInput::Click(FRibbon.ApplicationButton());
+    KestrelInput::Click(&FOpen);
     EXPECT_FALSE(Menu->isVisible());
 }
 

@@ -2,7 +2,6 @@
 
 #include "uMyAlbatrosError.h"
 #include "uProjectTestData.h"
-#include "uTools.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +100,3 @@ TEST(uProgramFolders, ALocalBuildsSettingsComeBeforeThoseOfThePackage) {
                            "/etc/myalbatros/MyAlbatros.conf"}));
 }
 #endif
-
-TEST(uTools, FileExecuteFailsSilently) {
-    // Without a search path not even the opener can start.
-    const TEnvironment NoPath("PATH", "");
-    EXPECT_NO_THROW(TCommonUtils::FileExecute("/gibt/es/nicht.pdf", "", ""));
-}

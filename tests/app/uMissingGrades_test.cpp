@@ -1,3 +1,5 @@
+#include "../forms/KestrelInput.h"
+#include "AppInput.h"
 #include "AppTestEnv.h"
 #include "KestrelGridView.h"
 #include "fStudentsView.h"
@@ -86,7 +88,7 @@ protected:
         const QAbstractItemModel* List = Students()->StudentsGridView()->model();
         QList<const TCourse*> Expected;
         for (int Row = 0; Row < List->rowCount(); ++Row) {
-            Students()->StudentsGridView()->setCurrentIndex(List->index(Row, 2));
+            KestrelInput::ClickCell(*Students()->StudentsGridView(), List->index(Row, 2));
             const TStudent* Student = Students()->CurrentStudent();
             const TClass* Class = Project.Classes()->Find(Student->ClassId().Value());
             if (Class != nullptr && Class->GradeType() == TGradeTypes::gtFill) {
@@ -114,19 +116,25 @@ protected:
 
 TEST_F(MissingGrades, TheWelcomeLinkAndF3VisitEveryCourseWithAMissingShownGradeOnceInGridOrder) {
     Open(MakeGaps);
-    auto* Welcome = dynamic_cast<TWelcomeView*>(LiveView(TMyAlbatrosViews::viewWelcome));
-    ASSERT_NE(Welcome, nullptr);
-    ASSERT_TRUE(Welcome->MissingGradeLink()->isVisibleTo(Welcome));
-    Q_EMIT Welcome->MissingGradeLink()->linkActivated(u"missing"_s);
+    // The courses to expect are counted through the students list, which leaves it on its last
+    // student; the welcome view's link then has to start from the top itself.
+    AppInput::Press(*Form, Qt::Key_F9);
     ASSERT_NE(Students(), nullptr);
     const QList<const TCourse*> Expected = ExpectedCourses();
     ASSERT_GT(Expected.size(), 3);
+    AppInput::ClickRibbon(*Form, Form->WelcomeViewCommand);
+    auto* Welcome = dynamic_cast<TWelcomeView*>(LiveView(TMyAlbatrosViews::viewWelcome));
+    ASSERT_NE(Welcome, nullptr);
+    ASSERT_TRUE(Welcome->MissingGradeLink()->isVisibleTo(Welcome));
+    // The link is the label's whole text: a click near its start hits it.
+    QLabel* Link = Welcome->MissingGradeLink();
+    QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(Link->contentsRect().left() + 4, Link->height() / 2));
+    ASSERT_NE(Students(), nullptr);
 
     EXPECT_EQ(Form->NextMissingGradeCommand->shortcut(), QKeySequence(Qt::Key_F3));
-    Form->OpenFirstMissingGrade();
     QList<const TCourse*> Visited = {CurrentCourse()};
     for (int Press = 1; Press < Expected.size(); ++Press) {
-        Form->NextMissingGradeCommand->trigger();
+        AppInput::Press(*Form, Qt::Key_F3);
         Visited << CurrentCourse();
     }
     EXPECT_EQ(Visited, Expected);
@@ -135,7 +143,7 @@ TEST_F(MissingGrades, TheWelcomeLinkAndF3VisitEveryCourseWithAMissingShownGradeO
     EXPECT_TRUE(Cell.data(Qt::EditRole).isNull());
     EXPECT_EQ(Cell.model()->headerData(Cell.column(), Qt::Horizontal, Qt::UserRole),
               QVariant(u"col_student_course_note2"_s));
-    Form->GotoNextMissingGrade();
+    AppInput::Press(*Form, Qt::Key_F3);
     EXPECT_EQ(CurrentCourse(), Expected.first());
     EXPECT_FALSE(CurrentProject()->Modified());
 }
@@ -145,22 +153,22 @@ TEST_F(MissingGrades, NothingMissingHidesTheLinkAndF3SaysSo) {
     auto* Welcome = dynamic_cast<TWelcomeView*>(LiveView(TMyAlbatrosViews::viewWelcome));
     ASSERT_NE(Welcome, nullptr);
     EXPECT_FALSE(Welcome->MissingGradeLink()->isVisibleTo(Welcome));
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     ASSERT_NE(Students(), nullptr);
-    Form->GotoNextMissingGrade();
+    AppInput::Press(*Form, Qt::Key_F3);
     EXPECT_EQ(Form->StatusText->text(), u"Es fehlt keine sichtbare Note mehr."_s);
 }
 
 TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
     Open(MakeGaps);
-    Form->ShowSubjects();
+    AppInput::Press(*Form, Qt::Key_F10);
     auto* View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     const TColumns& Layout = *CurrentProject()->Options()->Columns();
     const QAbstractItemModel* Rows = View->AchievementsGridView()->model();
     QList<const TCourse*> Expected;
     for (int Row = 0; Row < Rows->rowCount(); ++Row) {
-        View->AchievementsGridView()->setCurrentIndex(Rows->index(Row, 0));
+        KestrelInput::ClickCell(*View->AchievementsGridView(), Rows->index(Row, 0));
         TCourse& Course = *View->FocusedCourse();
         const QList<TMyAlbatrosInteger*> Grades = AllGrades(Course);
         if ((Grades[1]->IsNull() && Layout.IsVisible(u"Note2"_s)) ||
@@ -170,10 +178,10 @@ TEST_F(MissingGrades, F3InTheSubjectsViewVisitsTheSubjectsCoursesOnceAndWraps) {
     }
     ASSERT_GT(Expected.size(), 1);
     // From the last row, the first F3 wraps to the top.
-    View->AchievementsGridView()->setCurrentIndex(Rows->index(Rows->rowCount() - 1, 0));
+    KestrelInput::ClickCell(*View->AchievementsGridView(), Rows->index(Rows->rowCount() - 1, 0));
     QList<const TCourse*> Visited;
     for (int Press = 0; Press < Expected.size(); ++Press) {
-        Form->GotoNextMissingGrade();
+        AppInput::Press(*Form, Qt::Key_F3);
         Visited << View->FocusedCourse();
     }
     EXPECT_EQ(Visited, Expected);
@@ -194,13 +202,13 @@ TEST_F(MissingGrades, F3VisitsEveryEmptyShownGradeCellInGridOrderAfterTheFocused
             }
         }
     });
-    Form->ShowStudents();
+    AppInput::Press(*Form, Qt::Key_F9);
     QApplication::setActiveWindow(Form.get());
     TStudentsView* View = Students();
     ASSERT_NE(View, nullptr);
     QTableView* List = View->StudentsGridView();
     for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
-        List->setCurrentIndex(List->model()->index(Row, 2));
+        KestrelInput::ClickCell(*List, List->model()->index(Row, 2));
         if (View->CurrentStudent() == CurrentProject()->Students()->Item(0)) {
             break;
         }
@@ -229,7 +237,7 @@ TEST_F(MissingGrades, F3VisitsEveryEmptyShownGradeCellInGridOrderAfterTheFocused
     ASSERT_GT(Expected.size(), 3);
     // Starting on the second empty cell, F3 goes on from there, wraps once and comes back to it.
     Grid->setFocus();
-    Grid->setCurrentIndex(Expected[1]);
+    KestrelInput::ClickCell(*Grid, Expected[1]);
     QList<QModelIndex> Visited;
     for (int Press = 0; Press < Expected.size(); ++Press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);

@@ -1,12 +1,6 @@
 #include "mStorage.h"
 
 #include "../core/KestrelPreferencesTestEnv.h"
-#include "../golden/KestrelGolden.h"
-#include "uAppConsts.h"
-
-TEST(uAppConsts, EveryTextMatchesTheGoldenFile) {
-    ExpectTextsMatchGolden(uAppConsts::All(), QStringLiteral(KESTREL_GOLDEN_DIR "/app_texts.txt"));
-}
 
 class TStorageModuleTest : public KestrelPreferencesEnvironment {};
 

@@ -1,6 +1,8 @@
 #include "uCXUtils.h"
 
-#include "KestrelGuiTestEnv.h"
+#include "../forms/KestrelGuiTestEnv.h"
+#include "KestrelMemTable.h"
+#include "KestrelMemTableModel.h"
 
 #include <QStandardItemModel>
 #include <QTableView>
@@ -79,4 +81,23 @@ TEST_F(TCXUtilsTest, GetSelectedRecordReadsAFieldOfTheNthSelectedRowInRowOrder) 
               QStringLiteral("Schüler 3"));
     EXPECT_FALSE(TCXUtils::GetSelectedRecord(FView, 2, QStringLiteral("ID")).isValid());
     EXPECT_FALSE(TCXUtils::GetSelectedRecord(FView, 0, QStringLiteral("Nr.")).isValid());
+}
+
+// The field is found through the header of a memory table's model, whatever column shows it.
+TEST(TCXUtils, FindsASelectedRecordsFieldThroughTheMemTableModelsHeader) {
+    TKestrelMemTable Table;
+    Table.AddField(QStringLiteral("ID"), TKestrelFieldType::ftInteger);
+    Table.AddField(QStringLiteral("Vorname"), TKestrelFieldType::ftString, 100);
+    Table.SetKeyField(QStringLiteral("ID"));
+    Table.Open();
+    for (const int Id : {10, 11, 12}) {
+        Table.Append({{u"ID", Id}, {u"Vorname", QStringLiteral("Kind %1").arg(Id)}});
+    }
+    TKestrelMemTableModel Model(&Table);
+    Model.SetColumns({QStringLiteral("Vorname"), QStringLiteral("ID")});
+    QTableView View;
+    View.setModel(&Model);
+    View.setSelectionBehavior(QAbstractItemView::SelectRows);
+    View.selectRow(1);
+    EXPECT_EQ(TCXUtils::GetSelectedRecord(View, 0, QStringLiteral("ID")), QVariant(11));
 }

@@ -1,7 +1,7 @@
 #include "fBaseView.h"
 
 #include "../core/KestrelPreferencesTestEnv.h"
-#include "KestrelGuiTestEnv.h"
+#include "../forms/KestrelGuiTestEnv.h"
 #include "mStorage.h"
 
 #include <QStringList>

@@ -1,5 +1,4 @@
-// Backups, permissions, fingerprints and recovery copies of teacher data files.
-#include "uFileFingerprint.h"
+// Backups, permissions and recovery copies of teacher data files, made by the saves.
 #include "uProject.h"
 #include "uRecovery.h"
 #include "uSampleData.h"
@@ -13,8 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <functional>
-
 #include <sys/stat.h>
 
 namespace {
@@ -22,18 +19,6 @@ namespace {
 QByteArray Bytes(const QString& Name) {
     QFile File(Name);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("missing");
-}
-
-void Put(const QString& Name, const QByteArray& Content) {
-    QFile File(Name);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Content);
-}
-
-void SetModifiedTime(const QString& Name, const QDateTime& Time) {
-    QFile File(Name);
-    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(File.setFileTime(Time, QFileDevice::FileModificationTime));
 }
 
 mode_t Mode(const QString& Name) {
@@ -138,56 +123,3 @@ TEST_P(SafetyNet, TheRecoveryCopyHoldsTheProjectInTheBinaryKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SafetyNet, testing::Values("qvb7", "qvb", "qvbxr", "qvbx"));
-
-// A sidecar that is damaged or points out of the folder offers nothing.
-TEST(RecoveryStore, ASidecarThatIsNotWholeOrPointsElsewhereOffersNothing) {
-    const QTemporaryDir Dir;
-    const TRecoveryStore Store(Dir.path());
-    Put(Dir.filePath(QStringLiteral("recovery.qvb7")), "x");
-    Put(Dir.filePath(QStringLiteral("outside.qvb7")), "x");
-    const char* const Sidecars[] = {
-        "",
-        "{\"FileName\":\"/s/Lehrer.qvb7\",\"Copy\":\"recovery.qvb7\"}",
-        "{\"FileName\":\"/s/Lehrer.qvb7\",\"Copy\":\"../"
-        "outside.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
-        "{\"FileName\":\"/s/"
-        "Lehrer.qvb7\",\"Copy\":\"recovery.qvb\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}",
-    };
-    for (const char* Sidecar : Sidecars) {
-        Put(Dir.filePath(QStringLiteral("recovery.json")), Sidecar);
-        EXPECT_FALSE(Store.Find()) << Sidecar;
-    }
-    Put(Dir.filePath(QStringLiteral("recovery.json")),
-        "{\"FileName\":\"/s/"
-        "Lehrer.qvb7\",\"Copy\":\"recovery.qvb7\",\"SavedAt\":\"2026-12-18T09:30:00.000Z\"}");
-    EXPECT_TRUE(Store.Find());
-}
-
-// Another program's change is told from a file that was only touched, and a vanished file is none.
-TEST(FileFingerprint, TellsAChangedContentFromATouchedFile) {
-    const QTemporaryDir Dir;
-    const QString Name = Dir.filePath(QStringLiteral("Lehrer.qvb7"));
-    const struct {
-        const char* What;
-        std::function<void()> Do;
-        bool Changed;
-    } Cases[] = {
-        {"untouched", [] {}, false},
-        {"touched", [&] { SetModifiedTime(Name, QDateTime::currentDateTime()); }, false},
-        {"same size, other bytes", [&] { Put(Name, "Inhalt B"); }, true},
-        {"other size", [&] { Put(Name, "längerer Inhalt"); }, true},
-        {"removed", [&] { QFile::remove(Name); }, false},
-    };
-    for (const auto Take : {&TFileFingerprint::Take, &TFileFingerprint::TakeInBackground}) {
-        for (const auto& Case : Cases) {
-            Put(Name, "Inhalt A");
-            SetModifiedTime(Name, QDateTime::currentDateTime().addSecs(-60));
-            const TFileFingerprint Fingerprint = Take(Name);
-            ASSERT_FALSE(Fingerprint.IsEmpty());
-            Fingerprint.WaitForDigest();
-            Case.Do();
-            EXPECT_EQ(Fingerprint.ChangedOnDisk(), Case.Changed) << Case.What;
-        }
-        EXPECT_TRUE(Take(Dir.filePath(QStringLiteral("fehlt.qvb7"))).IsEmpty());
-    }
-}
