@@ -189,7 +189,8 @@ private:
 
     void CheckToken(const TOwner& Owner, QLatin1StringView Field, const QString& Token,
                     const TCatalogs* Catalog, const QString& CatalogName) {
-        if (Token.isEmpty()) {
+        // A field table's token row names a catalog the project has; none checks nothing.
+        if (Token.isEmpty() || Catalog == nullptr) {
             return;
         }
         for (int I = 0; I < Catalog->Count(); ++I) {

@@ -31,6 +31,7 @@ TEST(uCourseFields, EachGridColumnFindsTheLayoutRowOfItsOwnField) {
 // The XML and JSON readers find a field by its name, the grids by its item: neither may repeat, and
 // each kind has the member it is stored in.
 TEST(uCourseFields, NamesAndItemsAreUniqueAndEachFieldHasItsMember) {
+    ProjectTest::TProject Project = ProjectTest::MakeProject();
     QSet<QString> Names;
     QSet<int> Items;
     for (const TCourseField& Field : TCourseFields::Fields) {
@@ -52,8 +53,9 @@ TEST(uCourseFields, NamesAndItemsAreUniqueAndEachFieldHasItsMember) {
         const bool Text = Field.Kind == TCourseFieldKind::cfkText || Field.Kind == TCourseFieldKind::cfkToken;
         EXPECT_EQ(Field.Integer != nullptr, Number);
         EXPECT_EQ(Field.Text != nullptr, Text);
+        // A token's catalog is one the project has, for the checks and the lookup lists.
         if (Field.Kind == TCourseFieldKind::cfkToken) {
-            EXPECT_NE(Field.Catalog, TLookupTables::tGrades);
+            EXPECT_NE(TLookupTables::Catalog(*Project, Field.Catalog), nullptr);
         }
     }
     EXPECT_EQ(CourseFieldOfItem(sciName), nullptr);
