@@ -18,6 +18,7 @@
 #include "uCertificateData.h"
 #include "uClasses.h"
 #include "uColumns.h"
+#include "uCourseFields.h"
 #include "uCourseGridColumns.h"
 #include "uCourseGridEditing.h"
 #include "uCourses.h"
@@ -53,9 +54,6 @@ namespace {
 constexpr int StudentsPanelWidth = 300;
 constexpr int TitleHeight = 30;
 constexpr int SheetBorder = 6;
-// Columns of the courses grid.
-constexpr int SubjectColumn = 1;
-constexpr int AssessmentColumn = 15;
 
 enum TCertificateEditor { ceCatalog, ceDate, ceGradeValue, ceChoice, ceGrade, ceCount, ceCountClears };
 
@@ -207,7 +205,7 @@ QWidget* TStudentsView::CreateAchievementSheet() {
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
     KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccStudentCourses));
     FCoursesModel = new TCoursesGridModel(this);
-    FCoursesModel->SetRowNameColumns({SubjectColumn});
+    FCoursesModel->SetRowNameColumns({sciSubjectToken});
     FCoursesModel->SetCellEditable(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     // A header click sorts the courses; they start in the file's order.
@@ -536,7 +534,7 @@ void TStudentsView::Handle_StudentsChange() {
 
 void TStudentsView::FocusFirstCourse() {
     if (!FAchievementsGridView->currentIndex().isValid() && FCoursesSort->rowCount() > 0) {
-        FAchievementsGridView->setCurrentIndex(FCoursesSort->index(0, SubjectColumn));
+        FAchievementsGridView->setCurrentIndex(FCoursesSort->index(0, sciSubjectToken));
     }
 }
 
@@ -692,7 +690,7 @@ bool TStudentsView::ShowCell(const QVariant& StudentId, const QString& CourseId,
             const bool Shown = Column >= 0 && !FAchievementsGridView->isColumnHidden(Column);
             FPageControl->setCurrentWidget(FAchievementSheet);
             FocusGridCell(*FAchievementsGridView,
-                          FCoursesSort->index(Course, Shown ? Column : SubjectColumn));
+                          FCoursesSort->index(Course, Shown ? Column : sciSubjectToken));
             return true;
         }
     }
@@ -800,7 +798,7 @@ bool TStudentsView::GradePasses(const TKestrelMemRecord& Record) const {
 // --- Editing in the courses grid ---
 
 bool TStudentsView::Handle_AchievementsEditing(const QModelIndex& Index) const {
-    if (!Index.isValid() || Index.column() == AssessmentColumn) {
+    if (!Index.isValid() || Index.column() == sciBeurteilung) {
         return false;
     }
     const TMyAlbatrosProject* Project = CurrentProject();
@@ -810,7 +808,7 @@ bool TStudentsView::Handle_AchievementsEditing(const QModelIndex& Index) const {
 }
 
 void TStudentsView::Handle_EditByGrid(const QModelIndex& Index) {
-    if (Index.column() == AssessmentColumn) {
+    if (Index.column() == sciBeurteilung) {
         EditZeugnisbeurteilungen();
     }
 }
@@ -987,7 +985,7 @@ bool TStudentsView::HandleCommentKey(const QKeyEvent& Key) {
 
 bool TStudentsView::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == FAchievementsGridView && !FAchievementsGridView->IsEditing() &&
-        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == AssessmentColumn) {
+        IsEditAssessmentKey(*Event) && FAchievementsGridView->currentIndex().column() == sciBeurteilung) {
         EditZeugnisbeurteilungen();
         return true;
     }

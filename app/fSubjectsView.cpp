@@ -11,6 +11,7 @@
 #include "mStyles.h"
 #include "uAppConsts.h"
 #include "uClasses.h"
+#include "uCourseFields.h"
 #include "uCourseGridColumns.h"
 #include "uCourseGridEditing.h"
 #include "uCourses.h"
@@ -45,11 +46,7 @@ constexpr int TitleHeight = 30;
 constexpr int Border = 6;
 // Columns of the courses grid: the class's grade type the filter tests, the student's last name the
 // focus starts on, and the assessment edited only in its dialog.
-constexpr int GradeTypeColumn = 1;
-constexpr int LastnameColumn = 2;
-constexpr int FirstnameColumn = 3;
-constexpr int ClassColumn = 6;
-constexpr int AssessmentColumn = 21;
+constexpr int AssessmentColumn = SubjectItem(sciBeurteilung);
 
 const TKestrelResString& FilterCaption(int GradeType) {
     switch (GradeType) {
@@ -136,7 +133,7 @@ QWidget* TSubjectsView::CreateAchievementsPanel() {
     FAchievementsGridView->setObjectName(QStringLiteral("AchievementsGridView"));
     KestrelSetAccessible(FAchievementsGridView, LoadResString(SAccSubjectCourses));
     FCoursesModel = new TCoursesGridModel(this);
-    FCoursesModel->SetRowNameColumns({FirstnameColumn, LastnameColumn});
+    FCoursesModel->SetRowNameColumns({suiVorname, suiNachname});
     FCoursesModel->SetCellEditable(
         [this](const QModelIndex& Index) { return Handle_AchievementsEditing(Index); });
     // Rows pass when the class's grade type matches the filter; no filter passes every row. A header
@@ -330,7 +327,7 @@ void TSubjectsView::UpdateContent() {
 void TSubjectsView::FillClassFilter() {
     QStringList Tokens;
     for (int Row = 0; Row < FCoursesModel->rowCount(); ++Row) {
-        const QString Token = FCoursesModel->index(Row, ClassColumn).data(Qt::DisplayRole).toString();
+        const QString Token = FCoursesModel->index(Row, suiClassToken).data(Qt::DisplayRole).toString();
         if (!Token.isEmpty() && !Tokens.contains(Token)) {
             Tokens << Token;
         }
@@ -364,7 +361,7 @@ void TSubjectsView::UpdateClassFilter(const QString& AToken) {
 
 void TSubjectsView::ApplyClassFilter(const QString& AToken) {
     FClassToken = AToken;
-    FCoursesFilter->SetColumnFilter(ClassColumn, AToken.isEmpty() ? QVariant() : QVariant(AToken),
+    FCoursesFilter->SetColumnFilter(suiClassToken, AToken.isEmpty() ? QVariant() : QVariant(AToken),
                                     Qt::DisplayRole);
     FGradeChart->SetClassToken(AToken);
 }
@@ -374,7 +371,7 @@ void TSubjectsView::UpdateFilter(int GradeType) {
         return;
     }
     const QVariant Value = GradeType < 0 ? QVariant() : QVariant(GradeType);
-    FCoursesFilter->SetColumnFilter(GradeTypeColumn, Value);
+    FCoursesFilter->SetColumnFilter(suiGradeType, Value);
     FFilterText->setText(Value.isNull() ? QString() : LoadResString(FilterCaption(GradeType)));
     FLastFilter = Value;
     FocusFirstCourse();
@@ -385,7 +382,7 @@ void TSubjectsView::UpdateFilter(int GradeType) {
 
 void TSubjectsView::FocusFirstCourse() {
     if (!FAchievementsGridView->currentIndex().isValid() && FCoursesFilter->rowCount() > 0) {
-        FAchievementsGridView->setCurrentIndex(FCoursesFilter->index(0, LastnameColumn));
+        FAchievementsGridView->setCurrentIndex(FCoursesFilter->index(0, suiNachname));
     }
 }
 

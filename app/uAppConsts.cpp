@@ -145,11 +145,6 @@ std::span<const TKestrelResString* const> All() {
         // Course grids
         &SColCourse,
         &SColSubject,
-        &SColPosition,
-        &SColFaktor,
-        &SColLastname,
-        &SColFirstname,
-        &SColBirthday,
         &SColClass,
         &SColGradeType,
         &SMahnung,

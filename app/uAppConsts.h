@@ -152,11 +152,6 @@ inline constexpr TKestrelResString SDeleteAllCommentsQuestion{"SDeleteAllComment
 // Course grids: column captions and the reminder kinds
 inline constexpr TKestrelResString SColCourse{"SColCourse", "Kurs", false};
 inline constexpr TKestrelResString SColSubject{"SColSubject", "Fach", false};
-inline constexpr TKestrelResString SColPosition{"SColPosition", "Position", false};
-inline constexpr TKestrelResString SColFaktor{"SColFaktor", "Faktor", false};
-inline constexpr TKestrelResString SColLastname{"SColLastname", "Nachname", false};
-inline constexpr TKestrelResString SColFirstname{"SColFirstname", "Vorname", false};
-inline constexpr TKestrelResString SColBirthday{"SColBirthday", "Geburtsdatum", false};
 inline constexpr TKestrelResString SColClass{"SColClass", "Klasse", false};
 inline constexpr TKestrelResString SColGradeType{"SColGradeType", "Beurteilungsart", false};
 inline constexpr TKestrelResString SMahnung{"SMahnung", "Mahnung", false};

@@ -4,6 +4,7 @@
 
 #include "mLookup.h"
 #include "uAppConsts.h"
+#include "uCourseFields.h"
 #include "uGradeInsight.h"
 #include "uProject.h"
 
@@ -23,56 +24,53 @@ const QString SubjectPrefix = QStringLiteral("col_subject_course_");
 
 enum class TFieldEditor { None, Assessment, Text, Spin, Float, Catalog, Grade, Reminder };
 
-// A course field shown by both grids, in the sources' item order.
-struct TCourseField {
-    const char* Suffix;
-    const char* LayoutField;
-    TFieldEditor Editor;
-    int Width;
-    TLookupModule::TTable Catalog = TLookupModule::tGrades;
-};
+// How the grids edit a course field: by its kind; fields the sources do not store get no editor,
+// which would take the teacher's input and drop it.
+TFieldEditor EditorOf(const TCourseField& Field) {
+    if (!Field.Has(cffWritable)) {
+        return TFieldEditor::None;
+    }
+    if (Field.Item == sciBeurteilung) {
+        return TFieldEditor::Assessment;
+    }
+    switch (Field.Kind) {
+        case TCourseFieldKind::cfkNumber:
+        case TCourseFieldKind::cfkCount:
+            return TFieldEditor::Spin;
+        case TCourseFieldKind::cfkFactor:
+            return TFieldEditor::Float;
+        case TCourseFieldKind::cfkToken:
+            return TFieldEditor::Catalog;
+        case TCourseFieldKind::cfkGrade:
+            return TFieldEditor::Grade;
+        case TCourseFieldKind::cfkReminder:
+            return TFieldEditor::Reminder;
+        case TCourseFieldKind::cfkText:
+            return TFieldEditor::Text;
+        case TCourseFieldKind::cfkStudent:
+            break;
+    }
+    return TFieldEditor::None;
+}
 
-// clang-format off
-const TCourseField CourseFields[] = {
-    {"position", "Position", TFieldEditor::Spin, 80},
-    {"faktor", "Faktor", TFieldEditor::Float, 80},
-    {"unterrichtsart", "Unterrichtsart", TFieldEditor::Catalog, 85, TLookupModule::tUnterrichtsarten},
-    {"fachstatus", "Fachstatus", TFieldEditor::Catalog, 80, TLookupModule::tFachstati},
-    // Neither source stores a Schwerpunkt: an editor would take the teacher's input and drop it.
-    {"schwerpunkt", "Schwerpunkt", TFieldEditor::None, 100},
-    {"niveau", "Niveau", TFieldEditor::Catalog, 100, TLookupModule::tNiveaus},
-    {"note1", "Note1", TFieldEditor::Grade, 100},
-    {"note2", "Note2", TFieldEditor::Grade, 100},
-    {"note3", "Note3", TFieldEditor::Grade, 100},
-    {"note4", "Note4", TFieldEditor::Grade, 100},
-    {"note5", "Note5", TFieldEditor::Grade, 100},
-    {"endnote1", "Endnote1", TFieldEditor::Grade, 100},
-    {"endnote2", "Endnote2", TFieldEditor::Grade, 100},
-    {"beurteilung", "Beurteilung", TFieldEditor::Assessment, 100},
-    {"merkmal", "Merkmal", TFieldEditor::Text, 100},
-    {"mahnung", "Mahnung", TFieldEditor::Reminder, 100},
-    {"tutor", "Tutor", TFieldEditor::None, 100},
-    {"fachlehrer", "Fachlehrer", TFieldEditor::None, 100},
-    {"zusatzNote1", "Zusatznote1", TFieldEditor::Grade, 100},
-    {"zusatzNote2", "Zusatznote2", TFieldEditor::Grade, 100},
-    {"zusatzNote3", "Zusatznote3", TFieldEditor::Grade, 100},
-    {"zusatzNote4", "Zusatznote4", TFieldEditor::Grade, 100},
-    {"zusatzNote5", "Zusatznote5", TFieldEditor::Grade, 100},
-    {"zusatzNote6", "Zusatznote6", TFieldEditor::Grade, 100},
-    {"zusatzNote7", "Zusatznote7", TFieldEditor::Grade, 100},
-    {"zusatzNote8", "Zusatznote8", TFieldEditor::Grade, 100},
-    {"zusatzNote9", "Zusatznote9", TFieldEditor::Grade, 100},
-    {"vornoteId", "Vornote", TFieldEditor::Grade, 100},
-    // Forgotten homework and material are whole numbers in the file, in both grids.
-    {"vergesseneHA", "VergesseneHA", TFieldEditor::Spin, 100},
-    {"vergesseneAM", "VergesseneAM", TFieldEditor::Spin, 100},
-};
-// clang-format on
+// The narrower columns; the others are 100 wide.
+int WidthOf(const TCourseField& Field) {
+    switch (Field.Item) {
+        case sciPosition:
+        case sciFaktor:
+        case sciFachstatus:
+            return 80;
+        case sciUnterrichtsart:
+            return 85;
+        default:
+            return 100;
+    }
+}
 
 constexpr double MaxCount = 99999;
 
 const QString MeanSuffix = QStringLiteral("schnitt");
-const QString FinalGradeSuffix = QStringLiteral("endnote1");
+const QString FinalGradeSuffix = QString(CourseFieldOfItem(sciEndnote1)->ColumnName);
 
 TKestrelGridColumn FixedColumn(const QString& AName, const TKestrelResString& ACaption,
                                TKestrelValueType AType, int AWidth, bool InChooser) {
@@ -134,7 +132,7 @@ TKestrelImageComboItems ReminderItems() {
 void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupModule* ALookup,
                const std::shared_ptr<const TGradeCatalog>& AGrades) {
     TKestrelEditorProperties& Editor = AColumn.Editor;
-    switch (AField.Editor) {
+    switch (EditorOf(AField)) {
         case TFieldEditor::None:
         case TFieldEditor::Assessment:
             break;
@@ -144,7 +142,7 @@ void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupM
         case TFieldEditor::Spin:
             AColumn.ValueType = TKestrelValueType::vtInteger;
             Editor.Kind = TKestrelEditorKind::ekSpin;
-            if (AColumn.Name.endsWith(u"vergesseneHA") || AColumn.Name.endsWith(u"vergesseneAM")) {
+            if (AField.Kind == TCourseFieldKind::cfkCount) {
                 Editor.Maximum = MaxCount;
             }
             break;
@@ -191,20 +189,31 @@ void SetEditor(TKestrelGridColumn& AColumn, const TCourseField& AField, TLookupM
 void AppendCourseFields(QList<TKestrelGridColumn>& AColumns, const TMyAlbatrosProject& AProject,
                         TLookupModule* ALookup, const QString& APrefix, bool AFixedCaptions) {
     const std::shared_ptr<const TGradeCatalog> Grades = ALookup ? GradeCatalog(*ALookup) : nullptr;
-    for (const TCourseField& Field : CourseFields) {
-        const QString LayoutField = QString::fromLatin1(Field.LayoutField);
+    for (const TCourseField* Field : CourseGridFields()) {
         TKestrelGridColumn Column =
-            LayoutColumn(AProject, APrefix + QLatin1String(Field.Suffix), LayoutField, Field.Width);
-        if (AFixedCaptions && LayoutField == u"Position") {
-            Column.Caption = LoadResString(uAppConsts::SColPosition);
-        } else if (AFixedCaptions && LayoutField == u"Faktor") {
-            Column.Caption = LoadResString(uAppConsts::SColFaktor);
+            LayoutColumn(AProject, APrefix + Field->ColumnName, QString(Field->LayoutName), WidthOf(*Field));
+        if (AFixedCaptions && Field->SubjectCaption != nullptr) {
+            Column.Caption = LoadResString(*Field->SubjectCaption);
         }
-        SetEditor(Column, Field, ALookup, Grades);
+        SetEditor(Column, *Field, ALookup, Grades);
         Column.Editable =
             Column.Editor.Kind != TKestrelEditorKind::ekNone && TeacherMayEdit(AProject, Column.Name);
         AColumns.append(std::move(Column));
     }
+}
+
+// A column of the course's student: the names fixed, the personal number as the layout says.
+TKestrelGridColumn StudentColumn(const TMyAlbatrosProject& AProject, const TSubjectStudentColumn& AStudent) {
+    const TStudentField& Field = TStudentFields::Of(AStudent.Field);
+    const bool Date = Field.Kind == TStudentFieldKind::sfkDate;
+    const int Width = Date || AStudent.Caption == nullptr ? 80 : 100;
+    if (AStudent.Caption == nullptr) {
+        // Its grid column has always been named so, and stored layouts know it by that name.
+        return LayoutColumn(AProject, u"col_course_subject_"_s + AStudent.ColumnName,
+                            QString(Field.LayoutName), Width);
+    }
+    return FixedColumn(SubjectPrefix + AStudent.ColumnName, *AStudent.Caption,
+                       Date ? TKestrelValueType::vtDate : TKestrelValueType::vtText, Width, true);
 }
 
 TKestrelGridColumn GradeMeanColumn(const QString& APrefix) {
@@ -225,11 +234,11 @@ bool IsFinalGradeColumn(const QString& AName) {
 }
 
 int CourseGridColumnOf(const QAbstractItemModel& AModel, const QString& ALayoutField) {
-    for (const TCourseField& Field : CourseFields) {
-        if (ALayoutField != QLatin1StringView(Field.LayoutField)) {
+    for (const TCourseField* Field : CourseGridFields()) {
+        if (ALayoutField != Field->LayoutName) {
             continue;
         }
-        const QString Suffix = QString::fromLatin1(Field.Suffix);
+        const QString Suffix(Field->ColumnName);
         for (int Column = 0; Column < AModel.columnCount(); ++Column) {
             const QString Name = AModel.headerData(Column, Qt::Horizontal, Qt::UserRole).toString();
             if (Name == StudentPrefix + Suffix || Name == SubjectPrefix + Suffix) {
@@ -241,11 +250,15 @@ int CourseGridColumnOf(const QAbstractItemModel& AModel, const QString& ALayoutF
 }
 
 bool IsMissingGradeColumn(const QString& AName) {
-    static const QStringList Suffixes = {u"note1"_s, u"note2"_s,    u"note3"_s,   u"note4"_s,
-                                         u"note5"_s, u"endnote1"_s, u"endnote2"_s};
     for (const QString* Prefix : {&StudentPrefix, &SubjectPrefix}) {
-        if (AName.startsWith(*Prefix) && Suffixes.contains(AName.mid(Prefix->size()))) {
-            return true;
+        if (!AName.startsWith(*Prefix)) {
+            continue;
+        }
+        const QStringView Suffix = QStringView(AName).mid(Prefix->size());
+        for (const TCourseField* Field : CourseGridFields()) {
+            if (Field->Has(cffMissingGrade) && Suffix == Field->ColumnName) {
+                return true;
+            }
         }
     }
     return false;
@@ -263,8 +276,8 @@ QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProjec
     if (ATextGradedClass) {
         // Subject, position and assessment: the class is graded by texts alone.
         for (TKestrelGridColumn& Column : Columns) {
-            const int Id = static_cast<int>(&Column - Columns.data());
-            Column.Visible = Id == 1 || Id == 2 || Id == 15;
+            const TCourseField* Field = CourseFieldOfItem(static_cast<int>(&Column - Columns.data()));
+            Column.Visible = Field != nullptr && Field->Has(cffTextGraded);
         }
     }
     return Columns;
@@ -279,14 +292,9 @@ QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProjec
                                                uAppConsts::SColGradeType, vtInteger, 0, false);
     GradeType.Visible = false;
     Columns.append(GradeType);
-    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_lastname"), uAppConsts::SColLastname,
-                               vtText, 100, true));
-    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_firstname"), uAppConsts::SColFirstname,
-                               vtText, 100, true));
-    Columns.append(FixedColumn(SubjectPrefix + QLatin1String("student_birthday"), uAppConsts::SColBirthday,
-                               vtDate, 80, true));
-    Columns.append(LayoutColumn(AProject, QStringLiteral("col_course_subject_personalnr"),
-                                QStringLiteral("Personalnr"), 80));
+    for (const TSubjectStudentColumn& Student : SubjectStudentColumns()) {
+        Columns.append(StudentColumn(AProject, Student));
+    }
     Columns.append(
         FixedColumn(SubjectPrefix + QLatin1String("class"), uAppConsts::SColClass, vtText, 80, true));
     Columns.append(

@@ -16,16 +16,16 @@ class TMyAlbatrosProject;
 // rebuilt (columns of a freed module show no grade tokens and offer empty lists). Without a module
 // they have no editor.
 
-// The 33 columns of the students view, named col_student_course_<field>; item i of
-// TStudentCoursesSource in column i, then the computed mean. A class graded by texts shows only the
+// The columns of the students view, named col_student_course_<field>; item i of
+// TStudentCoursesSource (TStudentCourseItem) in column i, then the computed mean. A class graded by texts shows only the
 // subject, the position and the assessment.
 QList<TKestrelGridColumn> StudentCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup,
                                                bool ATextGradedClass);
 
-// The 40 columns of the subjects view, named col_subject_course_<field> (the personnel number
-// col_course_subject_personalnr); item i of TSubjectCoursesSource in column i, then the computed
-// mean. Column 1, the class's grade type as a number, is hidden: the view filters by it, column 38
-// shows it as text.
+// The columns of the subjects view, named col_subject_course_<field> (the personnel number
+// col_course_subject_personalnr); item i of TSubjectCoursesSource (TSubjectCourseItem) in column i,
+// then the computed mean. The class's grade type as a number is hidden: the view filters by it, the
+// column suiGradeTypeText shows it as text.
 QList<TKestrelGridColumn> SubjectCourseColumns(const TMyAlbatrosProject& AProject, TLookupModule* ALookup);
 
 // The read-only column of the mean of the course's grades 1 to 5 ("Schnitt"), which no data source

@@ -7,6 +7,7 @@
 #include "fZeugnisbeurteilungDialog.h"
 #include "mLookup.h"
 #include "uAppConsts.h"
+#include "uCourseFields.h"
 #include "uCourses.h"
 #include "uDocument.h"
 #include "uGlobals.h"
@@ -17,13 +18,6 @@
 #include <QKeyEvent>
 #include <QModelIndex>
 #include <QUndoStack>
-
-namespace {
-
-// The assessment's item in the students grid's numbering, which a step writes through.
-constexpr int StudentAssessmentItem = 15;
-
-}  // namespace
 
 bool CourseCellEditable(const QModelIndex& Index) {
     const TMyAlbatrosProject* Project = CurrentProject();
@@ -58,7 +52,7 @@ bool EditCourseAssessment(TCourse& Course, const QString& AssessmentColumn, bool
             Course.Student()
                 ? FormatResString(uAppConsts::SUndoStepOf, {Caption, UndoStudentName(*Course.Student())})
                 : Caption,
-            Kind, Course, StudentAssessmentItem, Old, Text));
+            Kind, Course, sciBeurteilung, Old, Text));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "KestrelGridView.h"
 #include "KestrelVariant.h"
+#include "uCourseFields.h"
 #include "uCourseGridColumns.h"
 #include "uCourses.h"
 #include "uProject.h"
@@ -62,13 +63,9 @@ bool MayMissShownGrade(const TMyAlbatrosProject& AProject, const TStudent& AStud
     const TColumns& Layout = *AProject.Options()->Columns();
     for (int Index = 0; Courses && Index < Courses->Count(); ++Index) {
         const TCourse& Course = *Courses->Item(Index);
-        const std::pair<const char*, const TMyAlbatrosInteger*> Grades[] = {
-            {"Note1", &Course.Note1Id()},      {"Note2", &Course.Note2Id()},
-            {"Note3", &Course.Note3Id()},      {"Note4", &Course.Note4Id()},
-            {"Note5", &Course.Note5Id()},      {"Endnote1", &Course.Endnote1Id()},
-            {"Endnote2", &Course.Endnote2Id()}};
-        for (const auto& [Field, Grade] : Grades) {
-            if (Grade->IsNull() && Layout.IsVisible(QString::fromLatin1(Field))) {
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            if (Field.Has(cffMissingGrade) && (Course.*Field.Integer).IsNull() &&
+                Layout.IsVisible(QString(Field.LayoutName))) {
                 return true;
             }
         }

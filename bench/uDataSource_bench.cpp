@@ -3,6 +3,7 @@
 // of every row. And filling the lookup module after a file is read.
 
 #include "mLookup.h"
+#include "uCourseFields.h"
 #include "uProject.h"
 #include "uSampleData.h"
 
@@ -47,7 +48,7 @@ void BM_ShowLargestSubject(benchmark::State& State) {
         Rows = Source.RecordCount();
         for (int Row = 0; Row < Rows; ++Row) {
             const TCourse* Course = Source.RecordHandle(Row);
-            for (int Item = 0; Item < TSubjectCoursesSource::ItemCount; ++Item) {
+            for (int Item = 0; Item < suiCount; ++Item) {
                 benchmark::DoNotOptimize(Source.GetValue(Course, Item));
             }
         }

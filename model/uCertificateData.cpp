@@ -1,67 +1,78 @@
 #include "uCertificateData.h"
 
-#include "uStudents.h"
+#include "uStudentFields.h"
 
 namespace {
 
-QVariant TextOf(const QString& Text) {
-    return Text.isEmpty() ? QVariant() : QVariant(Text);
-}
+using enum TStudentFieldId;
 
-QString TextFrom(const QVariant& Value) {
-    return Value.typeId() == QMetaType::QString ? Value.toString() : QString();
+// The certificate data page's order, which is not the file's: qualifications, promotion and
+// certificate, conduct, absences.
+// clang-format off
+constexpr TStudentFieldId PageOrder[] = {
+    sfAbschluss1, sfAbschluss1Art, sfAbschluss1Datum, sfAbschluss1Note,
+    sfAbschluss2, sfAbschluss2Art, sfAbschluss2Datum, sfAbschluss2Note,
+    sfVersetzt, sfVersetzungsart, sfZeugniskonferenzAm, sfZeugnisdatum, sfLeistungsanforderung,
+    sfVerhaltenGradeId, sfMitarbeitGradeId,
+    sfUnterrichtstage, sfVersaeumnisse, sfFehltage, sfFehltageU, sfFehlstunden, sfFehlstundenU,
+    sfFehltagePraktikum, sfFehltagePraktikumU,
+};
+// clang-format on
+
+TCertificateValueKind KindOf(const TStudentField& Field) {
+    switch (Field.Kind) {
+        case TStudentFieldKind::sfkDate:
+            return TCertificateValueKind::cvDate;
+        case TStudentFieldKind::sfkFloat:
+            return TCertificateValueKind::cvFloat;
+        case TStudentFieldKind::sfkNumber:
+            return TCertificateValueKind::cvInteger;
+        case TStudentFieldKind::sfkGrade:
+            return TCertificateValueKind::cvGrade;
+        default:
+            return TCertificateValueKind::cvText;
+    }
 }
 
 }  // namespace
 
-// One text field, and one nullable field, by the student's accessor names.
-#define CERTIFICATE_TEXT(Name)                                               \
-    TCertificateField {                                                      \
-        QStringLiteral(#Name), TCertificateValueKind::cvText,                \
-            [](const TStudent& S) { return TextOf(S.Name()); },              \
-            [](TStudent& S, const QVariant& V) { S.Set##Name(TextFrom(V)); } \
+QVariant TCertificateField::Get(const TStudent& Student) const {
+    if (Field->Integer != nullptr) {
+        return (Student.*Field->Integer).Value();
     }
-#define CERTIFICATE_NULLABLE(LayoutName, Name, Kind)                     \
-    TCertificateField {                                                  \
-        QStringLiteral(LayoutName), TCertificateValueKind::Kind,         \
-            [](const TStudent& S) { return S.Name().Value(); },          \
-            [](TStudent& S, const QVariant& V) { S.Name().SetValue(V); } \
+    if (Field->Date != nullptr) {
+        return (Student.*Field->Date).Value();
     }
-
-const std::vector<TCertificateField>& CertificateFields() {
-    static const std::vector<TCertificateField> Fields{
-        CERTIFICATE_TEXT(Abschluss1),
-        CERTIFICATE_TEXT(Abschluss1Art),
-        CERTIFICATE_NULLABLE("Abschluss1Datum", Abschluss1Datum, cvDate),
-        CERTIFICATE_NULLABLE("Abschluss1Note", Abschluss1Note, cvFloat),
-        CERTIFICATE_TEXT(Abschluss2),
-        CERTIFICATE_TEXT(Abschluss2Art),
-        CERTIFICATE_NULLABLE("Abschluss2Datum", Abschluss2Datum, cvDate),
-        CERTIFICATE_NULLABLE("Abschluss2Note", Abschluss2Note, cvFloat),
-        CERTIFICATE_TEXT(Versetzt),
-        CERTIFICATE_TEXT(Versetzungsart),
-        CERTIFICATE_NULLABLE("ZeugniskonferenzAm", ZeugniskonferenzAm, cvDate),
-        CERTIFICATE_NULLABLE("Zeugnisdatum", Zeugnisdatum, cvDate),
-        // The layout row and the student's field are named differently.
-        TCertificateField{QStringLiteral("Leistungsanforderungen"), TCertificateValueKind::cvText,
-                          [](const TStudent& S) { return TextOf(S.Leistungsanforderung()); },
-                          [](TStudent& S, const QVariant& V) { S.SetLeistungsanforderung(TextFrom(V)); }},
-        CERTIFICATE_NULLABLE("Verhalten", VerhaltenGradeId, cvGrade),
-        CERTIFICATE_NULLABLE("Mitarbeit", MitarbeitGradeId, cvGrade),
-        CERTIFICATE_NULLABLE("Unterrichtstage", Unterrichtstage, cvInteger),
-        CERTIFICATE_NULLABLE("Versaeumnisse", Versaeumnisse, cvInteger),
-        CERTIFICATE_NULLABLE("Fehltage", Fehltage, cvInteger),
-        CERTIFICATE_NULLABLE("FehltageU", FehltageU, cvInteger),
-        CERTIFICATE_NULLABLE("Fehlstunden", Fehlstunden, cvInteger),
-        CERTIFICATE_NULLABLE("FehlstundenU", FehlstundenU, cvInteger),
-        CERTIFICATE_NULLABLE("FehltagePraktikum", FehltagePraktikum, cvInteger),
-        CERTIFICATE_NULLABLE("FehltagePraktikumU", FehltagePraktikumU, cvInteger),
-    };
-    return Fields;
+    if (Field->Float != nullptr) {
+        return (Student.*Field->Float).Value();
+    }
+    const QString& Text = Student.*Field->Text;
+    return Text.isEmpty() ? QVariant() : QVariant(Text);
 }
 
-#undef CERTIFICATE_TEXT
-#undef CERTIFICATE_NULLABLE
+void TCertificateField::Set(TStudent& Student, const QVariant& Value) const {
+    if (Field->Integer != nullptr) {
+        (Student.*Field->Integer).SetValue(Value);
+    } else if (Field->Date != nullptr) {
+        (Student.*Field->Date).SetValue(Value);
+    } else if (Field->Float != nullptr) {
+        (Student.*Field->Float).SetValue(Value);
+    } else {
+        Student.*Field->Text = Value.typeId() == QMetaType::QString ? Value.toString() : QString();
+    }
+}
+
+const std::vector<TCertificateField>& CertificateFields() {
+    static const std::vector<TCertificateField> Fields = [] {
+        std::vector<TCertificateField> Result;
+        for (const TStudentFieldId Id : PageOrder) {
+            const TStudentField& Field = TStudentFields::Of(Id);
+            Result.push_back({QString(Field.LayoutName), KindOf(Field), &Field});
+        }
+        return Result;
+    }();
+    return Fields;
+}
 
 const TCertificateField* FindCertificateField(const QString& LayoutName) {
     for (const TCertificateField& Field : CertificateFields()) {

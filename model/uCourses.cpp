@@ -3,6 +3,7 @@
 #include "KestrelConsts.h"
 #include "KestrelMemTable.h"
 #include "uClasses.h"
+#include "uCourseFields.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 #include "uProject.h"
@@ -29,20 +30,18 @@ QString WithAsciiCase(const QString& Text, bool Upper) {
 
 void TCourse::ClearData() {
     inherited::ClearData();
-    for (TMyAlbatrosInteger* Value :
-         {&FAlbatrosId,    &FSubjectId,     &FNote1Id,       &FNote2Id,       &FNote3Id,
-          &FNote4Id,       &FNote5Id,       &FEndnote1Id,    &FEndnote2Id,    &FMahnung,
-          &FKursNr,        &FPosition,      &FZusatzNote1Id, &FZusatzNote2Id, &FZusatzNote3Id,
-          &FZusatzNote4Id, &FZusatzNote5Id, &FZusatzNote6Id, &FZusatzNote7Id, &FZusatzNote8Id,
-          &FZusatzNote9Id, &FVornoteId,     &FVergesseneHA,  &FVergesseneAM}) {
-        Value->SetNull();
-    }
-    for (QString* Value : {&FSubjectToken, &FFachstatus, &FSchwerpunkt, &FUnterrichtsart, &FNiveau, &FMerkmal,
-                           &FBeurteilung, &FFachlehrer, &FTutor}) {
-        Value->clear();
-    }
-    FStudent = nullptr;
-    FFaktor.SetNull();
+    TCourseFields::ForEach([this](auto I) {
+        constexpr const TCourseField& Field = TCourseFields::Fields[I];
+        if constexpr (Field.Integer != nullptr) {
+            (this->*Field.Integer).SetNull();
+        } else if constexpr (Field.Float != nullptr) {
+            (this->*Field.Float).SetNull();
+        } else if constexpr (Field.Text != nullptr) {
+            (this->*Field.Text).clear();
+        } else {
+            this->*Field.Student = nullptr;
+        }
+    });
 }
 
 void TCourse::CreateData() {
@@ -52,80 +51,38 @@ void TCourse::CreateData() {
 
 void TCourse::ReadData(TKestrelDataObjectReader& AReader) {
     inherited::ReadData(AReader);
-    ReadNullableLongInt(AReader, "AlbatrosId", FAlbatrosId);
-    ReadNullableLongInt(AReader, "SubjectId", FSubjectId);
-    FSubjectToken = AReader.ReadString("SubjectToken", FSubjectToken);
-    FStudent = AReader.ReadDataObjectRef<TStudent>("Student");
-    ReadNullableLongInt(AReader, "Note1ID", FNote1Id);
-    ReadNullableLongInt(AReader, "Note2ID", FNote2Id);
-    ReadNullableLongInt(AReader, "Note3ID", FNote3Id);
-    ReadNullableLongInt(AReader, "Note4ID", FNote4Id);
-    ReadNullableLongInt(AReader, "Note5ID", FNote5Id);
-    ReadNullableLongInt(AReader, "Endnote1ID", FEndnote1Id);
-    ReadNullableLongInt(AReader, "Endnote2ID", FEndnote2Id);
-    FFachstatus = AReader.ReadString("Fachstatus", FFachstatus);
-    FSchwerpunkt = AReader.ReadString("Schwerpunkt", FSchwerpunkt);
-    FUnterrichtsart = AReader.ReadString("Unterrichtsart", FUnterrichtsart);
-    FNiveau = AReader.ReadString("Niveau", FNiveau);
-    FMerkmal = AReader.ReadString("Merkmal", FMerkmal);
-    ReadNullableSmallInt(AReader, "Mahnung", FMahnung);
-    ReadNullableLongInt(AReader, "Kursnr", FKursNr);
-    ReadNullableLongInt(AReader, "Position", FPosition);
-    ReadNullableSingle(AReader, "Faktor", FFaktor);
-    FBeurteilung = AReader.ReadString("Beurteilung", FBeurteilung);
-    FFachlehrer = AReader.ReadString("Fachlehrer", FFachlehrer);
-    FTutor = AReader.ReadString("Tutor", FTutor);
-    ReadNullableLongInt(AReader, "ZusatzNote1ID", FZusatzNote1Id);
-    ReadNullableLongInt(AReader, "ZusatzNote2ID", FZusatzNote2Id);
-    ReadNullableLongInt(AReader, "ZusatzNote3ID", FZusatzNote3Id);
-    ReadNullableLongInt(AReader, "ZusatzNote4ID", FZusatzNote4Id);
-    ReadNullableLongInt(AReader, "ZusatzNote5ID", FZusatzNote5Id);
-    ReadNullableLongInt(AReader, "ZusatzNote6ID", FZusatzNote6Id);
-    ReadNullableLongInt(AReader, "ZusatzNote7ID", FZusatzNote7Id);
-    ReadNullableLongInt(AReader, "ZusatzNote8ID", FZusatzNote8Id);
-    ReadNullableLongInt(AReader, "ZusatzNote9ID", FZusatzNote9Id);
-    ReadNullableLongInt(AReader, "VornoteID", FVornoteId);
-    ReadNullableLongInt(AReader, "VergesseneHA", FVergesseneHA);
-    ReadNullableLongInt(AReader, "VergesseneAM", FVergesseneAM);
+    TCourseFields::ForEach([this, &AReader](auto I) {
+        constexpr const TCourseField& Field = TCourseFields::Fields[I];
+        if constexpr (Field.Kind == TCourseFieldKind::cfkReminder) {
+            ReadNullableSmallInt(AReader, Field.FileName, this->*Field.Integer);
+        } else if constexpr (Field.Integer != nullptr) {
+            ReadNullableLongInt(AReader, Field.FileName, this->*Field.Integer);
+        } else if constexpr (Field.Float != nullptr) {
+            ReadNullableSingle(AReader, Field.FileName, this->*Field.Float);
+        } else if constexpr (Field.Text != nullptr) {
+            this->*Field.Text = AReader.ReadString(Field.FileName, this->*Field.Text);
+        } else {
+            this->*Field.Student = AReader.ReadDataObjectRef<TStudent>(Field.FileName);
+        }
+    });
 }
 
 void TCourse::WriteData(TKestrelDataObjectWriter& AWriter) const {
     inherited::WriteData(AWriter);
-    WriteNullableLongInt(AWriter, "AlbatrosId", FAlbatrosId);
-    WriteNullableLongInt(AWriter, "SubjectId", FSubjectId);
-    AWriter.WriteString("SubjectToken", FSubjectToken);
-    AWriter.WriteDataObjectRef("Student", FStudent);
-    WriteNullableLongInt(AWriter, "Note1ID", FNote1Id);
-    WriteNullableLongInt(AWriter, "Note2ID", FNote2Id);
-    WriteNullableLongInt(AWriter, "Note3ID", FNote3Id);
-    WriteNullableLongInt(AWriter, "Note4ID", FNote4Id);
-    WriteNullableLongInt(AWriter, "Note5ID", FNote5Id);
-    WriteNullableLongInt(AWriter, "Endnote1ID", FEndnote1Id);
-    WriteNullableLongInt(AWriter, "Endnote2ID", FEndnote2Id);
-    AWriter.WriteString("Fachstatus", FFachstatus);
-    AWriter.WriteString("Schwerpunkt", FSchwerpunkt);
-    AWriter.WriteString("Unterrichtsart", FUnterrichtsart);
-    AWriter.WriteString("Niveau", FNiveau);
-    AWriter.WriteString("Merkmal", FMerkmal);
-    WriteNullableSmallInt(AWriter, "Mahnung", FMahnung);
-    WriteNullableLongInt(AWriter, "Kursnr", FKursNr);
-    WriteNullableLongInt(AWriter, "Position", FPosition);
-    WriteNullableSingle(AWriter, "Faktor", FFaktor);
-    AWriter.WriteString("Beurteilung", FBeurteilung);
-    AWriter.WriteString("Fachlehrer", FFachlehrer);
-    AWriter.WriteString("Tutor", FTutor);
-    WriteNullableLongInt(AWriter, "ZusatzNote1ID", FZusatzNote1Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote2ID", FZusatzNote2Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote3ID", FZusatzNote3Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote4ID", FZusatzNote4Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote5ID", FZusatzNote5Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote6ID", FZusatzNote6Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote7ID", FZusatzNote7Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote8ID", FZusatzNote8Id);
-    WriteNullableLongInt(AWriter, "ZusatzNote9ID", FZusatzNote9Id);
-    WriteNullableLongInt(AWriter, "VornoteID", FVornoteId);
-    WriteNullableLongInt(AWriter, "VergesseneHA", FVergesseneHA);
-    WriteNullableLongInt(AWriter, "VergesseneAM", FVergesseneAM);
+    TCourseFields::ForEach([this, &AWriter](auto I) {
+        constexpr const TCourseField& Field = TCourseFields::Fields[I];
+        if constexpr (Field.Kind == TCourseFieldKind::cfkReminder) {
+            WriteNullableSmallInt(AWriter, Field.FileName, this->*Field.Integer);
+        } else if constexpr (Field.Integer != nullptr) {
+            WriteNullableLongInt(AWriter, Field.FileName, this->*Field.Integer);
+        } else if constexpr (Field.Float != nullptr) {
+            WriteNullableSingle(AWriter, Field.FileName, this->*Field.Float);
+        } else if constexpr (Field.Text != nullptr) {
+            AWriter.WriteString(Field.FileName, this->*Field.Text);
+        } else {
+            AWriter.WriteDataObjectRef(Field.FileName, this->*Field.Student);
+        }
+    });
 }
 
 QString TCourse::Name() const {
@@ -195,159 +152,11 @@ void TCourses::PopulateSubjects(TKestrelMemTable& MemData) const {
 
 namespace {
 
-// The course's own columns, numbered as in the student grid (1 to 31); the subject grid shows the
-// same fields from its item 7 on.
-constexpr int FirstCourseItem = 1;
-constexpr int LastCourseItem = 31;
-constexpr int SubjectItemOffset = 6;
-
-// The nullable number of an item, none for the text items. Const-ness follows the course.
-template <class TCourseRef>
-auto* NullableInteger(TCourseRef& Course, int Item) {
-    using TResult = decltype(&Course.Position());
-    switch (Item) {
-        case 2:
-            return TResult(&Course.Position());
-        case 8:
-            return TResult(&Course.Note1Id());
-        case 9:
-            return TResult(&Course.Note2Id());
-        case 10:
-            return TResult(&Course.Note3Id());
-        case 11:
-            return TResult(&Course.Note4Id());
-        case 12:
-            return TResult(&Course.Note5Id());
-        case 13:
-            return TResult(&Course.Endnote1Id());
-        case 14:
-            return TResult(&Course.Endnote2Id());
-        case 17:
-            return TResult(&Course.Mahnung());
-        case 20:
-            return TResult(&Course.ZusatzNote1Id());
-        case 21:
-            return TResult(&Course.ZusatzNote2Id());
-        case 22:
-            return TResult(&Course.ZusatzNote3Id());
-        case 23:
-            return TResult(&Course.ZusatzNote4Id());
-        case 24:
-            return TResult(&Course.ZusatzNote5Id());
-        case 25:
-            return TResult(&Course.ZusatzNote6Id());
-        case 26:
-            return TResult(&Course.ZusatzNote7Id());
-        case 27:
-            return TResult(&Course.ZusatzNote8Id());
-        case 28:
-            return TResult(&Course.ZusatzNote9Id());
-        case 29:
-            return TResult(&Course.VornoteId());
-        case 30:
-            return TResult(&Course.VergesseneHA());
-        case 31:
-            return TResult(&Course.VergesseneAM());
-        default:
-            return TResult(nullptr);
-    }
-}
-
-constexpr int FaktorItem = 3;
-
-QVariant CourseText(const TCourse& Course, int Item) {
-    switch (Item) {
-        case 1:
-            return Course.SubjectToken();
-        case 4:
-            return Course.Unterrichtsart();
-        case 5:
-            return Course.Fachstatus();
-        case 6:
-            return Course.Schwerpunkt();
-        case 7:
-            return Course.Niveau();
-        case 15:
-            return Course.Beurteilung();
-        case 16:
-            return Course.Merkmal();
-        case 18:
-            return Course.Tutor();
-        case 19:
-            return Course.Fachlehrer();
-        default:
-            return QVariant();
-    }
-}
-
-QVariant CourseItemValue(const TCourse& Course, int Item) {
-    if (const TMyAlbatrosInteger* Value = NullableInteger(Course, Item)) {
-        return Value->Value();
-    }
-    if (Item == FaktorItem) {
-        return Course.Faktor().Value();
-    }
-    return CourseText(Course, Item);
-}
-
-// A number field refuses what is no number with the conversion error of its kind.
-template <class TNullable>
-void StoreNumber(TNullable& Field, const QVariant& AValue, const TKestrelResString& RefusedText) {
-    try {
-        Field.SetValue(AValue);
-    } catch (const EInvalidCast&) {
-        throw EConvertError(FormatResString(RefusedText, {AValue.toString()}));
-    }
-}
-
-// Stores the writable course items of the student grid; read-only and unknown items store nothing.
-void StoreCourseItem(TCourse& Course, int Item, const QVariant& AValue) {
-    if (TMyAlbatrosInteger* Value = NullableInteger(Course, Item)) {
-        StoreNumber(*Value, AValue, KestrelConsts::SInvalidInteger);
-        return;
-    }
-    const QString Text = AValue.toString();  // a cleared cell stores an empty text
-    switch (Item) {
-        case 1:
-            Course.SetSubjectToken(Text);
-            break;
-        case FaktorItem:
-            StoreNumber(Course.Faktor(), AValue, KestrelConsts::SInvalidFloat);
-            break;
-        case 4:
-            Course.SetUnterrichtsart(Text);
-            break;
-        case 5:
-            Course.SetFachstatus(Text);
-            break;
-        case 7:
-            Course.SetNiveau(Text);
-            break;
-        case 15:
-            Course.SetBeurteilung(Text);
-            break;
-        case 16:
-            Course.SetMerkmal(Text);
-            break;
-        default:
-            break;
-    }
-}
-
-QVariant StudentItemValue(const TStudent* Student, int Item) {
-    if (Student == nullptr) {
-        return QVariant();
-    }
-    switch (Item) {
-        case 2:
-            return Student->Nachname();
-        case 3:
-            return Student->Vorname();
-        case 4:
-            return Student->Geburtsdatum().Value();
-        default:
-            return Student->Personalnummer();
-    }
+// The course field of a subjects grid item; none for the grid's own items.
+const TCourseField* SubjectCourseField(int Item) {
+    return Item >= SubjectItem(sciPosition) && Item < SubjectItem(sciCount)
+               ? CourseFieldOfItem(Item - SubjectItem(sciPosition) + sciPosition)
+               : nullptr;
 }
 
 }  // namespace
@@ -356,47 +165,51 @@ QVariant TStudentCoursesSource::GetValue(const TCourse* Course, int Item) const 
     if (Course == nullptr) {
         return QVariant();
     }
-    if (Item == 0) {
+    if (Item == sciName) {
         return Course->Name();
     }
-    return CourseItemValue(*Course, Item);
+    const TCourseField* Field = CourseFieldOfItem(Item);
+    return Field != nullptr ? CourseFieldValue(*Course, *Field) : QVariant();
 }
 
 void TStudentCoursesSource::StoreValue(TCourse& Course, int Item, const QVariant& AValue) {
-    StoreCourseItem(Course, Item, AValue);
+    if (const TCourseField* Field = CourseFieldOfItem(Item)) {
+        StoreCourseField(Course, *Field, AValue);
+    }
 }
 
 QVariant TSubjectCoursesSource::GetValue(const TCourse* Course, int Item) const {
-    if (Item < 0 || Item >= ItemCount) {
+    if (Item < 0 || Item >= suiCount) {
         throw EMyAlbatrosError(FormatResString(uMyAlbatrosConsts::SSourceItemNotFound, {Item}));
     }
     if (Course == nullptr) {
         return QVariant();
     }
     switch (Item) {
-        case 0:
+        case suiName:
             return Course->Name();
-        case 1:
-        case 6:
-        case 38: {
+        case suiGradeType:
+        case suiClassToken:
+        case suiGradeTypeText: {
             const TClass* Class = ClassOf(*Course);
             if (Class == nullptr) {
                 return QVariant();
             }
-            if (Item == 1) {
+            if (Item == suiGradeType) {
                 return static_cast<int>(Class->GradeType());
             }
-            return Item == 6 ? QVariant(Class->Token()) : GradeTypeDisplayName(Class->GradeType());
+            return Item == suiClassToken ? QVariant(Class->Token())
+                                         : GradeTypeDisplayName(Class->GradeType());
         }
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-            return StudentItemValue(Course->Student(), Item);
-        case 7:
+        case suiNachname:
+        case suiVorname:
+        case suiGeburtsdatum:
+        case suiPersonalnummer:
+            return SubjectStudentValue(Course->Student(), SubjectStudentColumns()[Item - suiNachname]);
+        case suiSubjectToken:
             return Course->SubjectToken();
         default:
-            return CourseItemValue(*Course, Item - SubjectItemOffset);
+            return CourseFieldValue(*Course, *SubjectCourseField(Item));
     }
 }
 
@@ -424,8 +237,7 @@ const TClass* TSubjectCoursesSource::ClassOf(const TCourse& Course) const {
 
 void TSubjectCoursesSource::StoreValue(TCourse& Course, int Item, const QVariant& AValue) {
     // The subject token names the grid's subject here and is read-only.
-    if (Item > 7 && Item - SubjectItemOffset >= FirstCourseItem &&
-        Item - SubjectItemOffset <= LastCourseItem) {
-        StoreCourseItem(Course, Item - SubjectItemOffset, AValue);
+    if (const TCourseField* Field = SubjectCourseField(Item)) {
+        StoreCourseField(Course, *Field, AValue);
     }
 }

@@ -16,6 +16,8 @@ class TKestrelMemTable;
 // for it. Grades are numbers of grade catalog entries.
 class TCourse : public TKestrelDataObject {
     KESTREL_DATA_CLASS(TCourse, TKestrelDataObject)
+    // The table of the fields (uCourseFields) reaches them by member pointers.
+    friend class TCourseFields;
     MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, AlbatrosId)
     MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, SubjectId)
     MYALBATROS_FIELD(QString, SubjectToken)
@@ -98,11 +100,10 @@ public:
     void PopulateSubjects(TKestrelMemTable& MemData) const;
 };
 
-// The courses of one student, one row per course. Items: 0 course name, 1 SubjectToken, 2 Position,
-// 3 Faktor, 4 Unterrichtsart, 5 Fachstatus, 6 Schwerpunkt, 7 Niveau, 8-12 Note1Id-Note5Id,
-// 13-14 Endnote1Id-Endnote2Id, 15 Beurteilung, 16 Merkmal, 17 Mahnung, 18 Tutor, 19 Fachlehrer,
-// 20-28 ZusatzNote1Id-ZusatzNote9Id, 29 VornoteId, 30 VergesseneHA, 31 VergesseneAM. Items 0, 6, 18
-// and 19 are read-only; any other number reads as null and writes nothing.
+// The courses of one student, one row per course, by the items TStudentCourseItem (uCourseFields):
+// the course name, then the fields of the course field table that have an item. The name and the
+// fields the table does not mark writable are read-only; any other number reads as null and writes
+// nothing.
 class TStudentCoursesSource : public TMyAlbatrosSource {
     KESTREL_CLASS(TStudentCoursesSource, TMyAlbatrosSource)
 
@@ -115,19 +116,16 @@ protected:
     void StoreValue(TCourse& Course, int Item, const QVariant& AValue) override;
 };
 
-// The courses of one subject, one row per course with its student. Items: 0 course name, 1 the
-// class's grade type (0, 1, 2), 2 Nachname, 3 Vorname, 4 Geburtsdatum, 5 Personalnummer, 6 the
-// class's token, 7 SubjectToken, 8-37 as items 2-31 of the student grid, 38 the class's grade kind
-// as text. Items 0-7, 12, 24, 25 and 38 are read-only. Student and class items of a course without
-// student or class are null. Reading any other number raises EMyAlbatrosError "<n> not found";
-// writing it stores nothing.
+// The courses of one subject, one row per course with its student, by the items TSubjectCourseItem:
+// the name, the student and the class, the subject token, the course's fields from Position on
+// (SubjectItem), the class's grade kind as text. Only the writable course fields store. Student and
+// class items of a course without student or class are null. Reading any other number raises
+// EMyAlbatrosError "<n> not found"; writing it stores nothing.
 class TSubjectCoursesSource : public TMyAlbatrosSource {
     KESTREL_CLASS(TSubjectCoursesSource, TMyAlbatrosSource)
 
 public:
     using TMyAlbatrosSource::TMyAlbatrosSource;
-
-    static constexpr int ItemCount = 39;
 
     QVariant GetValue(const TCourse* Course, int Item) const override;
 

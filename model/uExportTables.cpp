@@ -1,6 +1,7 @@
 #include "uExportTables.h"
 
 #include "KestrelDateTime.h"
+#include "uCourseFields.h"
 #include "uExportHtml.h"
 #include "uExportXlsx.h"
 #include "uMyAlbatrosConsts.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -95,64 +98,63 @@ enum class TShown { Always, ByLayout, Never };
 
 struct TColumnSpec {
     // The column's name after the grid's prefix: the layout's field name for it.
-    const char16_t* Field;
+    QString Field;
     // The fixed caption; none takes the layout's.
     const TKestrelResString* Caption;
     TShown Shown;
-    QVariant (*Value)(const TRow& Row);
+    QVariant (*Value)(const TRow& Row) = nullptr;
+    // A course field's column takes its value from the field instead, a student's from the student.
+    const TCourseField* CourseField = nullptr;
+    const TSubjectStudentColumn* StudentColumn = nullptr;
 };
 
 using TColumnSpecs = std::vector<TColumnSpec>;
 
-// The course columns both views show after their own first columns, in the views' order.
-const TColumnSpecs& CourseColumns() {
-    static const TColumnSpecs Specs = {
-        {u"unterrichtsart", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return Text(R.Course.Unterrichtsart()); }},
-        {u"fachstatus", nullptr, TShown::ByLayout, [](const TRow& R) { return Text(R.Course.Fachstatus()); }},
-        {u"schwerpunkt", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return Text(R.Course.Schwerpunkt()); }},
-        {u"niveau", nullptr, TShown::ByLayout, [](const TRow& R) { return Text(R.Course.Niveau()); }},
-        {u"note1", nullptr, TShown::ByLayout, [](const TRow& R) { return R.Grade(R.Course.Note1Id()); }},
-        {u"note2", nullptr, TShown::ByLayout, [](const TRow& R) { return R.Grade(R.Course.Note2Id()); }},
-        {u"note3", nullptr, TShown::ByLayout, [](const TRow& R) { return R.Grade(R.Course.Note3Id()); }},
-        {u"note4", nullptr, TShown::ByLayout, [](const TRow& R) { return R.Grade(R.Course.Note4Id()); }},
-        {u"note5", nullptr, TShown::ByLayout, [](const TRow& R) { return R.Grade(R.Course.Note5Id()); }},
-        {u"endnote1", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.Endnote1Id()); }},
-        {u"endnote2", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.Endnote2Id()); }},
-        {u"beurteilung", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return Text(R.Course.Beurteilung()); }},
-        {u"merkmal", nullptr, TShown::ByLayout, [](const TRow& R) { return Text(R.Course.Merkmal()); }},
-        {u"mahnung", nullptr, TShown::ByLayout, [](const TRow& R) { return Reminder(R.Course.Mahnung()); }},
-        {u"tutor", nullptr, TShown::ByLayout, [](const TRow& R) { return Text(R.Course.Tutor()); }},
-        {u"fachlehrer", nullptr, TShown::ByLayout, [](const TRow& R) { return Text(R.Course.Fachlehrer()); }},
-        {u"zusatzNote1", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote1Id()); }},
-        {u"zusatzNote2", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote2Id()); }},
-        {u"zusatzNote3", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote3Id()); }},
-        {u"zusatzNote4", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote4Id()); }},
-        {u"zusatzNote5", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote5Id()); }},
-        {u"zusatzNote6", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote6Id()); }},
-        {u"zusatzNote7", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote7Id()); }},
-        {u"zusatzNote8", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote8Id()); }},
-        {u"zusatzNote9", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.ZusatzNote9Id()); }},
-        {u"vornoteId", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return R.Grade(R.Course.VornoteId()); }},
-        {u"vergesseneHA", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return Number(R.Course.VergesseneHA()); }},
-        {u"vergesseneAM", nullptr, TShown::ByLayout,
-         [](const TRow& R) { return Number(R.Course.VergesseneAM()); }},
-    };
+// A course field's cell as the grid shows it.
+QVariant CourseFieldCell(const TRow& R, const TCourseField& Field) {
+    switch (Field.Kind) {
+        case TCourseFieldKind::cfkGrade:
+            return R.Grade(R.Course.*Field.Integer);
+        case TCourseFieldKind::cfkReminder:
+            return Reminder(R.Course.*Field.Integer);
+        case TCourseFieldKind::cfkNumber:
+        case TCourseFieldKind::cfkCount:
+            return Number(R.Course.*Field.Integer);
+        case TCourseFieldKind::cfkFactor:
+            return Number(R.Course.*Field.Float);
+        case TCourseFieldKind::cfkToken:
+        case TCourseFieldKind::cfkText:
+            return Text(R.Course.*Field.Text);
+        case TCourseFieldKind::cfkStudent:
+            break;
+    }
+    return QVariant();
+}
+
+// A student's cell: texts, the birth date as a date.
+QVariant StudentCell(const TRow& R, const TSubjectStudentColumn& Column) {
+    if (R.Student == nullptr) {
+        return QVariant();
+    }
+    const TStudentField& Field = TStudentFields::Of(Column.Field);
+    return Field.Date != nullptr ? Date(R.Student->*Field.Date) : Text(R.Student->*Field.Text);
+}
+
+QVariant CellOf(const TColumnSpec& Spec, const TRow& Row) {
+    if (Spec.CourseField != nullptr) {
+        return CourseFieldCell(Row, *Spec.CourseField);
+    }
+    return Spec.StudentColumn != nullptr ? StudentCell(Row, *Spec.StudentColumn) : Spec.Value(Row);
+}
+
+// The course columns both views show after their own first columns, in the views' order; the
+// subjects view gives some of them fixed captions.
+TColumnSpecs CourseColumns(bool SubjectCaptions) {
+    TColumnSpecs Specs;
+    for (const TCourseField* Field : CourseGridFields()) {
+        Specs.push_back({QString(Field->ColumnName), SubjectCaptions ? Field->SubjectCaption : nullptr,
+                         TShown::ByLayout, nullptr, Field});
+    }
     return Specs;
 }
 
@@ -169,55 +171,56 @@ QVariant SubjectToken(const TRow& R) {
     return Text(R.Course.SubjectToken());
 }
 
-// The students view's course columns, by their position in the grid.
+// The students view's course columns, by their item in the grid.
 const TColumnSpecs& StudentColumns() {
     using namespace uMyAlbatrosConsts;
     static const TColumnSpecs Specs = Joined(
         {
-            {u"name", &SExportCaptionKurs, TShown::Always, CourseName},
-            {u"token", &SExportCaptionFach, TShown::Always, SubjectToken},
-            {u"position", nullptr, TShown::ByLayout,
-             [](const TRow& R) { return Number(R.Course.Position()); }},
-            {u"faktor", nullptr, TShown::ByLayout, [](const TRow& R) { return Number(R.Course.Faktor()); }},
+            {u"name"_s, &SExportCaptionKurs, TShown::Always, CourseName},
+            {u"token"_s, &SExportCaptionFach, TShown::Always, SubjectToken},
         },
-        CourseColumns());
+        CourseColumns(false));
     return Specs;
 }
 
-// The columns a class graded by assessment texts shows: subject, position and assessment.
-bool ShownForTextGrading(size_t Position) {
-    return Position == 1 || Position == 2 || Position == 15;
+// The columns a class graded by assessment texts shows.
+bool ShownForTextGrading(size_t Item) {
+    const TCourseField* Field = CourseFieldOfItem(static_cast<int>(Item));
+    return Field != nullptr && Field->Has(cffTextGraded);
+}
+
+// The subjects view's columns of the course's student.
+TColumnSpecs SubjectStudentSpecs() {
+    TColumnSpecs Specs;
+    for (const TSubjectStudentColumn& Column : SubjectStudentColumns()) {
+        Specs.push_back({QString(Column.ColumnName), Column.Caption,
+                         Column.Caption != nullptr ? TShown::Always : TShown::ByLayout, nullptr, nullptr,
+                         &Column});
+    }
+    return Specs;
 }
 
 // The subjects view's columns. The grade type as a number filters the grid and takes no width.
 const TColumnSpecs& SubjectColumns() {
     using namespace uMyAlbatrosConsts;
-    static const TColumnSpecs Specs = Joined(
-        Joined(
-            {
-                {u"name", &SExportCaptionKurs, TShown::Always, CourseName},
-                {u"class_gradetype", nullptr, TShown::Never, [](const TRow&) { return QVariant(); }},
-                {u"student_lastname", &SExportCaptionNachname, TShown::Always,
-                 [](const TRow& R) { return R.Student ? Text(R.Student->Nachname()) : QVariant(); }},
-                {u"student_firstname", &SExportCaptionVorname, TShown::Always,
-                 [](const TRow& R) { return R.Student ? Text(R.Student->Vorname()) : QVariant(); }},
-                {u"student_birthday", &SExportCaptionGeburtsdatum, TShown::Always,
-                 [](const TRow& R) { return R.Student ? Date(R.Student->Geburtsdatum()) : QVariant(); }},
-                {u"personalnr", nullptr, TShown::ByLayout,
-                 [](const TRow& R) { return R.Student ? Text(R.Student->Personalnummer()) : QVariant(); }},
-                {u"class", &SExportCaptionKlasse, TShown::Always,
-                 [](const TRow& R) { return R.Class ? Text(R.Class->Token()) : QVariant(); }},
-                {u"token", &SExportCaptionFach, TShown::Always, SubjectToken},
-                {u"position", &SExportCaptionPosition, TShown::ByLayout,
-                 [](const TRow& R) { return Number(R.Course.Position()); }},
-                {u"faktor", &SExportCaptionFaktor, TShown::ByLayout,
-                 [](const TRow& R) { return Number(R.Course.Faktor()); }},
-            },
-            CourseColumns()),
-        {
-            {u"class_gradetype_text", &SExportCaptionBeurteilungsart, TShown::Always,
-             [](const TRow& R) { return R.Class ? GradeTypeDisplayName(R.Class->GradeType()) : QVariant(); }},
-        });
+    static const TColumnSpecs Specs = [] {
+        TColumnSpecs Result = {
+            {u"name"_s, &SExportCaptionKurs, TShown::Always, CourseName},
+            {u"class_gradetype"_s, nullptr, TShown::Never, [](const TRow&) { return QVariant(); }},
+        };
+        Result = Joined(Result, SubjectStudentSpecs());
+        Result =
+            Joined(Result, {
+                               {u"class"_s, &SExportCaptionKlasse, TShown::Always,
+                                [](const TRow& R) { return R.Class ? Text(R.Class->Token()) : QVariant(); }},
+                               {u"token"_s, &SExportCaptionFach, TShown::Always, SubjectToken},
+                           });
+        Result = Joined(Result, CourseColumns(true));
+        return Joined(Result, {{u"class_gradetype_text"_s, &SExportCaptionBeurteilungsart, TShown::Always,
+                                [](const TRow& R) {
+                                    return R.Class ? GradeTypeDisplayName(R.Class->GradeType()) : QVariant();
+                                }}});
+    }();
     return Specs;
 }
 
@@ -236,7 +239,7 @@ QList<TShownColumn> ShownColumns(const TMyAlbatrosProject& Project, const TColum
             continue;
         }
         if (Spec.Shown == TShown::ByLayout) {
-            Layout = Project.Options()->Columns()->Find(QString::fromUtf16(Spec.Field));
+            Layout = Project.Options()->Columns()->Find(Spec.Field);
             if (Layout == nullptr || !Layout->Visible()) {
                 continue;
             }
@@ -259,7 +262,7 @@ QVariantList RowCells(const QList<TShownColumn>& Columns, const TColumnSpecs& Sp
     QVariantList Cells;
     Cells.reserve(Columns.size());
     for (const TShownColumn& Column : Columns) {
-        Cells.append(Specs[Column.Position].Value(Row));
+        Cells.append(CellOf(Specs[Column.Position], Row));
     }
     return Cells;
 }
@@ -493,7 +496,7 @@ TCourseFieldCells::TCourseFieldCells(const TMyAlbatrosProject& Project)
     const TColumnSpecs& Specs = StudentColumns();
     for (size_t Position = 1; Position < Specs.size(); ++Position) {
         const TColumnSpec& Spec = Specs[Position];
-        const QString Field = QString::fromUtf16(Spec.Field);
+        const QString& Field = Spec.Field;
         const TColumn* Layout = Spec.Caption == nullptr ? Project.Options()->Columns()->Find(Field) : nullptr;
         const QString Caption = Spec.Caption != nullptr ? LoadResString(*Spec.Caption)
                                 : Layout != nullptr     ? Layout->Customname()
@@ -510,7 +513,7 @@ QVariantList TCourseFieldCells::Cells(const TCourse& Course) const {
     QVariantList Result;
     Result.reserve(static_cast<qsizetype>(Specs.size()) - 1);
     for (size_t Position = 1; Position < Specs.size(); ++Position) {
-        Result.append(Specs[Position].Value(Row));
+        Result.append(CellOf(Specs[Position], Row));
     }
     return Result;
 }

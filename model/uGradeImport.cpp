@@ -4,6 +4,7 @@
 #include "uCatalogs.h"
 #include "uClasses.h"
 #include "uColumns.h"
+#include "uCourseFields.h"
 #include "uCourses.h"
 #include "uExportTables.h"
 #include "uMyAlbatrosConsts.h"
@@ -23,62 +24,40 @@ namespace {
 using TKind = TImportTarget::TKind;
 using TStatus = TImportChange::TStatus;
 
-// The course fields an import may write: the grades by their catalog's tokens and the assessment text.
-// The one place that knows them, so that a table of the course fields can take its place.
-struct TImportField {
-    const char16_t* Name;
-    TMyAlbatrosInteger& (*Grade)(TCourse&);  // none for a text
-    const QString& (*Text)(const TCourse&);
-    void (*SetText)(TCourse&, const QString&);
-};
-
-#define IMPORT_GRADE(Name, Member)                                                           \
-    {                                                                                        \
-        Name, [](TCourse& C) -> TMyAlbatrosInteger& { return C.Member(); }, nullptr, nullptr \
-    }
-
-const std::vector<TImportField>& ImportFields() {
-    static const std::vector<TImportField> Fields = {
-        IMPORT_GRADE(u"Note1", Note1Id),
-        IMPORT_GRADE(u"Note2", Note2Id),
-        IMPORT_GRADE(u"Note3", Note3Id),
-        IMPORT_GRADE(u"Note4", Note4Id),
-        IMPORT_GRADE(u"Note5", Note5Id),
-        IMPORT_GRADE(u"Endnote1", Endnote1Id),
-        IMPORT_GRADE(u"Endnote2", Endnote2Id),
-        IMPORT_GRADE(u"Zusatznote1", ZusatzNote1Id),
-        IMPORT_GRADE(u"Zusatznote2", ZusatzNote2Id),
-        IMPORT_GRADE(u"Zusatznote3", ZusatzNote3Id),
-        IMPORT_GRADE(u"Zusatznote4", ZusatzNote4Id),
-        IMPORT_GRADE(u"Zusatznote5", ZusatzNote5Id),
-        IMPORT_GRADE(u"Zusatznote6", ZusatzNote6Id),
-        IMPORT_GRADE(u"Zusatznote7", ZusatzNote7Id),
-        IMPORT_GRADE(u"Zusatznote8", ZusatzNote8Id),
-        IMPORT_GRADE(u"Zusatznote9", ZusatzNote9Id),
-        IMPORT_GRADE(u"Vornote", VornoteId),
-        {u"Beurteilung", nullptr, [](const TCourse& C) -> const QString& { return C.Beurteilung(); },
-         [](TCourse& C, const QString& V) { C.SetBeurteilung(V); }},
-    };
+// The course fields an import may write (cffImported): the grades by their catalog's tokens and the
+// assessment text, each by its layout row's name.
+const std::vector<const TCourseField*>& ImportFields() {
+    static const std::vector<const TCourseField*> Fields = [] {
+        std::vector<const TCourseField*> Result;
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            if (Field.Has(cffImported)) {
+                Result.push_back(&Field);
+            }
+        }
+        return Result;
+    }();
     return Fields;
 }
 
-#undef IMPORT_GRADE
+bool IsGrade(const TCourseField& Field) {
+    return Field.Kind == TCourseFieldKind::cfkGrade;
+}
 
-const TImportField* FieldNamed(const QString& Name) {
-    for (const TImportField& Field : ImportFields()) {
-        if (Name.compare(QStringView(Field.Name), Qt::CaseInsensitive) == 0) {
-            return &Field;
+const TCourseField* FieldNamed(const QString& Name) {
+    for (const TCourseField* Field : ImportFields()) {
+        if (Name.compare(Field->LayoutName, Qt::CaseInsensitive) == 0) {
+            return Field;
         }
     }
     return nullptr;
 }
 
-QVariant StoredValue(const TImportField& Field, const TCourse& Course) {
-    if (Field.Grade != nullptr) {
-        const TMyAlbatrosInteger& Id = Field.Grade(const_cast<TCourse&>(Course));
+QVariant StoredValue(const TCourseField& Field, const TCourse& Course) {
+    if (IsGrade(Field)) {
+        const TMyAlbatrosInteger& Id = Course.*Field.Integer;
         return Id.IsNull() ? QVariant() : QVariant(Id.AsInt());
     }
-    const QString& Text = Field.Text(Course);
+    const QString& Text = Course.*Field.Text;
     return Text.isEmpty() ? QVariant() : QVariant(Text);
 }
 
@@ -201,8 +180,8 @@ public:
         for (int I = Grades.Count() - 1; I >= 0; --I) {
             FGradeById.insert(Grades.Item(I)->AlbatrosId(), Grades.Item(I));
         }
-        for (const TImportField& Field : ImportFields()) {
-            const QString Name = QString::fromUtf16(Field.Name);
+        for (const TCourseField* Field : ImportFields()) {
+            const QString Name(Field->LayoutName);
             FFieldCaptions.insert(Name, ImportTargetCaption(Project, {TKind::Field, Name}));
             FEditable.insert(Name, Project.Options()->Columns()->IsEditable(Name));
         }
@@ -475,13 +454,13 @@ private:
     void PlanCell(const TImportChange& Base, const QString& FieldName, const QVariant& Cell,
                   TImportPlan& Plan) {
         using namespace uMyAlbatrosConsts;
-        const TImportField& Field = *FieldNamed(FieldName);
+        const TCourseField& Field = *FieldNamed(FieldName);
         TImportChange Change = Base;
-        Change.Field = QString::fromUtf16(Field.Name);
+        Change.Field = QString(Field.LayoutName);
         Change.FieldCaption = FFieldCaptions.value(Change.Field);
         Change.OldValue = StoredValue(Field, *Base.Course);
         const TClass* Class = FClassOf.value(Base.Student);
-        if (Field.Grade != nullptr) {
+        if (IsGrade(Field)) {
             Change.OldShown = GradeShown(Change.OldValue);
             const QString Text = CellText(Cell).trimmed();
             // The token the field shows already: nothing to do, whether or not the catalog allows it.
@@ -528,8 +507,8 @@ private:
         Plan.Items.append(Change);
     }
 
-    QString GradeOrText(const QVariant& Value, const TImportField& Field) const {
-        return Field.Grade != nullptr ? GradeShown(Value) : Value.toString();
+    QString GradeOrText(const QVariant& Value, const TCourseField& Field) const {
+        return IsGrade(Field) ? GradeShown(Value) : Value.toString();
     }
 
     const TMyAlbatrosProject& FProject;
@@ -555,8 +534,8 @@ QList<TImportTarget> ImportTargets() {
     for (const TFixedTarget& Fixed : FixedTargets()) {
         Result.append({Fixed.Kind, QString()});
     }
-    for (const TImportField& Field : ImportFields()) {
-        Result.append({TKind::Field, QString::fromUtf16(Field.Name)});
+    for (const TCourseField* Field : ImportFields()) {
+        Result.append({TKind::Field, QString(Field->LayoutName)});
     }
     return Result;
 }
@@ -765,15 +744,15 @@ std::vector<TImportWrite> ImportWrites(const TImportPlan& Plan, bool Overwrite) 
 }
 
 void WriteImportValue(TCourse& Course, const QString& FieldName, const QVariant& Value) {
-    const TImportField* Field = FieldNamed(FieldName);
+    const TCourseField* Field = FieldNamed(FieldName);
     if (Field == nullptr) {
         return;
     }
-    if (Field->Grade != nullptr) {
-        TMyAlbatrosInteger& Id = Field->Grade(Course);
+    if (IsGrade(*Field)) {
+        TMyAlbatrosInteger& Id = Course.*Field->Integer;
         Value.isValid() ? Id.SetAsInt(Value.toInt()) : Id.SetNull();
     } else {
-        Field->SetText(Course, Value.toString());
+        Course.*Field->Text = Value.toString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "uCatalogs.h"
 #include "uClasses.h"
 #include "uColumns.h"
+#include "uCourseFields.h"
 #include "uCourses.h"
 #include "uMyAlbatrosConsts.h"
 #include "uProject.h"
@@ -32,8 +33,8 @@ double CourseWeight(const TCourse& ACourse) {
 }
 
 // The caption the layout gives the field, as the grid's header shows it.
-QString FieldCaption(const TMyAlbatrosProject& AProject, const char* AField) {
-    const QString Field = QString::fromLatin1(AField);
+QString FieldCaption(const TMyAlbatrosProject& AProject, QLatin1StringView AField) {
+    const QString Field(AField);
     const TColumns* Columns = AProject.Options() ? AProject.Options()->Columns() : nullptr;
     const TColumn* Column = Columns ? Columns->Find(Field) : nullptr;
     return Column != nullptr && !Column->Customname().isEmpty() ? Column->Customname() : Field;
@@ -88,16 +89,15 @@ TGradeInsight CourseGradeInsight(const TMyAlbatrosProject& AProject, const TCour
     if (Grades == nullptr || Insight.GradeType == TGradeTypes::gtFill) {
         return Insight;
     }
-    const std::pair<const char*, const TMyAlbatrosInteger*> Fields[] = {{"Note1", &ACourse.Note1Id()},
-                                                                        {"Note2", &ACourse.Note2Id()},
-                                                                        {"Note3", &ACourse.Note3Id()},
-                                                                        {"Note4", &ACourse.Note4Id()},
-                                                                        {"Note5", &ACourse.Note5Id()}};
     const double Weight = CourseWeight(ACourse);
-    for (const auto& [Field, Id] : Fields) {
-        const TGrade* Grade = Id->IsNull() ? nullptr : Grades->Find(Id->AsInt());
+    for (const TCourseField& Field : TCourseFields::Fields) {
+        if (!Field.Has(cffInMean)) {
+            continue;
+        }
+        const TMyAlbatrosInteger& Id = ACourse.*Field.Integer;
+        const TGrade* Grade = Id.IsNull() ? nullptr : Grades->Find(Id.AsInt());
         if (Grade != nullptr && HasNumericValue(*Grade, Insight.GradeType)) {
-            Insight.Terms.append({FieldCaption(AProject, Field), Grade->Token(),
+            Insight.Terms.append({FieldCaption(AProject, Field.LayoutName), Grade->Token(),
                                   static_cast<double>(Grade->GradeValue()), Weight});
         }
     }

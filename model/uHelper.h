@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TKestrelDataObjectWriter;
@@ -183,6 +184,17 @@ void ReadNullableSingle(TKestrelDataObjectReader& AReader, QAnyStringView TagNam
 void WriteNullableDate(TKestrelDataObjectWriter& AWriter, QAnyStringView TagName,
                        const TMyAlbatrosDateTime& AValue);
 void ReadNullableDate(TKestrelDataObjectReader& AReader, QAnyStringView TagName, TMyAlbatrosDateTime& AValue);
+
+// Calls Visit with std::integral_constant<std::size_t, I> for each I below Count: a field table's
+// row is then known at compile time in each call, as in code written out field by field.
+template <std::size_t... I, class TVisit>
+void ForEachIndexOf(std::index_sequence<I...>, TVisit& Visit) {
+    (Visit(std::integral_constant<std::size_t, I>{}), ...);
+}
+template <std::size_t Count, class TVisit>
+void ForEachIndex(TVisit&& Visit) {
+    ForEachIndexOf(std::make_index_sequence<Count>{}, Visit);
+}
 
 // Accessors of the data classes' fields: Name() reads, SetName() writes FName directly. A nullable
 // field has a mutable Name() instead of a setter.

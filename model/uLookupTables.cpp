@@ -85,3 +85,24 @@ QString TLookupTables::TableName(TTable Table) {
         "CertificateComments"};
     return QString::fromLatin1(Names[Table]);
 }
+
+const TCatalogs* TLookupTables::Catalog(const TMyAlbatrosProject& Project, TTable Table) {
+    switch (Table) {
+        case tAbschluesse:
+            return Project.Abschluesse();
+        case tAbschlussarten:
+            return Project.Abschlussarten();
+        case tEmpfehlungen:
+            return Project.Empfehlungen();
+        case tFachstati:
+            return Project.Fachstati();
+        case tNiveaus:
+            return Project.Niveaus();
+        case tUnterrichtsarten:
+            return Project.Unterrichtsarten();
+        case tVersetzungsarten:
+            return Project.Versetzungsarten();
+        default:
+            return nullptr;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class TCatalogs;
 class TMyAlbatrosProject;
 
 // The catalogs of one project as memory tables, for the drop-down lists of every lookup editor. The
@@ -40,6 +41,8 @@ public:
 
     // "Abschluesse", "Grades", ...
     static QString TableName(TTable Table);
+    // The project's catalog of tokens behind a table; none for the grades and the comments.
+    static const TCatalogs* Catalog(const TMyAlbatrosProject& Project, TTable Table);
     TKestrelMemTable& Table(TTable Table) { return FTables[Table]; }
     const TKestrelMemTable& Table(TTable Table) const { return FTables[Table]; }
 

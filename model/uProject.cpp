@@ -6,6 +6,7 @@
 #include "KestrelMemTable.h"
 #include "KestrelStrUtils.h"
 #include "KestrelXmlDocument.h"
+#include "uCourseFields.h"
 #include "uMyAlbatrosClasses.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
@@ -570,31 +571,33 @@ bool TMyAlbatrosProject::EditableColumn(const QString& Columnname) const {
 
 TMyAlbatrosProject::TMissingGrades TMyAlbatrosProject::MissingGrades() const {
     const TColumns& Columns = *FOptions->Columns();
-    const bool Note[5] = {
-        Columns.IsVisible(QStringLiteral("Note1")), Columns.IsVisible(QStringLiteral("Note2")),
-        Columns.IsVisible(QStringLiteral("Note3")), Columns.IsVisible(QStringLiteral("Note4")),
-        Columns.IsVisible(QStringLiteral("Note5"))};
-    const bool Endnote1 = Columns.IsVisible(QStringLiteral("Endnote1"));
-    const bool Endnote2 = Columns.IsVisible(QStringLiteral("Endnote2"));
+    // Each counted grade the layout shows, and the count it goes to: grades 1 to 5 together, the
+    // final grades each on their own.
+    struct TCounted {
+        const TCourseField* Field;
+        int TMissingGrades::*Count;
+    };
+    std::vector<TCounted> Counted;
+    for (const TCourseField& Field : TCourseFields::Fields) {
+        if (Field.Has(cffMissingGrade) && Columns.IsVisible(QString(Field.LayoutName))) {
+            Counted.push_back({&Field, Field.Has(cffInMean)        ? &TMissingGrades::Noten1To5Count
+                                       : Field.Item == sciEndnote1 ? &TMissingGrades::Endnote1Count
+                                                                   : &TMissingGrades::Endnote2Count});
+        }
+    }
     TMissingGrades Counts;
     for (int I = 0; I < FCourses->Count(); ++I) {
         const TCourse& Course = *FCourses->Item(I);
-        const TMyAlbatrosInteger* Grades[5] = {&Course.Note1Id(), &Course.Note2Id(), &Course.Note3Id(),
-                                               &Course.Note4Id(), &Course.Note5Id()};
-        for (int G = 0; G < 5; ++G) {
-            Counts.Noten1To5Count += Note[G] && Grades[G]->IsNull() ? 1 : 0;
+        for (const TCounted& Grade : Counted) {
+            Counts.*Grade.Count += (Course.*Grade.Field->Integer).IsNull() ? 1 : 0;
         }
-        Counts.Endnote1Count += Endnote1 && Course.Endnote1Id().IsNull() ? 1 : 0;
-        Counts.Endnote2Count += Endnote2 && Course.Endnote2Id().IsNull() ? 1 : 0;
     }
-    if (std::none_of(std::begin(Note), std::end(Note), [](bool Visible) { return Visible; })) {
-        Counts.Noten1To5Count = -1;
-    }
-    if (!Endnote1) {
-        Counts.Endnote1Count = -1;
-    }
-    if (!Endnote2) {
-        Counts.Endnote2Count = -1;
+    // -1 for a kind without a column shown.
+    for (int TMissingGrades::*Count :
+         {&TMissingGrades::Noten1To5Count, &TMissingGrades::Endnote1Count, &TMissingGrades::Endnote2Count}) {
+        if (std::none_of(Counted.begin(), Counted.end(), [Count](const TCounted& C) { return C.Count == Count; })) {
+            Counts.*Count = -1;
+        }
     }
     return Counts;
 }

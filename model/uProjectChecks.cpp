@@ -1,15 +1,16 @@
 #include "uProjectChecks.h"
 
+#include "uCourseFields.h"
 #include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosTypes.h"
 #include "uProject.h"
+#include "uStudentFields.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <array>
 #include <optional>
-#include <span>
 
 using namespace uMyAlbatrosConsts;
 
@@ -140,8 +141,8 @@ private:
 
     // A grade field: its name in the file and in the layout.
     struct TGradeField {
-        const char* Name;
-        const char* LayoutName;
+        QLatin1StringView Name;
+        QLatin1StringView LayoutName;
         const TMyAlbatrosInteger* Grade;
     };
 
@@ -151,8 +152,8 @@ private:
         if (Grade.IsNull()) {
             return;
         }
-        const QString Name = QString::fromLatin1(Field.Name);
-        const QString LayoutName = QString::fromLatin1(Field.LayoutName);
+        const QString Name(Field.Name);
+        const QString LayoutName(Field.LayoutName);
         const TGrade* Entry = FProject.Noten()->Find(Grade.AsInt());
         if (!FGrades.contains(Grade.AsInt()) || Entry == nullptr) {
             Report(Owner, TFindingKind::fkGradeNotInCatalog, LayoutName,
@@ -176,9 +177,9 @@ private:
         return std::nullopt;
     }
 
-    void CheckText(const TOwner& Owner, const char* Field, const QString& Text) {
+    void CheckText(const TOwner& Owner, QLatin1StringView Field, const QString& Text) {
         if (const std::optional<char32_t> C = BadXmlCharacter(Text)) {
-            const QString Name = QString::fromLatin1(Field);
+            const QString Name(Field);
             Report(Owner, TFindingKind::fkXmlCharacter, Name,
                    FormatResString(
                        SCheckXmlCharacter,
@@ -186,9 +187,10 @@ private:
         }
     }
 
-    void CheckToken(const TOwner& Owner, const char* Field, const QString& Token, const TCatalogs* Catalog,
-                    const char* CatalogName) {
-        if (Token.isEmpty()) {
+    void CheckToken(const TOwner& Owner, QLatin1StringView Field, const QString& Token,
+                    const TCatalogs* Catalog, const QString& CatalogName) {
+        // A field table's token row names a catalog the project has; none checks nothing.
+        if (Token.isEmpty() || Catalog == nullptr) {
             return;
         }
         for (int I = 0; I < Catalog->Count(); ++I) {
@@ -196,29 +198,32 @@ private:
                 return;
             }
         }
-        Report(Owner, TFindingKind::fkTokenNotInCatalog, QString::fromLatin1(Field),
-               FormatResString(SCheckTokenNotInCatalog, {Owner.Name, QString::fromLatin1(Field), Token,
-                                                         QString::fromLatin1(CatalogName)}));
+        Report(Owner, TFindingKind::fkTokenNotInCatalog, QString(Field),
+               FormatResString(SCheckTokenNotInCatalog, {Owner.Name, QString(Field), Token, CatalogName}));
     }
 
     void CheckStudent(const TStudent& Student) {
         const TOwner Owner = StudentOwner(Student);
-        CheckText(Owner, "Vorname", Student.Vorname());
-        CheckText(Owner, "Nachname", Student.Nachname());
+        for (const TStudentField& Field : TStudentFields::Fields) {
+            if (Field.XmlChecked) {
+                CheckText(Owner, Field.PropertyName, Student.*Field.Text);
+            }
+        }
         // The certificate data offer grades, whatever the class's kind.
         const std::optional<TGradeTypes> Fits =
             ClassGradeType(&Student) ? std::optional(TGradeTypes::gtValue) : std::nullopt;
-        CheckGrade(Owner, {"MitarbeitGradeId", "Mitarbeit", &Student.MitarbeitGradeId()}, Fits);
-        CheckGrade(Owner, {"VerhaltenGradeId", "Verhalten", &Student.VerhaltenGradeId()}, Fits);
-        CheckToken(Owner, "Versetzungsart", Student.Versetzungsart(), FProject.Versetzungsarten(),
-                   "Versetzungsarten");
-        CheckToken(Owner, "Abschluss1", Student.Abschluss1(), FProject.Abschluesse(), "Abschluesse");
-        CheckToken(Owner, "Abschluss1Art", Student.Abschluss1Art(), FProject.Abschlussarten(),
-                   "Abschlussarten");
-        CheckToken(Owner, "Abschluss2", Student.Abschluss2(), FProject.Abschluesse(), "Abschluesse");
-        CheckToken(Owner, "Abschluss2Art", Student.Abschluss2Art(), FProject.Abschlussarten(),
-                   "Abschlussarten");
-        CheckToken(Owner, "Empfehlung", Student.Empfehlung(), FProject.Empfehlungen(), "Empfehlungen");
+        for (const TStudentField& Field : TStudentFields::Fields) {
+            if (Field.Kind == TStudentFieldKind::sfkGrade) {
+                CheckGrade(Owner, {Field.PropertyName, Field.LayoutName, &(Student.*Field.Integer)}, Fits);
+            }
+        }
+        for (const TStudentField& Field : TStudentFields::Fields) {
+            if (Field.Kind == TStudentFieldKind::sfkToken) {
+                CheckToken(Owner, Field.PropertyName, Student.*Field.Text,
+                           TLookupTables::Catalog(FProject, Field.Catalog),
+                           TLookupTables::TableName(Field.Catalog));
+            }
+        }
     }
 
     void CheckCourse(const TCourse& Course) {
@@ -228,46 +233,40 @@ private:
                    FormatResString(SCheckStudentNotListed, {Owner.Name}));
         }
         const std::optional<TGradeTypes> Kind = ClassGradeType(Listed(Course));
-        const TGradeField Grades[] = {{"Note1Id", "Note1", &Course.Note1Id()},
-                                      {"Note2Id", "Note2", &Course.Note2Id()},
-                                      {"Note3Id", "Note3", &Course.Note3Id()},
-                                      {"Note4Id", "Note4", &Course.Note4Id()},
-                                      {"Note5Id", "Note5", &Course.Note5Id()},
-                                      {"Endnote1Id", "Endnote1", &Course.Endnote1Id()},
-                                      {"Endnote2Id", "Endnote2", &Course.Endnote2Id()},
-                                      {"ZusatzNote1Id", "Zusatznote1", &Course.ZusatzNote1Id()},
-                                      {"ZusatzNote2Id", "Zusatznote2", &Course.ZusatzNote2Id()},
-                                      {"ZusatzNote3Id", "Zusatznote3", &Course.ZusatzNote3Id()},
-                                      {"ZusatzNote4Id", "Zusatznote4", &Course.ZusatzNote4Id()},
-                                      {"ZusatzNote5Id", "Zusatznote5", &Course.ZusatzNote5Id()},
-                                      {"ZusatzNote6Id", "Zusatznote6", &Course.ZusatzNote6Id()},
-                                      {"ZusatzNote7Id", "Zusatznote7", &Course.ZusatzNote7Id()},
-                                      {"ZusatzNote8Id", "Zusatznote8", &Course.ZusatzNote8Id()},
-                                      {"ZusatzNote9Id", "Zusatznote9", &Course.ZusatzNote9Id()},
-                                      {"VornoteId", "Vornote", &Course.VornoteId()}};
-        for (const TGradeField& Field : Grades) {
-            CheckGrade(Owner, Field, Kind);
+        // Grades first, then the missing ones, tokens and texts, each in the table's order.
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            if (Field.Kind == TCourseFieldKind::cfkGrade) {
+                CheckGrade(Owner, {Field.PropertyName, Field.LayoutName, &(Course.*Field.Integer)}, Kind);
+            }
         }
-        CheckMissingGrades(Owner, Course, Grades, Kind);
-        CheckToken(Owner, "Fachstatus", Course.Fachstatus(), FProject.Fachstati(), "Fachstati");
-        CheckToken(Owner, "Unterrichtsart", Course.Unterrichtsart(), FProject.Unterrichtsarten(),
-                   "Unterrichtsarten");
-        CheckToken(Owner, "Niveau", Course.Niveau(), FProject.Niveaus(), "Niveaus");
-        CheckText(Owner, "Beurteilung", Course.Beurteilung());
-        CheckText(Owner, "Merkmal", Course.Merkmal());
+        CheckMissingGrades(Owner, Course, Kind);
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            if (Field.Kind == TCourseFieldKind::cfkToken) {
+                CheckToken(Owner, Field.PropertyName, Course.*Field.Text,
+                           TLookupTables::Catalog(FProject, Field.Catalog),
+                           TLookupTables::TableName(Field.Catalog));
+            }
+        }
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            if (Field.Has(cffTyped)) {
+                CheckText(Owner, Field.PropertyName, Course.*Field.Text);
+            }
+        }
     }
 
-    // Grades 1 to 5 and the final grades (the first seven fields) that the layout shows, for a
-    // student whose class is not graded by texts: the grids then show no grade columns.
-    void CheckMissingGrades(const TOwner& Owner, const TCourse& Course, std::span<const TGradeField> Grades,
-                            std::optional<TGradeTypes> Kind) {
+    // Grades 1 to 5 and the final grades that the layout shows, for a student whose class is not
+    // graded by texts: the grids then show no grade columns.
+    void CheckMissingGrades(const TOwner& Owner, const TCourse& Course, std::optional<TGradeTypes> Kind) {
         if (!FWithMissingGrades || Listed(Course) == nullptr || Kind == TGradeTypes::gtFill) {
             return;
         }
-        for (const TGradeField& Field : Grades.first(7)) {
-            const QString LayoutName = QString::fromLatin1(Field.LayoutName);
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            if (!Field.Has(cffMissingGrade)) {
+                continue;
+            }
+            const QString LayoutName(Field.LayoutName);
             const auto Shown = FShownGrades.constFind(LayoutName);
-            if (Field.Grade->IsNull() && Shown != FShownGrades.cend()) {
+            if ((Course.*Field.Integer).IsNull() && Shown != FShownGrades.cend()) {
                 Report(Owner, TFindingKind::fkMissingGrade, LayoutName,
                        FormatResString(SCheckMissingGrade, {Owner.Name, *Shown}));
             }
@@ -277,9 +276,9 @@ private:
     // The grade columns the layout shows, each with the caption the teacher sees over it.
     void CollectShownGrades() {
         const TColumns& Layout = *FProject.Options()->Columns();
-        for (const char* Name : {"Note1", "Note2", "Note3", "Note4", "Note5", "Endnote1", "Endnote2"}) {
-            const QString LayoutName = QString::fromLatin1(Name);
-            if (Layout.IsVisible(LayoutName)) {
+        for (const TCourseField& Field : TCourseFields::Fields) {
+            const QString LayoutName(Field.LayoutName);
+            if (Field.Has(cffMissingGrade) && Layout.IsVisible(LayoutName)) {
                 const QString Caption = Layout.Find(LayoutName)->Customname();
                 FShownGrades.insert(LayoutName, Caption.isEmpty() ? LayoutName : Caption);
             }

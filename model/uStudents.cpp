@@ -4,37 +4,30 @@
 #include "KestrelStrUtils.h"
 #include "uClasses.h"
 #include "uProject.h"
+#include "uStudentFields.h"
 
 void TStudent::ClearData() {
     inherited::ClearData();
-    FAlbatrosId.SetNull();
-    FStudentTermId.SetNull();
-    FClassId.SetNull();
-    FVorname.clear();
-    FNachname.clear();
-    FGeschlecht = u'M';
-    FGeburtsdatum.SetNull();
-    FPersonalnummer.clear();
-    FCertificateComments->Clear();
-    for (TMyAlbatrosInteger* Value :
-         {&FAusbildungsjahr, &FSchulbesuchsjahr, &FFehlstunden, &FFehlstundenU, &FFehltage, &FFehltageU,
-          &FFehltagePraktikum, &FFehltagePraktikumU, &FMitarbeitGradeId, &FVerhaltenGradeId, &FVersaeumnisse,
-          &FUnterrichtstage}) {
-        Value->SetNull();
-    }
-    for (TMyAlbatrosDateTime* Value : {&FZugang, &FAbgang, &FSchulformeintritt, &FZeugnisdatum,
-                                       &FZeugniskonferenzAm, &FAbschluss1Datum, &FAbschluss2Datum}) {
-        Value->SetNull();
-    }
-    for (QString* Value : {&FVersetzt, &FVersetzungsart, &FAbschluss1, &FAbschluss1Art, &FAbschluss2,
-                           &FAbschluss2Art, &FEmpfehlung, &FLeistungsanforderung}) {
-        Value->clear();
-    }
-    FAbschluss1Note.SetNull();
-    FAbschluss2Note.SetNull();
-    FLehrerTyp = 255;
-    FTeilnahmeAnZusatzangebot = false;
-    FVonSportBefreit = false;
+    TStudentFields::ForEach([this](auto I) {
+        constexpr const TStudentField& Field = TStudentFields::Fields[I];
+        if constexpr (Field.Integer != nullptr) {
+            (this->*Field.Integer).SetNull();
+        } else if constexpr (Field.Date != nullptr) {
+            (this->*Field.Date).SetNull();
+        } else if constexpr (Field.Float != nullptr) {
+            (this->*Field.Float).SetNull();
+        } else if constexpr (Field.Text != nullptr) {
+            (this->*Field.Text).clear();
+        } else if constexpr (Field.Char != nullptr) {
+            this->*Field.Char = QChar(Field.Cleared);
+        } else if constexpr (Field.Byte != nullptr) {
+            this->*Field.Byte = static_cast<uint8_t>(Field.Cleared);
+        } else if constexpr (Field.Flag != nullptr) {
+            this->*Field.Flag = false;
+        } else {
+            (this->*Field.Comments)->Clear();
+        }
+    });
 }
 
 void TStudent::CreateData() {
@@ -51,92 +44,50 @@ void TStudent::DestroyData() {
 
 void TStudent::ReadData(TKestrelDataObjectReader& AReader) {
     inherited::ReadData(AReader);
-    ReadNullableLongInt(AReader, "StudentId", FAlbatrosId);
-    ReadNullableLongInt(AReader, "StudentTermId", FStudentTermId);
-    ReadNullableLongInt(AReader, "ClassId", FClassId);
-    FNachname = AReader.ReadString("Lastname", FNachname);
-    FVorname = AReader.ReadString("Firstname", FVorname);
-    FGeschlecht = QChar(AReader.ReadChar("Gender", FGeschlecht.unicode()));
-    ReadNullableDate(AReader, "Birthday", FGeburtsdatum);
-    FPersonalnummer = AReader.ReadString("Personalnr", FPersonalnummer);
-    AReader.ReadDataList("CertificateComments", FCertificateComments);
-    ReadNullableLongInt(AReader, "Ausbildungsjahr", FAusbildungsjahr);
-    ReadNullableLongInt(AReader, "Schulbesuchsjahr", FSchulbesuchsjahr);
-    ReadNullableDate(AReader, "Zuzgang", FZugang);
-    ReadNullableDate(AReader, "Abgang", FAbgang);
-    ReadNullableDate(AReader, "Schulformeintritt", FSchulformeintritt);
-    ReadNullableDate(AReader, "Zeugnisdatum", FZeugnisdatum);
-    ReadNullableDate(AReader, "Zeugniskonferenz", FZeugniskonferenzAm);
-    ReadNullableLongInt(AReader, "Fehlstunden", FFehlstunden);
-    ReadNullableLongInt(AReader, "FehlstundenU", FFehlstundenU);
-    ReadNullableLongInt(AReader, "Fehltage", FFehltage);
-    ReadNullableLongInt(AReader, "FehltageU", FFehltageU);
-    ReadNullableLongInt(AReader, "FehltagePraktikum", FFehltagePraktikum);
-    ReadNullableLongInt(AReader, "FehltagePraktikumU", FFehltagePraktikumU);
-    ReadNullableLongInt(AReader, "Versaeumnisse", FVersaeumnisse);
-    FVersetzt = AReader.ReadString("Versetzt", FVersetzt);
-    FVersetzungsart = AReader.ReadString("Versetzungsart", FVersetzungsart);
-    FAbschluss1 = AReader.ReadString("Abschluss1", FAbschluss1);
-    FAbschluss1Art = AReader.ReadString("Abschluss1Art", FAbschluss1Art);
-    ReadNullableDate(AReader, "Abschluss1Datum", FAbschluss1Datum);
-    ReadNullableSingle(AReader, "Abschluss1Note", FAbschluss1Note);
-    FAbschluss2 = AReader.ReadString("Abschluss2", FAbschluss2);
-    FAbschluss2Art = AReader.ReadString("Abschluss2Art", FAbschluss2Art);
-    ReadNullableDate(AReader, "Abschluss2Datum", FAbschluss2Datum);
-    ReadNullableSingle(AReader, "Abschluss2Note", FAbschluss2Note);
-    ReadNullableLongInt(AReader, "MitarbeitGradeId", FMitarbeitGradeId);
-    ReadNullableLongInt(AReader, "VerhaltenGradeId", FVerhaltenGradeId);
-    FLehrerTyp = AReader.ReadByte("TeacherType", FLehrerTyp);
-    FTeilnahmeAnZusatzangebot = AReader.ReadBoolean("TeilnahmeAnZusatzangebot", FTeilnahmeAnZusatzangebot);
-    ReadNullableLongInt(AReader, "Unterrichtstage", FUnterrichtstage);
-    FVonSportBefreit = AReader.ReadBoolean("VonSportBefreit", FVonSportBefreit);
-    FEmpfehlung = AReader.ReadString("Empfehlung", FEmpfehlung);
-    FLeistungsanforderung = AReader.ReadString("Leistungsanforderung", FLeistungsanforderung);
+    TStudentFields::ForEach([this, &AReader](auto I) {
+        constexpr const TStudentField& Field = TStudentFields::Fields[I];
+        if constexpr (Field.Integer != nullptr) {
+            ReadNullableLongInt(AReader, Field.FileName, this->*Field.Integer);
+        } else if constexpr (Field.Date != nullptr) {
+            ReadNullableDate(AReader, Field.FileName, this->*Field.Date);
+        } else if constexpr (Field.Float != nullptr) {
+            ReadNullableSingle(AReader, Field.FileName, this->*Field.Float);
+        } else if constexpr (Field.Text != nullptr) {
+            this->*Field.Text = AReader.ReadString(Field.FileName, this->*Field.Text);
+        } else if constexpr (Field.Char != nullptr) {
+            this->*Field.Char = QChar(AReader.ReadChar(Field.FileName, (this->*Field.Char).unicode()));
+        } else if constexpr (Field.Byte != nullptr) {
+            this->*Field.Byte = AReader.ReadByte(Field.FileName, this->*Field.Byte);
+        } else if constexpr (Field.Flag != nullptr) {
+            this->*Field.Flag = AReader.ReadBoolean(Field.FileName, this->*Field.Flag);
+        } else {
+            AReader.ReadDataList(Field.FileName, this->*Field.Comments);
+        }
+    });
 }
 
 void TStudent::WriteData(TKestrelDataObjectWriter& AWriter) const {
     inherited::WriteData(AWriter);
-    WriteNullableLongInt(AWriter, "StudentId", FAlbatrosId);
-    WriteNullableLongInt(AWriter, "StudentTermId", FStudentTermId);
-    WriteNullableLongInt(AWriter, "ClassId", FClassId);
-    AWriter.WriteString("Lastname", FNachname);
-    AWriter.WriteString("Firstname", FVorname);
-    AWriter.WriteChar("Gender", FGeschlecht.unicode());
-    WriteNullableDate(AWriter, "Birthday", FGeburtsdatum);
-    AWriter.WriteString("Personalnr", FPersonalnummer);
-    AWriter.WriteDataList("CertificateComments", FCertificateComments);
-    WriteNullableLongInt(AWriter, "Ausbildungsjahr", FAusbildungsjahr);
-    WriteNullableLongInt(AWriter, "Schulbesuchsjahr", FSchulbesuchsjahr);
-    WriteNullableDate(AWriter, "Zuzgang", FZugang);
-    WriteNullableDate(AWriter, "Abgang", FAbgang);
-    WriteNullableDate(AWriter, "Schulformeintritt", FSchulformeintritt);
-    WriteNullableDate(AWriter, "Zeugnisdatum", FZeugnisdatum);
-    WriteNullableDate(AWriter, "Zeugniskonferenz", FZeugniskonferenzAm);
-    WriteNullableLongInt(AWriter, "Fehlstunden", FFehlstunden);
-    WriteNullableLongInt(AWriter, "FehlstundenU", FFehlstundenU);
-    WriteNullableLongInt(AWriter, "Fehltage", FFehltage);
-    WriteNullableLongInt(AWriter, "FehltageU", FFehltageU);
-    WriteNullableLongInt(AWriter, "FehltagePraktikum", FFehltagePraktikum);
-    WriteNullableLongInt(AWriter, "FehltagePraktikumU", FFehltagePraktikumU);
-    WriteNullableLongInt(AWriter, "Versaeumnisse", FVersaeumnisse);
-    AWriter.WriteString("Versetzt", FVersetzt);
-    AWriter.WriteString("Versetzungsart", FVersetzungsart);
-    AWriter.WriteString("Abschluss1", FAbschluss1);
-    AWriter.WriteString("Abschluss1Art", FAbschluss1Art);
-    WriteNullableDate(AWriter, "Abschluss1Datum", FAbschluss1Datum);
-    WriteNullableSingle(AWriter, "Abschluss1Note", FAbschluss1Note);
-    AWriter.WriteString("Abschluss2", FAbschluss2);
-    AWriter.WriteString("Abschluss2Art", FAbschluss2Art);
-    WriteNullableDate(AWriter, "Abschluss2Datum", FAbschluss2Datum);
-    WriteNullableSingle(AWriter, "Abschluss2Note", FAbschluss2Note);
-    WriteNullableLongInt(AWriter, "MitarbeitGradeId", FMitarbeitGradeId);
-    WriteNullableLongInt(AWriter, "VerhaltenGradeId", FVerhaltenGradeId);
-    AWriter.WriteByte("TeacherType", FLehrerTyp);
-    AWriter.WriteBoolean("TeilnahmeAnZusatzangebot", FTeilnahmeAnZusatzangebot);
-    WriteNullableLongInt(AWriter, "Unterrichtstage", FUnterrichtstage);
-    AWriter.WriteBoolean("VonSportBefreit", FVonSportBefreit);
-    AWriter.WriteString("Empfehlung", FEmpfehlung);
-    AWriter.WriteString("Leistungsanforderung", FLeistungsanforderung);
+    TStudentFields::ForEach([this, &AWriter](auto I) {
+        constexpr const TStudentField& Field = TStudentFields::Fields[I];
+        if constexpr (Field.Integer != nullptr) {
+            WriteNullableLongInt(AWriter, Field.FileName, this->*Field.Integer);
+        } else if constexpr (Field.Date != nullptr) {
+            WriteNullableDate(AWriter, Field.FileName, this->*Field.Date);
+        } else if constexpr (Field.Float != nullptr) {
+            WriteNullableSingle(AWriter, Field.FileName, this->*Field.Float);
+        } else if constexpr (Field.Text != nullptr) {
+            AWriter.WriteString(Field.FileName, this->*Field.Text);
+        } else if constexpr (Field.Char != nullptr) {
+            AWriter.WriteChar(Field.FileName, (this->*Field.Char).unicode());
+        } else if constexpr (Field.Byte != nullptr) {
+            AWriter.WriteByte(Field.FileName, this->*Field.Byte);
+        } else if constexpr (Field.Flag != nullptr) {
+            AWriter.WriteBoolean(Field.FileName, this->*Field.Flag);
+        } else {
+            AWriter.WriteDataList(Field.FileName, this->*Field.Comments);
+        }
+    });
 }
 
 QString TStudent::DisplayName() const {

@@ -15,6 +15,8 @@ class TKestrelMemTable;
 // certificate comments.
 class TStudent : public TKestrelDataObject {
     KESTREL_DATA_CLASS(TStudent, TKestrelDataObject)
+    // The table of the fields (uStudentFields) reaches them by member pointers.
+    friend class TStudentFields;
     MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, AlbatrosId)
     MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, StudentTermId)
     MYALBATROS_NULLABLE_FIELD(TMyAlbatrosInteger, ClassId)

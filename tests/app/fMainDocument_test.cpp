@@ -12,6 +12,7 @@
 #include "fSubjectsView.h"
 #include "mLookup.h"
 #include "uClasses.h"
+#include "uCourseFields.h"
 #include "uCourses.h"
 #include "uDocument.h"
 #include "uGlobals.h"
@@ -37,9 +38,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int Note1Column = 8;
-constexpr int SubjectsNote1Column = 14;
 
 class MainFormDocument : public MainFormTest {
 protected:
@@ -173,7 +171,7 @@ protected:
         QStringList Grades;
         const QAbstractItemModel* Model = Students()->AchievementsGridView()->model();
         for (int Row = 0; Row < Model->rowCount(); ++Row) {
-            Grades << Model->index(Row, Note1Column).data().toString();
+            Grades << Model->index(Row, sciNote1).data().toString();
         }
         return Grades;
     }
@@ -181,7 +179,7 @@ protected:
     // offers; the editor is closed again with Escape.
     QList<TGradeTypes> OfferedGradeTypes() {
         TKestrelGridView* Grid = Students()->AchievementsGridView();
-        const QModelIndex Cell = Grid->model()->index(0, Note1Column);
+        const QModelIndex Cell = Grid->model()->index(0, sciNote1);
         QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(Cell).center());
         QTest::keyClick(Grid, Qt::Key_F2);
         auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
@@ -269,21 +267,21 @@ TEST_F(MainFormDocument, UndoShowsAtOnceInWhicheverViewIsShown) {
     const int Row = MarksStudentRow();
     ASSERT_GE(Row, 0);
     TKestrelGridView* StudentGrid = Students()->AchievementsGridView();
-    Click(StudentGrid, StudentGrid->model()->index(0, Note1Column));
+    Click(StudentGrid, StudentGrid->model()->index(0, sciNote1));
     TCourse* Course = Students()->FocusedCourse();
     ASSERT_NE(Course, nullptr);
-    const QString Before = CellText(StudentGrid, 0, Note1Column);
+    const QString Before = CellText(StudentGrid, 0, sciNote1);
     const QString Typed = Before == u"3" ? QStringLiteral("4") : QStringLiteral("3");
     TypeGrade(StudentGrid, Typed);
-    ASSERT_EQ(CellText(StudentGrid, 0, Note1Column), Typed);
+    ASSERT_EQ(CellText(StudentGrid, 0, sciNote1), Typed);
 
     ShowSubjectOf(*Course);
     int SubjectRow = ClickCourse(*Subjects(), Course);
     ASSERT_GE(SubjectRow, 0);
     TKestrelGridView* SubjectGrid = Subjects()->AchievementsGridView();
-    EXPECT_EQ(CellText(SubjectGrid, SubjectRow, SubjectsNote1Column), Typed);
+    EXPECT_EQ(CellText(SubjectGrid, SubjectRow, SubjectItem(sciNote1)), Typed);
     EXPECT_TRUE(RowRedrawn(SubjectGrid, SubjectRow, [this] { Key(Qt::Key_Z, Qt::ControlModifier); }));
-    EXPECT_EQ(CellText(SubjectGrid, SubjectRow, SubjectsNote1Column), Before);
+    EXPECT_EQ(CellText(SubjectGrid, SubjectRow, SubjectItem(sciNote1)), Before);
 
     // The reverse: "Noten/Füllwerte" chosen in the ribbon lets the subjects view edit grades.
     QComboBox* Filter = Form->GradeTypeFilterCombo->ComboBox();
@@ -292,7 +290,7 @@ TEST_F(MainFormDocument, UndoShowsAtOnceInWhicheverViewIsShown) {
     ASSERT_EQ(Filter->currentData().toInt(), 0);
     SubjectRow = ClickCourse(*Subjects(), Course);
     ASSERT_GE(SubjectRow, 0);
-    Click(SubjectGrid, SubjectGrid->model()->index(SubjectRow, SubjectsNote1Column));
+    Click(SubjectGrid, SubjectGrid->model()->index(SubjectRow, SubjectItem(sciNote1)));
     TypeGrade(SubjectGrid, Typed);
     ASSERT_EQ(Course->Note1Id().IsNull()
                   ? QString()
@@ -304,9 +302,9 @@ TEST_F(MainFormDocument, UndoShowsAtOnceInWhicheverViewIsShown) {
     const int StudentRow = ClickCourse(*Students(), Course);
     ASSERT_GE(StudentRow, 0);
     StudentGrid = Students()->AchievementsGridView();
-    EXPECT_EQ(CellText(StudentGrid, StudentRow, Note1Column), Typed);
+    EXPECT_EQ(CellText(StudentGrid, StudentRow, sciNote1), Typed);
     EXPECT_TRUE(RowRedrawn(StudentGrid, StudentRow, [this] { Key(Qt::Key_Z, Qt::ControlModifier); }));
-    EXPECT_EQ(CellText(StudentGrid, StudentRow, Note1Column), Before);
+    EXPECT_EQ(CellText(StudentGrid, StudentRow, sciNote1), Before);
 }
 
 // Deleting a student's certificate comments is one step: Ctrl+Z brings the same comments back (their
@@ -372,7 +370,7 @@ TEST_F(MainFormDocument, AFileTheTeacherMayNotWriteOpensReadOnly) {
 
     Key(Qt::Key_F9);
     TKestrelGridView* Grid = Students()->AchievementsGridView();
-    Click(Grid, Grid->model()->index(0, Note1Column));
+    Click(Grid, Grid->model()->index(0, sciNote1));
     QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_EQ(Grid->viewport()->findChild<TKestrelLookupEdit*>(), nullptr);
     auto* Absences =
@@ -391,7 +389,7 @@ TEST_F(MainFormDocument, AFileTheTeacherMayNotWriteOpensReadOnly) {
     EXPECT_EQ(Form->StatusText->text(), Copy);
     Key(Qt::Key_F9);
     Grid = Students()->AchievementsGridView();
-    Click(Grid, Grid->model()->index(0, Note1Column));
+    Click(Grid, Grid->model()->index(0, sciNote1));
     QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_NE(Grid->viewport()->findChild<TKestrelLookupEdit*>(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "fZeugnisbeurteilungDialog.h"
 #include "uClasses.h"
 #include "uColumns.h"
+#include "uCourseFields.h"
 #include "uCourses.h"
 #include "uGlobals.h"
 #include "uProject.h"
@@ -37,9 +38,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int Note1Column = 8;
-constexpr int AssessmentColumn = 15;
 
 class StudentsView : public MainFormTest {
 protected:
@@ -147,13 +145,13 @@ TEST_F(StudentsView, AClassAssessedByTextsShowsOnlySubjectPositionAndAssessment)
         return Class && Class->GradeType() == TGradeTypes::gtFill;
     });
     ASSERT_GE(Row, 0) << "the sample has a class assessed by texts";
-    EXPECT_EQ(ShownCourseColumns(), (QList<int>{1, 2, AssessmentColumn}));
+    EXPECT_EQ(ShownCourseColumns(), (QList<int>{sciSubjectToken, sciPosition, sciBeurteilung}));
     const int Graded = RowOf([this](const TStudent& S) {
         const TClass* Class = Project().Classes()->Find(S.ClassId().Value());
         return Class && Class->GradeType() != TGradeTypes::gtFill;
     });
     ASSERT_GE(Graded, 0);
-    EXPECT_TRUE(ShownCourseColumns().contains(Note1Column));
+    EXPECT_TRUE(ShownCourseColumns().contains(sciNote1));
 }
 
 TEST_F(StudentsView, AGradeIsStoredAtOnceAndTheAssessmentCellIsNeverEditedInPlace) {
@@ -166,13 +164,13 @@ TEST_F(StudentsView, AGradeIsStoredAtOnceAndTheAssessmentCellIsNeverEditedInPlac
     ASSERT_GT(Grid->model()->rowCount(), 0);
     EXPECT_FALSE(Form->SaveFileCommand->isEnabled());
 
-    const QModelIndex Assessment = Grid->model()->index(0, AssessmentColumn);
+    const QModelIndex Assessment = Grid->model()->index(0, sciBeurteilung);
     KestrelInput::ClickCell(*Grid, Assessment);
     Grid->edit(Assessment);
     EXPECT_FALSE(Grid->IsEditing());
 
     const TGrade* Grade = Project().Noten()->Item(0);
-    const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
+    const QModelIndex Note1 = Grid->model()->index(0, sciNote1);
     ASSERT_TRUE(Grid->model()->setData(Note1, Grade->AlbatrosId()));
     EXPECT_EQ(View->FocusedCourse() ? View->FocusedCourse()->Note1Id().AsInt() : -2, Grade->AlbatrosId());
     EXPECT_TRUE(Project().Modified());
@@ -319,7 +317,7 @@ TEST_F(StudentsView, ALayoutColumnThatIsNotEditableRefusesEditing) {
     KestrelInput::ClickCell(*Grid, Position);
     QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_FALSE(Grid->IsEditing());
-    const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
+    const QModelIndex Note1 = Grid->model()->index(0, sciNote1);
     KestrelInput::ClickCell(*Grid, Note1);
     QTest::keyClick(Grid, Qt::Key_F2);
     EXPECT_TRUE(Grid->IsEditing());
@@ -371,7 +369,7 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
         return Class && Class->GradeType() == TGradeTypes::gtValue;
     });
     TKestrelGridView* Grid = View->AchievementsGridView();
-    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, AssessmentColumn));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciBeurteilung));
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     Course->SetBeurteilung(QString());
@@ -390,7 +388,7 @@ TEST_F(StudentsView, TheAssessmentDialogAppendsAStandardTextAndEveryEditReachesT
     const QVariant CourseId = Course->AlbatrosId().Value();
 
     // A grade cleared with Delete is stored as null.
-    const QModelIndex Note1 = Grid->model()->index(0, Note1Column);
+    const QModelIndex Note1 = Grid->model()->index(0, sciNote1);
     KestrelInput::ClickCell(*Grid, Note1);
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
@@ -433,7 +431,7 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     ASSERT_GT(Grid->model()->rowCount(), 1);
     TCourse* First = View->FocusedCourse();
     Grid->setFocus();
-    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     QWidget* Editor = CellEditor(*Grid);
@@ -444,7 +442,7 @@ TEST_F(StudentsView, AGradeIsChosenByTypingItsTokenAndEnterMovesDown) {
     ASSERT_NE(Grade, nullptr);
     EXPECT_TRUE(Grade->Token().startsWith(u'2'));
     EXPECT_EQ(Grid->currentIndex().row(), 1);
-    EXPECT_EQ(Grid->currentIndex().column(), Note1Column);
+    EXPECT_EQ(Grid->currentIndex().column(), sciNote1);
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
 }
 
@@ -538,7 +536,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     for (const auto& Case : Cases) {
         ASSERT_GE(InClassOf(Case.Kind), 0);
         Grid->setFocus();
-        KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
         TCourse& Course = *View->FocusedCourse();
         Course.Note1Id().SetValue(QVariant());
         const QString Typed = QString::fromUtf8(Case.Typed);
@@ -566,7 +564,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     // Esc after choosing gives the cell the grade it had before the editor opened.
     ASSERT_GE(InClassOf(TGradeTypes::gtValue), 0);
     Grid->setFocus();
-    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
     TCourse& Course = *View->FocusedCourse();
     QTest::keyClicks(Grid, QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -574,7 +572,7 @@ TEST_F(StudentsView, AGradeTypedIntoTheGridIsTheWholeTokenAndEscGivesTheOldOneBa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QVariant Before = Course.Note1Id().Value();
     ASSERT_FALSE(KestrelVarIsNull(Before));
-    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Grid->model()->index(0, sciNote1));
     ASSERT_EQ(QApplication::focusWidget(), Grid);
     QTest::keyClicks(Grid, QStringLiteral("5"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-"));
@@ -668,7 +666,7 @@ TEST_F(StudentsView, AStudentsWholeEntryIsDoneWithTheKeyboardAlone) {
         }
         ASSERT_EQ(Grid->currentIndex().column(), Column);
     };
-    GotoColumn(Note1Column);
+    GotoColumn(sciNote1);
     const int Courses = Grid->model()->rowCount();
     ASSERT_GT(Courses, 1);
     const QStringList Tokens = {"2+", "3", "1-", "4", "2", "5"};
@@ -678,17 +676,17 @@ TEST_F(StudentsView, AStudentsWholeEntryIsDoneWithTheKeyboardAlone) {
     }
     const TKestrelOwned<TCourses> Entered = Project().CoursesByStudent(Student.AlbatrosId().Value());
     for (int Row = 0; Row < Courses; ++Row) {
-        KestrelInput::ClickCell(*Grid, Grid->model()->index(Row, Note1Column));
+        KestrelInput::ClickCell(*Grid, Grid->model()->index(Row, sciNote1));
         const TGrade* Grade = Project().Noten()->Find(View->FocusedCourse()->Note1Id().AsInt());
         ASSERT_NE(Grade, nullptr) << Row;
         EXPECT_EQ(Grade->Token(), Tokens[Row % Tokens.size()]) << Row;
     }
 
     // The assessment of the first course: F2 on its cell, typed, Ctrl+Enter.
-    GotoColumn(AssessmentColumn);
+    GotoColumn(sciBeurteilung);
     Press(Qt::Key_Up, Qt::ControlModifier);
     Press(Qt::Key_Home, Qt::ControlModifier);
-    GotoColumn(AssessmentColumn);
+    GotoColumn(sciBeurteilung);
     TCourse& First = *View->FocusedCourse();
     AnswerDialogWith(QStringLiteral("Arbeitet gut mit."));
     Press(Qt::Key_F2);
@@ -761,12 +759,11 @@ TEST_F(StudentsView, TheListShowsFourDigitYearsWholeCaptionsAndTheMeanAtTheRight
 TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOrder) {
     Open();
     TKestrelGridView& Grid = *View->AchievementsGridView();
-    constexpr int SubjectColumn = 1;
     QHeaderView& Header = *Grid.horizontalHeader();
     const auto Subjects = [&] {
         QStringList Tokens;
         for (int Row = 0; Row < Grid.model()->rowCount(); ++Row) {
-            Tokens << Grid.model()->index(Row, SubjectColumn).data().toString();
+            Tokens << Grid.model()->index(Row, sciSubjectToken).data().toString();
         }
         return Tokens;
     };
@@ -778,7 +775,7 @@ TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOr
                          [&](const QString& A, const QString& B) { return German.compare(B, A) < 0; });
         return Tokens;
     };
-    const QPoint At(Header.sectionViewportPosition(SubjectColumn) + Header.sectionSize(SubjectColumn) / 2,
+    const QPoint At(Header.sectionViewportPosition(sciSubjectToken) + Header.sectionSize(sciSubjectToken) / 2,
                     Header.height() / 2);
     ASSERT_NE(Subjects(), Descending(Subjects())) << "the file's order proves nothing";
     QTest::mouseClick(Header.viewport(), Qt::LeftButton, {}, At);
@@ -787,7 +784,7 @@ TEST_F(StudentsView, AHeaderClickSortsTheCoursesAndTheNextStudentIsShownInThatOr
     // The focused row's course is the one the grid shows there.
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->FocusedCourse()->SubjectToken(),
-              Grid.currentIndex().siblingAtColumn(SubjectColumn).data().toString());
+              Grid.currentIndex().siblingAtColumn(sciSubjectToken).data().toString());
     AppInput::Press(*Form, Qt::CTRL | Qt::Key_PageDown);
     EXPECT_EQ(Header.sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(Subjects(), Descending(Subjects()));

@@ -14,6 +14,7 @@
 #include "uCatalogs.h"
 #include "uClasses.h"
 #include "uColumns.h"
+#include "uCourseFields.h"
 #include "uCourses.h"
 #include "uGlobals.h"
 #include "uGradeChart.h"
@@ -43,11 +44,6 @@
 namespace {
 
 // Columns of the courses grid.
-constexpr int GradeTypeColumn = 1;
-constexpr int ClassColumn = 6;
-constexpr int Note1Column = 14;
-constexpr int AssessmentColumn = 21;
-constexpr int GradeTypeTextColumn = 38;
 
 class SubjectsView : public MainFormTest {
 protected:
@@ -78,7 +74,7 @@ protected:
     QList<int> ShownGradeTypes() const {
         QList<int> Types;
         for (int Row = 0; Row < Courses().rowCount(); ++Row) {
-            const QVariant Type = Courses().index(Row, GradeTypeColumn).data(Qt::EditRole);
+            const QVariant Type = Courses().index(Row, suiGradeType).data(Qt::EditRole);
             Types << (Type.isNull() ? -1 : Type.toInt());
         }
         return Types;
@@ -146,10 +142,10 @@ TEST_F(SubjectsView, ListsEachSubjectOnceInOrderOfFirstAppearanceWithTitleCounts
     ASSERT_NE(View->FocusedCourse(), nullptr);
     EXPECT_EQ(View->Title()->text(),
               View->FocusedCourse()->Student()->ViewDisplayName() + QStringLiteral(" - ") + Expected.first());
-    EXPECT_EQ(Courses().headerData(GradeTypeTextColumn, Qt::Horizontal).toString(),
+    EXPECT_EQ(Courses().headerData(suiGradeTypeText, Qt::Horizontal).toString(),
               QStringLiteral("Beurteilungsart"));
-    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(GradeTypeColumn) ||
-                View->AchievementsGridView()->columnWidth(GradeTypeColumn) == 0);
+    EXPECT_TRUE(View->AchievementsGridView()->isColumnHidden(suiGradeType) ||
+                View->AchievementsGridView()->columnWidth(suiGradeType) == 0);
 
     struct TStep {
         std::function<void()> Move;
@@ -249,9 +245,9 @@ TEST_F(SubjectsView, TheGradeTypeFilterShowsMatchingClassesAndOnlyThenAllowsEdit
             EXPECT_EQ(View->LastFilter(), QVariant(Case.GradeType));
         }
         ASSERT_FALSE(Shown.isEmpty());
-        EXPECT_EQ(Edits(0, Note1Column), Case.GradeType >= 0);
-        EXPECT_FALSE(Edits(0, AssessmentColumn));
-        EXPECT_FALSE(Edits(0, ClassColumn));
+        EXPECT_EQ(Edits(0, SubjectItem(sciNote1)), Case.GradeType >= 0);
+        EXPECT_FALSE(Edits(0, SubjectItem(sciBeurteilung)));
+        EXPECT_FALSE(Edits(0, suiClassToken));
     }
 
     // The filter stays in force for the next subject and is gone with a new view.
@@ -288,7 +284,7 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
 
     // What is entered here is the course's value, as the students view shows it.
     const TGrade* Grade = Grades.Item(0);
-    ASSERT_TRUE(Courses().setData(Courses().index(0, Note1Column), Grade->AlbatrosId()));
+    ASSERT_TRUE(Courses().setData(Courses().index(0, SubjectItem(sciNote1)), Grade->AlbatrosId()));
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     EXPECT_EQ(Course->Note1Id().AsInt(), Grade->AlbatrosId());
@@ -307,9 +303,9 @@ TEST_F(SubjectsView, TheGradeListsOfferTheClassesKindAndFillInEntries) {
     QAbstractItemModel& StudentCourses = *Students->AchievementsGridView()->model();
     bool Found = false;
     for (int Row = 0; Row < StudentCourses.rowCount(); ++Row) {
-        if (StudentCourses.index(Row, 1).data().toString() == Subject) {
+        if (StudentCourses.index(Row, sciSubjectToken).data().toString() == Subject) {
             Found = true;
-            EXPECT_EQ(StudentCourses.index(Row, 8).data().toString(), Grade->Token());
+            EXPECT_EQ(StudentCourses.index(Row, sciNote1).data().toString(), Grade->Token());
         }
     }
     EXPECT_TRUE(Found);
@@ -322,7 +318,8 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     Course->SetBeurteilung(QStringLiteral("Arbeitet gut mit.\r\n"));
     TKestrelGridView* Grid = View->AchievementsGridView();
     const auto DoubleClick = [Grid] {
-        const QModelIndex Cell = Grid->model()->index(Grid->currentIndex().row(), AssessmentColumn);
+        const QModelIndex Cell =
+            Grid->model()->index(Grid->currentIndex().row(), SubjectItem(sciBeurteilung));
         Grid->scrollTo(Cell);
         QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(Cell).center());
     };
@@ -356,7 +353,7 @@ TEST_F(SubjectsView, TheAssessmentDialogShowsTheCurrentTextAndEditsOnlyWhileAFil
     }));
     EXPECT_EQ(Course->Beurteilung(), QStringLiteral("Arbeitet gut mit.\r\nSehr fleißig.\r\n"));
     EXPECT_TRUE(Project().Modified());
-    EXPECT_EQ(Courses().index(Grid->currentIndex().row(), AssessmentColumn).data().toString(),
+    EXPECT_EQ(Courses().index(Grid->currentIndex().row(), SubjectItem(sciBeurteilung)).data().toString(),
               Course->Beurteilung());
 
     // An empty confirmed text clears the assessment.
@@ -377,7 +374,7 @@ TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     TCourse* Course = View->FocusedCourse();
     ASSERT_NE(Course, nullptr);
     Grid->setFocus();
-    KestrelInput::ClickCell(*Grid, Courses().index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Courses().index(0, SubjectItem(sciNote1)));
     QTest::keyClick(Grid, Qt::Key_F2);
     ASSERT_TRUE(Grid->IsEditing());
     auto* Editor = Grid->viewport()->findChild<TKestrelLookupEdit*>();
@@ -385,12 +382,12 @@ TEST_F(SubjectsView, EditsAreInTheSavedFileAndEnterInAGradeCellMovesDown) {
     QTest::keyClicks(Editor, QStringLiteral("1"));
     QTest::keyClick(Editor, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(Grid->currentIndex(), Courses().index(1, Note1Column));
+    EXPECT_EQ(Grid->currentIndex(), Courses().index(1, SubjectItem(sciNote1)));
     const TGrade* Grade = Project().Noten()->Find(Course->Note1Id().AsInt());
     ASSERT_NE(Grade, nullptr);
     EXPECT_EQ(Grade->GradeType(), TGradeTypes::gtPoints);
     const int GradeId = Grade->AlbatrosId();
-    KestrelInput::ClickCell(*Grid, Courses().index(0, Note1Column));
+    KestrelInput::ClickCell(*Grid, Courses().index(0, SubjectItem(sciNote1)));
     ASSERT_EQ(View->FocusedCourse(), Course);
     const QVariant CourseId = Course->AlbatrosId().Value();
     EXPECT_TRUE(OpensAssessment([this] { AppInput::Press(*Form, Qt::CTRL | Qt::Key_B); },
@@ -452,9 +449,10 @@ TEST_F(SubjectsView, ARowWithoutStudentOrClassShowsEmptyCellsAndOffersEveryGrade
     ASSERT_GE(Types.count(-1), 2);
     for (int Row = 0; Row < Courses().rowCount(); ++Row) {
         if (Types[Row] == -1) {
-            KestrelInput::ClickCell(*View->AchievementsGridView(), Courses().index(Row, Note1Column));
-            EXPECT_TRUE(Courses().index(Row, ClassColumn).data().toString().isEmpty());
-            EXPECT_TRUE(Courses().index(Row, GradeTypeTextColumn).data().toString().isEmpty());
+            KestrelInput::ClickCell(*View->AchievementsGridView(),
+                                    Courses().index(Row, SubjectItem(sciNote1)));
+            EXPECT_TRUE(Courses().index(Row, suiClassToken).data().toString().isEmpty());
+            EXPECT_TRUE(Courses().index(Row, suiGradeTypeText).data().toString().isEmpty());
             EXPECT_FALSE(View->Title()->text().isEmpty());
             EXPECT_EQ(LookupModule()->gv_Grades().rowCount(), Project().Noten()->Count());
         }
@@ -583,10 +581,9 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
         }
     });
     TKestrelGridView& Grid = *View->AchievementsGridView();
-    constexpr int LastnameColumn = 2;
-    ClickHeader(Grid, LastnameColumn);
+    ClickHeader(Grid, suiNachname);
     QStringList Names;
-    for (const QVariant& Name : ColumnValues(Courses(), LastnameColumn, Qt::DisplayRole)) {
+    for (const QVariant& Name : ColumnValues(Courses(), suiNachname, Qt::DisplayRole)) {
         Names << Name.toString();
     }
     QCollator German(QLocale(QLocale::German, QLocale::Germany));
@@ -605,7 +602,7 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
     // A grade column sorts by the catalog's order ("1+" before "1" before "1-"), empty cells first.
     const auto PlacesOf = [&] {
         QList<int> Places;
-        for (const QVariant& Id : ColumnValues(Courses(), Note1Column, Qt::EditRole)) {
+        for (const QVariant& Id : ColumnValues(Courses(), SubjectItem(sciNote1), Qt::EditRole)) {
             int Place = -1;
             for (int Index = 0; !Id.isNull() && Index < Project().Noten()->Count(); ++Index) {
                 if (Project().Noten()->Item(Index)->AlbatrosId() == Id.toInt()) {
@@ -617,18 +614,18 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
         }
         return Places;
     };
-    ClickHeader(Grid, Note1Column);
+    ClickHeader(Grid, SubjectItem(sciNote1));
     QList<int> Places = PlacesOf();
     EXPECT_TRUE(std::is_sorted(Places.begin(), Places.end())) << Places.size();
     EXPECT_GT(std::count_if(Places.begin(), Places.end(), [](int Place) { return Place >= 0; }), 2);
-    ClickHeader(Grid, Note1Column);
+    ClickHeader(Grid, SubjectItem(sciNote1));
     Places = PlacesOf();
     EXPECT_TRUE(std::is_sorted(Places.rbegin(), Places.rend()));
 
     // The next subject, another view and a new start keep it.
     const auto SortedDescendingByNote1 = [&] {
         const QList<int> Now = PlacesOf();
-        return Grid.horizontalHeader()->sortIndicatorSection() == Note1Column &&
+        return Grid.horizontalHeader()->sortIndicatorSection() == SubjectItem(sciNote1) &&
                Grid.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder &&
                std::is_sorted(Now.rbegin(), Now.rend());
     };
@@ -640,7 +637,7 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
     ASSERT_NE(View, nullptr);
     EXPECT_TRUE([&] {
         TKestrelGridView& Again = *View->AchievementsGridView();
-        return Again.horizontalHeader()->sortIndicatorSection() == Note1Column &&
+        return Again.horizontalHeader()->sortIndicatorSection() == SubjectItem(sciNote1) &&
                Again.horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
     }());
     Stop();
@@ -649,11 +646,12 @@ TEST_F(SubjectsView, AHeaderClickSortsByNameInGermanOrderAndByGradeOrderAndTheSo
     View = dynamic_cast<TSubjectsView*>(LiveView(TMyAlbatrosViews::viewSubjects));
     ASSERT_NE(View, nullptr);
     TKestrelGridView& Restarted = *View->AchievementsGridView();
-    EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorSection(), Note1Column);
+    EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorSection(), SubjectItem(sciNote1));
     EXPECT_EQ(Restarted.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     const QList<int> AfterRestart = [&] {
         QList<int> Result;
-        for (const QVariant& Key : ColumnValues(*Restarted.model(), Note1Column, KestrelGridSortRole)) {
+        for (const QVariant& Key :
+             ColumnValues(*Restarted.model(), SubjectItem(sciNote1), KestrelGridSortRole)) {
             Result << (Key.isNull() ? -1 : Key.toInt());
         }
         return Result;
@@ -702,7 +700,7 @@ TEST_F(SubjectsView, TheClassFilterShowsThatClassesRowsWithItsMeanAndTheChartCou
     EXPECT_EQ(Courses().rowCount(), Expected);
     EXPECT_LT(Courses().rowCount(), AllRows);
     for (int Row = 0; Row < Courses().rowCount(); ++Row) {
-        EXPECT_EQ(Courses().index(Row, ClassColumn).data().toString(), Token) << Row;
+        EXPECT_EQ(Courses().index(Row, suiClassToken).data().toString(), Token) << Row;
     }
     EXPECT_EQ(View->AchievementsStatus()->CountText(), QStringLiteral("Anzahl: %1").arg(Expected));
     TGradeChart& Chart = *View->GradeChart();

@@ -1,4 +1,5 @@
 #include "uCoursesGridModel.h"
+#include "uCourseFields.h"
 
 #include "../forms/KestrelGuiTestEnv.h"
 #include "../forms/KestrelInput.h"
@@ -224,12 +225,12 @@ TEST_F(CoursesGridModelTest, TheSubjectGridEditsTheSameCourseTheStudentGridShows
         }
     }
     ASSERT_GE(Row, 0);
-    EXPECT_EQ(Subjects.index(Row, 2).data(), QVariant(FStudent->Nachname()));
+    EXPECT_EQ(Subjects.index(Row, suiNachname).data(), QVariant(FStudent->Nachname()));
     const TGrade* Grade = OtherGrade();
     ASSERT_NE(Grade, nullptr);
-    EXPECT_TRUE(Subjects.setData(Subjects.index(Row, 14), Grade->AlbatrosId()));
+    EXPECT_TRUE(Subjects.setData(Subjects.index(Row, SubjectItem(sciNote1)), Grade->AlbatrosId()));
     EXPECT_EQ(FModel.index(0, 8).data(Qt::EditRole), QVariant(Grade->AlbatrosId()));
-    EXPECT_EQ(FModel.index(0, 8).data(), Subjects.index(Row, 14).data());
+    EXPECT_EQ(FModel.index(0, sciNote1).data(), Subjects.index(Row, SubjectItem(sciNote1)).data());
 }
 
 TEST_F(CoursesGridModelTest, ColumnsOutlivingTheirLookupModuleShowAndOfferNothing) {
@@ -288,7 +289,7 @@ TEST_F(CoursesGridModelTest, TheMeanColumnShowsEachCoursesMeanAndIsNeverWritten)
         SubjectCourseColumns(*FProject, LookupModule()));
     for (int Row = 0; Row < Subjects.rowCount(); ++Row) {
         if (Subjects.Course(Row) == FCourse) {
-            EXPECT_EQ(Subjects.index(Row, 39).data(Qt::DisplayRole), FModel.index(0, Mean).data());
+            EXPECT_EQ(Subjects.index(Row, suiCount).data(Qt::DisplayRole), FModel.index(0, Mean).data());
         }
     }
 }
@@ -389,14 +390,13 @@ TEST_F(CoursesGridModelTest, AScreenReaderHearsEachCellWithItsRowColumnAndMeanin
     if (CourseGradeType(*FProject, *FCourse) == TGradeTypes::gtFill || Grade == nullptr) {
         GTEST_SKIP() << "the sample's first student is graded by texts";
     }
-    constexpr int SubjectColumn = 1;
-    FModel.SetRowNameColumns({SubjectColumn});
+    FModel.SetRowNameColumns({sciSubjectToken});
     TKestrelGridView Grid;
     Grid.setModel(&FModel);
     Grid.show();
     QAccessibleTableInterface* Table = QAccessible::queryAccessibleInterface(&Grid)->tableInterface();
     ASSERT_NE(Table, nullptr);
-    const QString Subject = FModel.index(0, SubjectColumn).data().toString();
+    const QString Subject = FModel.index(0, sciSubjectToken).data().toString();
     ASSERT_FALSE(Subject.isEmpty());
     const auto Caption = [&](int Column) { return FModel.headerData(Column, Qt::Horizontal).toString(); };
     const int Note1 = FModel.ColumnByName(u"col_student_course_note1"_s);

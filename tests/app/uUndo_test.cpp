@@ -1,4 +1,5 @@
 #include "uUndo.h"
+#include "uCourseFields.h"
 
 #include "../forms/KestrelInput.h"
 #include "AppInput.h"
@@ -19,8 +20,6 @@
 #include <QUndoStack>
 
 namespace {
-
-constexpr int Note1Column = 8;
 
 // Every course value and certificate data field of the open project, to compare states with.
 std::vector<QVariant> ProjectState(const TMyAlbatrosProject& Project) {
@@ -53,7 +52,7 @@ protected:
     // A grade of the catalog other than the cell's, set through the grid as the teacher does.
     void EditGrade(int Row) {
         TKestrelGridView* Grid = View->AchievementsGridView();
-        const QModelIndex Cell = Grid->model()->index(Row, Note1Column);
+        const QModelIndex Cell = Grid->model()->index(Row, sciNote1);
         const int Current = Grid->model()->data(Cell, Qt::EditRole).toInt();
         const TGrade* Other = nullptr;
         for (int Index = 0; Index < CurrentProject()->Noten()->Count() && !Other; ++Index) {
