@@ -161,7 +161,7 @@ TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
         const TRecoveryInfo Info = *TRecoveryStore().Find();
         EXPECT_EQ(Info.OriginalFileName, Name);
         EXPECT_NE(QFileInfo(Info.CopyFileName).absolutePath(), QFileInfo(Name).absolutePath());
-        EXPECT_TRUE(Info.CopyFileName.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + u'/'));
+        EXPECT_TRUE(QDir::fromNativeSeparators(Info.CopyFileName).startsWith(ConfigFolder() + u'/'));
         if (SaveFirst) {
             ASSERT_TRUE(Form->SaveFile());
         } else {
