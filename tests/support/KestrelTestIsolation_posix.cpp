@@ -3,9 +3,9 @@
 #include <QFile>
 
 void KestrelTestPointConfigFolder(const QString& Folder) {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Folder));
+    qputenv(KestrelConfigFolderVariable.toLatin1(), QFile::encodeName(Folder));
 }
 
 void KestrelTestPointStateFolder(const QString& Folder) {
-    qputenv("XDG_STATE_HOME", QFile::encodeName(Folder));
+    qputenv(KestrelStateFolderVariable.toLatin1(), QFile::encodeName(Folder));
 }

@@ -12,33 +12,27 @@
 namespace {
 
 const wchar_t* const TestsKey = L"Software\\MyAlbatros Tests";
-const wchar_t* const ShellFolders =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 const wchar_t* Wide(const QString& S) {
     return reinterpret_cast<const wchar_t*>(S.utf16());
 }
 
-// The known folder Name (a value of "User Shell Folders") of the running test becomes Folder.
-void PointKnownFolder(const wchar_t* Name, const QString& Folder) {
-    ASSERT_TRUE(QDir().mkpath(Folder)) << Folder.toStdString();
-    const QString Native = QDir::toNativeSeparators(QDir(Folder).absolutePath());
-    HKEY Key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, ShellFolders, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_SET_VALUE, nullptr, &Key, nullptr),
-              ERROR_SUCCESS);
-    const LSTATUS Status =
-        RegSetValueExW(Key, Name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(Native.utf16()),
-                       static_cast<DWORD>((Native.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(Key);
-    ASSERT_EQ(Status, ERROR_SUCCESS);
+void PointFolder(const QString& Variable, const QString& Folder) {
+    EXPECT_TRUE(QDir().mkpath(Folder)) << Folder.toStdString();
+    qputenv(Variable.toLatin1(), QDir::toNativeSeparators(QDir(Folder).absolutePath()).toLocal8Bit());
 }
 
 // Before each test: a fresh key below the real HKEY_CURRENT_USER stands in for it in this process, and
-// the application data folders lie in a temporary folder. After it: both are gone.
+// the application data folders lie in a temporary folder. After it: both are gone, the variables as
+// they were.
 class TTestIsolation : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override {
+        FOldConfig = qgetenv(KestrelConfigFolderVariable.toLatin1());
+        FOldState = qgetenv(KestrelStateFolderVariable.toLatin1());
+        FFolders = std::make_unique<QTemporaryDir>();
+        KestrelTestPointConfigFolder(FFolders->filePath(QStringLiteral("Roaming")));
+        KestrelTestPointStateFolder(FFolders->filePath(QStringLiteral("Local")));
         FKey = QStringLiteral("%1\\%2-%3")
                    .arg(QString::fromWCharArray(TestsKey))
                    .arg(GetCurrentProcessId())
@@ -53,11 +47,7 @@ public:
         RegCloseKey(Key);
         if (Status != ERROR_SUCCESS) {
             ADD_FAILURE() << "HKEY_CURRENT_USER cannot be replaced: " << Status;
-            return;
         }
-        FFolders = std::make_unique<QTemporaryDir>();
-        KestrelTestPointConfigFolder(FFolders->filePath(QStringLiteral("Roaming")));
-        KestrelTestPointStateFolder(FFolders->filePath(QStringLiteral("Local")));
     }
 
     void OnTestEnd(const testing::TestInfo&) override {
@@ -65,12 +55,16 @@ public:
         RegDeleteTreeW(HKEY_CURRENT_USER, Wide(FKey));
         RegDeleteKeyW(HKEY_CURRENT_USER, Wide(FKey));
         RegDeleteKeyW(HKEY_CURRENT_USER, TestsKey);  // fails while other programs' tests run
+        qputenv(KestrelConfigFolderVariable.toLatin1(), FOldConfig);
+        qputenv(KestrelStateFolderVariable.toLatin1(), FOldState);
         FFolders.reset();
     }
 
 private:
     QString FKey;
     int FCount = 0;
+    QByteArray FOldConfig;
+    QByteArray FOldState;
     std::unique_ptr<QTemporaryDir> FFolders;
 };
 
@@ -82,9 +76,9 @@ private:
 }  // namespace
 
 void KestrelTestPointConfigFolder(const QString& Folder) {
-    PointKnownFolder(L"AppData", Folder);
+    PointFolder(KestrelConfigFolderVariable, Folder);
 }
 
 void KestrelTestPointStateFolder(const QString& Folder) {
-    PointKnownFolder(L"Local AppData", Folder);
+    PointFolder(KestrelStateFolderVariable, Folder);
 }
