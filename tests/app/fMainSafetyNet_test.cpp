@@ -107,6 +107,9 @@ protected:
 // Another program's change is not overwritten unasked: "Nein" leaves both versions as they are,
 // "Ja" saves and the backup keeps the other program's version.
 TEST_F(MainFormSafetyNet, AFileChangedOnDiskIsOverwrittenOnlyAfterYes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets no other program write the file the program holds open";
+#endif
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
     Start({Name});
     Edit(3);

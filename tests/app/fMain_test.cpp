@@ -293,7 +293,9 @@ TEST_F(MainForm, ARecentFileThatNoLongerOpensShowsTheLoadMessageAndLeavesTheList
     Start();
     OpenThroughDialog(Gone);
     OpenThroughDialog(Current);
-    ASSERT_TRUE(QFile::remove(Gone));
+    // The project shown before lets go of its file once the events of the switch have run; Windows
+    // deletes no file that is still open.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::remove(Gone); }, 5000));
     Form->OpenFileFromPane(0);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors.at(0).startsWith(LoadFailed(Gone)));
@@ -648,10 +650,12 @@ TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
     EXPECT_EQ(Shown->Errors, QStringList());
     EXPECT_TRUE(Shown->Questions.isEmpty());
     EXPECT_EQ(CurrentFileName(), Current);
-    // Damaged since: it fails, and keeps its entry.
+    // Damaged since: it fails, and keeps its entry (written once the project shown before has let go
+    // of it, which Windows waits for).
     {
         QFile File(Held);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return File.open(QIODevice::WriteOnly | QIODevice::Truncate); }, 5000));
         File.write("beschädigt");
     }
     Form->OpenFileFromPane(0);
