@@ -39,9 +39,9 @@ QString LoadFailed(const QString& Path) {
         .arg(Path);
 }
 
-// A message with the file it is about as its last line.
+// A message with the file it is about as its last line, in the system's own form ("\\" on Windows).
 QString AboutFile(const QString& Text, const QString& Name) {
-    return Text + QStringLiteral("\r\nDatei: \"%1\"").arg(Name);
+    return Text + QStringLiteral("\r\nDatei: \"%1\"").arg(QDir::toNativeSeparators(Name));
 }
 
 QByteArray Bytes(const QString& Name) {
