@@ -223,6 +223,19 @@ TEST_F(KestrelFileReplace, AFileWithFurtherNamesIsWrittenInPlaceAfterABackup) {
     EXPECT_EQ(ReadFile(BackupFileName(Target)), "old content");
 }
 
+// The backup's second name that a save killed between linking and renaming left behind is no further
+// name of the file: the next save still replaces the file whole, and the leftover goes.
+TEST_F(KestrelFileReplace, ABackupLinkADeadSaveLeftIsNoFurtherName) {
+    const QString Left = Folder.filePath(".data.qvb.bak.dead1.tmp");
+    ASSERT_EQ(::link(QFile::encodeName(Target).constData(), QFile::encodeName(Left).constData()), 0);
+    TKestrelFileReplacement Replacement(Target);
+    EXPECT_FALSE(Replacement.InPlace());
+    Replacement.Write("new");
+    Replacement.Commit();
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_FALSE(QFileInfo::exists(Left));
+}
+
 // Where the backup fits neither beside the file nor in the fallback folder, nothing is written.
 TEST_F(KestrelFileReplace, InPlaceWithoutABackupWritesNothing) {
     const QString Other = Folder.filePath("anderer Name.qvb");
