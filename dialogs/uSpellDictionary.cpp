@@ -1,5 +1,7 @@
 #include "uSpellDictionary.h"
 
+#include "KestrelCodePage.h"
+
 #include <hunspell.hxx>
 
 #include <QDir>
@@ -14,14 +16,6 @@ namespace {
 
 QString WithLowerInitial(const QString& Word) {
     return Word.left(1).toLower() + Word.mid(1);
-}
-
-QString FromCodePage1251(const QByteArray& Bytes) {
-    QStringDecoder Decoder("windows-1251");
-    if (!Decoder.isValid()) {
-        return QString::fromLatin1(Bytes);  // a Qt without the code page: keep what ASCII there is
-    }
-    return Decoder.decode(Bytes);
 }
 
 bool IsValidUtf8(const QByteArray& Bytes) {
@@ -76,7 +70,7 @@ void TSpellDictionary::LoadUserDictionary() {
 }
 
 QStringList TSpellDictionary::DecodeUserWords(const QByteArray& Bytes) {
-    const QString Text = IsValidUtf8(Bytes) ? QString::fromUtf8(Bytes) : FromCodePage1251(Bytes);
+    const QString Text = IsValidUtf8(Bytes) ? QString::fromUtf8(Bytes) : KestrelFromWindows1251(Bytes);
     QStringList Words;
     for (QString Line : Text.split(u'\n')) {
         Line = Line.remove(u'\uFEFF').trimmed();

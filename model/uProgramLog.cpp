@@ -75,7 +75,9 @@ QString CauseOf(const std::exception& Error) {
 }
 
 QString DefaultLogFolder() {
-    return ProgramLogDetail::StateFolder();
+    const QString State = KestrelUserStateFolder();
+    return State.isEmpty() ? State
+                           : QDir::toNativeSeparators(QDir(State).filePath(QStringLiteral("MyAlbatros")));
 }
 
 QString CurrentLogFile() {

@@ -49,9 +49,3 @@ private:
     TKestrelFramework FFramework;
     QString FProgramName;
 };
-
-// Platform part (uProgramLog_posix.cpp / _win.cpp).
-namespace ProgramLogDetail {
-// $XDG_STATE_HOME (else ~/.local/state) or %LOCALAPPDATA%, with the program's folder.
-QString StateFolder();
-}  // namespace ProgramLogDetail

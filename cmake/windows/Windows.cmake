@@ -24,6 +24,23 @@ foreach(dir ${MYALBATROS_DLL_DIRS})
     list(APPEND wine_dirs ${native})
 endforeach()
 list(JOIN wine_dirs ";" MYALBATROS_WINEPATH)
+
+# Wine makes a German Windows of the Unix locale de_DE.UTF-8 and names the Unix files in its character
+# set. Without the locale on the machine the C library falls back to ASCII, and every file name with
+# an umlaut is "not found"; the build then compiles the locale for Wine alone (glibc's LOCPATH).
+set(MYALBATROS_WINE_LOCPATH "")
+execute_process(COMMAND locale -a OUTPUT_VARIABLE machine_locales ERROR_QUIET)
+if(NOT machine_locales MATCHES "de_DE\\.(utf8|UTF-8)")
+    set(MYALBATROS_WINE_LOCPATH ${CMAKE_BINARY_DIR}/locale)
+    if(NOT EXISTS ${MYALBATROS_WINE_LOCPATH}/de_DE.UTF-8/LC_CTYPE)
+        file(MAKE_DIRECTORY ${MYALBATROS_WINE_LOCPATH})
+        execute_process(COMMAND localedef -c -i de_DE -f UTF-8 ${MYALBATROS_WINE_LOCPATH}/de_DE.UTF-8
+                        RESULT_VARIABLE localedef_result OUTPUT_QUIET ERROR_QUIET)
+        if(NOT EXISTS ${MYALBATROS_WINE_LOCPATH}/de_DE.UTF-8/LC_CTYPE)
+            message(WARNING "localedef could not make de_DE.UTF-8: file names with umlauts fail under Wine")
+        endif()
+    endif()
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                                 WORLD_EXECUTE)

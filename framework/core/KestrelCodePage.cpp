@@ -38,6 +38,21 @@ TEncodeTable MakeEncodeTable() {
 
 constexpr TDecodeTable DecodeTable = MakeDecodeTable();
 
+// Windows-1251: the code points of the bytes 80..BF; C0..FF are А..я in a row.
+constexpr std::array<char16_t, 64> CyrillicHighRange = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+constexpr char16_t CyrillicCodePointOf(uint8_t Byte) {
+    if (Byte < 0x80) {
+        return Byte;
+    }
+    return Byte < 0xC0 ? CyrillicHighRange[Byte - 0x80] : static_cast<char16_t>(0x0410 + (Byte - 0xC0));
+}
+
 const TEncodeTable& EncodeTable() {
     static const TEncodeTable Table = MakeEncodeTable();
     return Table;
@@ -68,6 +83,15 @@ QString KestrelFromWindows1252(QByteArrayView Bytes) {
     char16_t* Out = reinterpret_cast<char16_t*>(Result.data());
     for (qsizetype I = 0; I < Bytes.size(); ++I) {
         Out[I] = DecodeTable[static_cast<uint8_t>(Bytes[I])];
+    }
+    return Result;
+}
+
+QString KestrelFromWindows1251(QByteArrayView Bytes) {
+    QString Result(Bytes.size(), Qt::Uninitialized);
+    char16_t* Out = reinterpret_cast<char16_t*>(Result.data());
+    for (qsizetype I = 0; I < Bytes.size(); ++I) {
+        Out[I] = CyrillicCodePointOf(static_cast<uint8_t>(Bytes[I]));
     }
     return Result;
 }

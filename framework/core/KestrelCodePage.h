@@ -14,3 +14,7 @@ QString KestrelFromAnsi(QByteArrayView Bytes);
 // 9D) stand for the control characters of the same number, both ways, as on Windows.
 QByteArray KestrelToWindows1252(QStringView Text);
 QString KestrelFromWindows1252(QByteArrayView Bytes);
+
+// Windows-1251 (Cyrillic) on every platform, for reading what was written in it. The byte the code
+// page leaves undefined (98) stands for the control character of the same number, as on Windows.
+QString KestrelFromWindows1251(QByteArrayView Bytes);

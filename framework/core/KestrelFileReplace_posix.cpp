@@ -265,21 +265,20 @@ void TKestrelFileReplacement::Open() {
     FTargetName = ResolveTarget(FTargetName);
     const QByteArray Target = NativeName(FTargetName);
     struct stat Old {};
-    bool Exists = ::stat(Target.constData(), &Old) == 0;
-    if (Exists && Old.st_nlink > 1) {
-        // A save stopped between linking the backup and the rename left a second name behind; counted,
-        // it would turn every later save into a write in place.
-        RemoveLeftovers(BackupFileName(FTargetName));
-        Exists = ::stat(Target.constData(), &Old) == 0;
-    }
+    const bool Exists = ::stat(Target.constData(), &Old) == 0;
     if (Exists && FMayWriteInPlace && !KestrelCanWriteFile(FTargetName)) {
         // The user's own rights on the file decide, not the folder's: a write-protected file stays.
         RaiseLastError(FTargetName);
     }
-    // Further names of the file would keep the old content after a rename.
+    // Further names of the file would keep the old content after a rename. The backup's name that a
+    // save killed between linking and renaming left behind is none: counted, it would turn every
+    // later save into a write in place, which a crash can leave half done.
     if (Exists && FMayWriteInPlace && Old.st_nlink > 1) {
-        FInPlace = true;
-        return;
+        RemoveLeftovers(BackupFileName(FTargetName));
+        if (::stat(Target.constData(), &Old) != 0 || Old.st_nlink > 1) {
+            FInPlace = true;
+            return;
+        }
     }
     KestrelCheckReplaceStep(TKestrelReplaceStep::rsCreate);
     // Nobody but the user can read the new file until it has the rights of the file it replaces.

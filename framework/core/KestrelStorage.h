@@ -99,3 +99,9 @@ private:
 // The folder of the XML preferences: the user's roaming application data folder or the machine's
 // common program files folder (on Linux the user's configuration folder or /etc/xdg).
 QString KestrelPreferencesFolder(TKestrelStorageType AStorageType);
+
+// The user's folder for files of this machine alone, such as logs: the local application data folder
+// (on Linux $XDG_STATE_HOME, else ~/.local/state). On Windows the user's folders are those of the
+// variables APPDATA and LOCALAPPDATA when they hold an absolute path, as Windows sets them at logon,
+// else the known folders.
+QString KestrelUserStateFolder();

@@ -1,5 +1,6 @@
 #include "KestrelStorage.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 QString KestrelPreferencesFolder(TKestrelStorageType AStorageType) {
@@ -7,4 +8,9 @@ QString KestrelPreferencesFolder(TKestrelStorageType AStorageType) {
         return QStringLiteral("/etc/xdg");
     }
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString KestrelUserStateFolder() {
+    const QString StateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    return StateHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : StateHome;
 }

@@ -4,8 +4,12 @@
 #include "KestrelExceptions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -17,6 +21,39 @@ constexpr int SignificantDigits = 15;
 // Fixed notation covers the decimal exponents from 0.00001 up to 15 digits before the mark.
 constexpr int MinFixedExponent = -5;
 constexpr int MaxFixedExponent = SignificantDigits - 1;
+
+template <class T>
+std::from_chars_result FromChars(const char* First, const char* Last, T& Value) {
+    return std::from_chars(First, Last, Value, std::chars_format::general);
+}
+
+#if defined(__MINGW32__)
+// mingw-w64's from_chars reads a long double through a double: it loses the digits beyond a double's
+// and calls everything beyond a double's range out of range. Its own strtold reads all 64 bits of the
+// mantissa. Only the characters of a decimal number reach it (no blanks, no hexadecimal form), with
+// the mark the C library's locale expects.
+template <>
+std::from_chars_result FromChars(const char* First, const char* Last, long double& Value) {
+    const char* const Stop = std::find_if_not(First, Last, [](char C) {
+        return std::isdigit(static_cast<unsigned char>(C)) || C == '.' || C == 'e' || C == 'E' || C == '+' ||
+               C == '-';
+    });
+    std::string Text(First, Stop);
+    std::replace(Text.begin(), Text.end(), '.', *std::localeconv()->decimal_point);
+    char* End = nullptr;
+    errno = 0;
+    const long double Read = __mingw_strtold(Text.c_str(), &End);
+    const char* const Ptr = First + (End - Text.c_str());
+    if (End == Text.c_str()) {
+        return {First, std::errc::invalid_argument};
+    }
+    if (errno == ERANGE && (Read == 0 || std::isinf(Read))) {
+        return {Ptr, std::errc::result_out_of_range};
+    }
+    Value = Read;
+    return {Ptr, std::errc()};
+}
+#endif
 
 [[noreturn]] void RaiseInvalidInteger(QStringView Text) {
     throw EConvertError(FormatResString(KestrelConsts::SInvalidInteger, {Text.toString()}));
@@ -135,8 +172,8 @@ bool IsLargestAsWritten(const std::string& Chars) {
         const size_t First = Chars[0] == '-' ? 1 : 0;
         long double Value = 0;
         long double Limit = 0;
-        return std::from_chars(Chars.data() + First, Chars.data() + Chars.size(), Value).ec == std::errc() &&
-               std::from_chars(Largest.data(), Largest.data() + Largest.size(), Limit).ec == std::errc() &&
+        return FromChars(Chars.data() + First, Chars.data() + Chars.size(), Value).ec == std::errc() &&
+               FromChars(Largest.data(), Largest.data() + Largest.size(), Limit).ec == std::errc() &&
                Value <= Limit;
     }
 }
@@ -161,7 +198,7 @@ T ParseFloat(QStringView Text) {
     }
     T Value{};
     const char* End = Chars.data() + Chars.size();
-    const auto Result = std::from_chars(Chars.data(), End, Value, std::chars_format::general);
+    const auto Result = FromChars(Chars.data(), End, Value);
     if (Result.ptr != End) {
         RaiseInvalidFloat(Text);
     }

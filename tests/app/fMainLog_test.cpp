@@ -64,7 +64,7 @@ TEST_F(MainFormLog, TheProgramLogsItsStartTheOpenFileAndItsEnd) {
     QProcess Program;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Environment.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
+    Environment.insert(KestrelStateFolderVariable, Path(QStringLiteral("state")));
     Program.setProcessEnvironment(Environment);
     Program.start(QStringLiteral(MYALBATROS_PROGRAM), {Name, QStringLiteral("--quit-after-show")});
     ASSERT_TRUE(Program.waitForFinished(60000));

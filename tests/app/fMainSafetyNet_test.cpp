@@ -108,6 +108,9 @@ protected:
 // Another program's change is not overwritten unasked: "Nein" leaves both versions as they are,
 // "Ja" saves and the backup keeps the other program's version.
 TEST_F(MainFormSafetyNet, AFileChangedOnDiskIsOverwrittenOnlyAfterYes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets no other program write the file the program holds open";
+#endif
     const QString Name = MakeFile(QStringLiteral("Lehrer.qvb7"));
     Start({Name});
     Edit(3);
@@ -164,7 +167,7 @@ TEST_F(MainFormSafetyNet, TheAutosaveGoesWithASaveAndWithACleanExit) {
         const TRecoveryInfo Info = *TRecoveryStore().Find();
         EXPECT_EQ(Info.OriginalFileName, Name);
         EXPECT_NE(QFileInfo(Info.CopyFileName).absolutePath(), QFileInfo(Name).absolutePath());
-        EXPECT_TRUE(Info.CopyFileName.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + u'/'));
+        EXPECT_TRUE(QDir::fromNativeSeparators(Info.CopyFileName).startsWith(ConfigFolder() + u'/'));
         if (SaveFirst) {
             AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
             ASSERT_FALSE(CurrentProject()->Modified());

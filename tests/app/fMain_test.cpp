@@ -40,9 +40,9 @@ QString LoadFailed(const QString& Path) {
         .arg(Path);
 }
 
-// A message with the file it is about as its last line.
+// A message with the file it is about as its last line, in the system's own form ("\\" on Windows).
 QString AboutFile(const QString& Text, const QString& Name) {
-    return Text + QStringLiteral("\r\nDatei: \"%1\"").arg(Name);
+    return Text + QStringLiteral("\r\nDatei: \"%1\"").arg(QDir::toNativeSeparators(Name));
 }
 
 QByteArray Bytes(const QString& Name) {
@@ -294,7 +294,9 @@ TEST_F(MainForm, ARecentFileThatNoLongerOpensShowsTheLoadMessageAndLeavesTheList
     Start();
     OpenThroughDialog(Gone);
     OpenThroughDialog(Current);
-    ASSERT_TRUE(QFile::remove(Gone));
+    // The project shown before lets go of its file once the events of the switch have run; Windows
+    // deletes no file that is still open.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::remove(Gone); }, 5000));
     AppInput::ClickRecentFile(*Form, 0);
     ASSERT_EQ(Shown->Errors.size(), 1);
     EXPECT_TRUE(Shown->Errors.at(0).startsWith(LoadFailed(Gone)));
@@ -651,10 +653,12 @@ TEST_F(MainForm, TheRecentListKeepsValidEntriesAndTakesSaveAs) {
     EXPECT_EQ(Shown->Errors, QStringList());
     EXPECT_TRUE(Shown->Questions.isEmpty());
     EXPECT_EQ(CurrentFileName(), Current);
-    // Damaged since: it fails, and keeps its entry.
+    // Damaged since: it fails, and keeps its entry (written once the project shown before has let go
+    // of it, which Windows waits for).
     {
         QFile File(Held);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return File.open(QIODevice::WriteOnly | QIODevice::Truncate); }, 5000));
         File.write("beschädigt");
     }
     AppInput::ClickRecentFile(*Form, 0);

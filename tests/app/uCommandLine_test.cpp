@@ -56,8 +56,11 @@ TEST(uCommandLine, TheProgramAnswersWithoutADisplay) {
         Program.setProcessEnvironment(Environment);
         Program.start(QStringLiteral(MYALBATROS_PROGRAM), Case.Args);
         ASSERT_TRUE(Program.waitForFinished(30000));
-        const QString Out = QString::fromLocal8Bit(Program.readAllStandardOutput());
-        const QString Err = QString::fromLocal8Bit(Program.readAllStandardError());
+        // Windows ends the lines of a program's text output with CR LF.
+        const QString Out = QString::fromLocal8Bit(Program.readAllStandardOutput())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString Err = QString::fromLocal8Bit(Program.readAllStandardError())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(Program.exitCode(), Case.ExitCode) << Err.toStdString();
         // An empty expectation means nothing at all on that stream.

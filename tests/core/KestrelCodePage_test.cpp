@@ -1,5 +1,7 @@
 #include "KestrelCodePage.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 TEST(KestrelWindows1252, EveryByteRoundTrips) {
@@ -60,5 +62,37 @@ TEST(KestrelAnsi, IsWindows1252Here) {
     EXPECT_EQ(KestrelFromAnsi("Gr\xFC\xDF"
                               "e \x80"),
               u"Grüße €");
+}
+#endif
+
+// Windows-1251 alike on every system, also where Qt knows no such code page (the Windows build).
+TEST(KestrelWindows1251, TheCyrillicBytesReadAsWindowsReadsThem) {
+    const struct {
+        uint8_t Byte;
+        char16_t CodePoint;
+    } Cases[] = {{0x41, 0x0041}, {0x80, 0x0402}, {0x88, 0x20AC}, {0x98, 0x0098}, {0xA8, 0x0401},
+                 {0xB9, 0x2116}, {0xBF, 0x0457}, {0xC0, 0x0410}, {0xCF, 0x041F}, {0xDF, 0x042F},
+                 {0xE0, 0x0430}, {0xFF, 0x044F}, {0x00, 0x0000}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Byte);
+        const char Byte = static_cast<char>(Case.Byte);
+        EXPECT_EQ(KestrelFromWindows1251(QByteArrayView(&Byte, 1)), QString(QChar(Case.CodePoint)));
+    }
+    EXPECT_EQ(KestrelFromWindows1251("\xCF\xF0\xE8\xE2\xE5\xF2"), QStringLiteral("Привет"));
+}
+
+#ifndef _WIN32
+// Linux's Qt knows the code page (through ICU): every byte but the undefined one reads alike.
+TEST(KestrelWindows1251, EveryDefinedByteAsQtReadsIt) {
+    QStringDecoder Decoder("windows-1251");
+    ASSERT_TRUE(Decoder.isValid());
+    for (int B = 0; B < 256; ++B) {
+        const char Byte = static_cast<char>(B);
+        if (B != 0x98) {
+            EXPECT_EQ(KestrelFromWindows1251(QByteArrayView(&Byte, 1)),
+                      Decoder.decode(QByteArrayView(&Byte, 1)))
+                << B;
+        }
+    }
 }
 #endif

@@ -26,6 +26,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
 
     QString Path(const char* Name) const { return FDir.filePath(QString::fromUtf8(Name)); }
+    // A path the file system made, with "/" where Windows writes "\\".
+    static QString Slashed(const QString& Made) { return QDir::fromNativeSeparators(Made); }
 
     QString MakeFile(const char* Name, const QByteArray& Bytes = "data") const {
         QFile File(Path(Name));
@@ -112,10 +114,10 @@ TEST_F(KestrelFileSystemTest, PathsPastTwoHundredSixtyCharactersWork) {
 TEST_F(KestrelFileSystemTest, MakeFileNameUniqueCountsUp) {
     MakeFile("a.txt");
     MakeFile("a (1).txt");
-    EXPECT_EQ(FS::MakeFileNameUnique(Path("a.txt")), Path("a (2).txt"));
-    EXPECT_EQ(FS::MakeFileNameUnique(Path("b.txt")), Path("b.txt"));
+    EXPECT_EQ(Slashed(FS::MakeFileNameUnique(Path("a.txt"))), Path("a (2).txt"));
+    EXPECT_EQ(Slashed(FS::MakeFileNameUnique(Path("b.txt"))), Path("b.txt"));
     MakeFile("noext");
-    EXPECT_EQ(FS::MakeFileNameUnique(Path("noext")), Path("noext (1)"));
+    EXPECT_EQ(Slashed(FS::MakeFileNameUnique(Path("noext"))), Path("noext (1)"));
 }
 
 TEST_F(KestrelFileSystemTest, CopyFileRespectsReplaceExisting) {
@@ -159,7 +161,13 @@ TEST_F(KestrelFileSystemTest, CopyFileExReportsProgressAndCancels) {
 TEST_F(KestrelFileSystemTest, MoveFileKeepsAnExistingTargetUnlessAsked) {
     const QString Source = MakeFile("from.txt", "moved");
     const QString Target = MakeFile("to.txt", "kept");
-    EXPECT_EQ(FileSystemError([&] { FS::MoveFile(Source, Target, false); }), 80u);
+    // Windows' MoveFileExW says "already exists" where CopyFileW says "file exists".
+#ifdef _WIN32
+    constexpr uint32_t TargetExists = 183;
+#else
+    constexpr uint32_t TargetExists = 80;
+#endif
+    EXPECT_EQ(FileSystemError([&] { FS::MoveFile(Source, Target, false); }), TargetExists);
     EXPECT_EQ(Content(Target), QByteArray("kept"));
     FS::MoveFile(Source, Target, true);
     EXPECT_EQ(Content(Target), QByteArray("moved"));
@@ -237,7 +245,11 @@ TEST_F(KestrelFileSystemTest, GetFilesFiltersByPatternAndAttributes) {
 
 TEST_F(KestrelFileSystemTest, AttributesAndTimes) {
     const QString File = MakeFile("a.txt");
+#ifdef _WIN32
+    EXPECT_EQ(FS::GetAttributes(File), TKestrelFileAttributes(fattrArchive));  // Windows marks a new file
+#else
     EXPECT_EQ(FS::GetAttributes(File), TKestrelFileAttributes(fattrNormal));
+#endif
     EXPECT_TRUE(FS::GetAttributes(FDir.path()).testFlag(fattrDirectory));
     EXPECT_TRUE(FS::GetAttributes(MakeFile(".dot")).testFlag(fattrHidden));
     FS::SetAttributes(File, fattrReadOnly);
@@ -283,7 +295,7 @@ TEST_F(KestrelFileSystemTest, CurrentDirectory) {
     const QString Before = FS::GetCurrentDirectory();
     FS::SetCurrentDirectory(FDir.path());
     EXPECT_TRUE(P::IsPathEqual(FS::GetCurrentDirectory(), QDir(FDir.path()).canonicalPath()));
-    EXPECT_EQ(P::GetFullPath(QStringLiteral("x.txt")),
+    EXPECT_EQ(Slashed(P::GetFullPath(QStringLiteral("x.txt"))),
               QDir(FDir.path()).canonicalPath() + QStringLiteral("/x.txt"));
 #ifndef _WIN32
     FS::ForceDirectory(QStringLiteral("ab"));

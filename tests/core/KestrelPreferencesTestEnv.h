@@ -5,16 +5,19 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "KestrelTestIsolation.h"
+
 #include <gtest/gtest.h>
 
 // Points the per-user configuration folder and the machine-wide registry file into a temporary folder for
-// the life of a test, so no test reads or writes the real ones.
+// the life of a test, so no test reads or writes the real ones (on Windows the registry is the test's
+// own anyway: KestrelTestIsolation.h).
 class KestrelPreferencesEnvironment : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         FOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", FDir.filePath(QStringLiteral("config")).toLocal8Bit());
+        KestrelTestPointConfigFolder(ConfigFolder());
         qputenv("MYALBATROS_MACHINE_REGISTRY", MachineFile().toLocal8Bit());
     }
     void TearDown() override {
@@ -27,6 +30,8 @@ protected:
     }
 
     QString Path(const QString& Name) const { return FDir.filePath(Name); }
+    // The user's configuration folder (XDG_CONFIG_HOME; on Windows the roaming application data).
+    QString ConfigFolder() const { return FDir.filePath(QStringLiteral("config")); }
     QString MachineFile() const { return FDir.filePath(QStringLiteral("machine.xml")); }
     QString UserRegistryFile() const { return FDir.filePath(QStringLiteral("config/Norvane/registry.xml")); }
 

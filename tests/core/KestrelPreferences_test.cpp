@@ -223,7 +223,9 @@ TEST_F(KestrelRegistryPreferencesTest, WritesReachTheFileAtOnceAndOtherInstances
     auto Reader = UserRegistry();
     ASSERT_TRUE(Writer.OpenKey(QStringLiteral("Software\\Norvane\\MRU"), true));
     Writer.WriteInteger(QStringLiteral("Count"), 3);
-    EXPECT_TRUE(Content(UserRegistryFile()).contains("Count"));
+#ifndef _WIN32
+    EXPECT_TRUE(Content(UserRegistryFile()).contains("Count"));  // Linux's stand-in of the registry
+#endif
     ASSERT_TRUE(Reader.OpenKey(QStringLiteral("Software\\Norvane\\MRU"), false));
     EXPECT_EQ(Reader.ReadInteger(QStringLiteral("Count"), 0), 3);
     EXPECT_EQ(Reader.CurrentKey(), QStringLiteral("Software\\Norvane\\MRU"));
@@ -245,6 +247,9 @@ TEST_F(KestrelRegistryPreferencesTest, StringsKeepEveryCodeUnit) {
 }
 
 TEST_F(KestrelRegistryPreferencesTest, AnUnreadableStandInFileCountsAsEmpty) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux's stand-in file of the registry: Windows has the registry itself";
+#endif
     for (const QByteArray& Bytes :
          {QByteArray("<Registry><Key Name=\"A\">"), QByteArray("\x00\x01garbage", 9),
           QByteArray("<!DOCTYPE r [<!ENTITY e \"x\">]><Registry/>")}) {
@@ -259,6 +264,15 @@ TEST_F(KestrelRegistryPreferencesTest, AnUnreadableStandInFileCountsAsEmpty) {
 }
 
 TEST_F(KestrelRegistryPreferencesTest, TheMachineWideStoreIsReadOnly) {
+    {
+        TKestrelRegistryPreferences Machine(TKestrelRegistryRoot::rrLocalMachine,
+                                            TKestrelRegistryAccess::raReadWrite);
+        EXPECT_FALSE(Machine.OpenKey(QStringLiteral("Software\\New"), true));
+        EXPECT_FALSE(Machine.KeyExists(QStringLiteral("Software\\New")));
+    }
+#ifdef _WIN32
+    GTEST_SKIP() << "the values below lie in Linux's stand-in file of the machine's registry";
+#endif
     WriteFile(MachineFile(), R"(<Registry>
   <Key Name="Software">
     <Key Name="Norvane">
@@ -276,7 +290,6 @@ TEST_F(KestrelRegistryPreferencesTest, TheMachineWideStoreIsReadOnly) {
 
     TKestrelRegistryPreferences Machine(TKestrelRegistryRoot::rrLocalMachine,
                                         TKestrelRegistryAccess::raReadWrite);
-    EXPECT_FALSE(Machine.OpenKey(QStringLiteral("Software\\New"), true));
     ASSERT_TRUE(Machine.OpenKey(Key, false));
     EXPECT_EQ(Machine.ReadInteger(QStringLiteral("Level"), 0), -1);
     const QByteArray Before = Content(MachineFile());
@@ -468,6 +481,9 @@ TEST_F(KestrelXMLPreferencesTest, KeysNestedBeyondTheRegistrysDepthAreRefused) {
 }
 
 TEST_F(KestrelRegistryPreferencesTest, ADeeplyNestedStandInFileIsCutAtTheRegistrysDepth) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Linux's stand-in file of the registry: Windows has the registry itself";
+#endif
     QDir().mkpath(QFileInfo(UserRegistryFile()).absolutePath());
     WriteFile(UserRegistryFile(), Nested("Registry", "<Key Name=\"K\">", "</Key>", 50000));
     auto Registry = UserRegistry();

@@ -112,6 +112,12 @@ TEST_F(KestrelTextFormsTest, ReadingFloats) {
     EXPECT_EQ(TextToSingle(u"0.1"), 0.1f);
     EXPECT_THROW(TextToSingle(u"1E39"), EConvertError);
     EXPECT_EQ(TextToFloat(u"0.1"), 0.1L);
+    EXPECT_EQ(TextToFloat(u"1e400"), 1e400L);  // beyond a double's range, within the kind's
+    for (const char16_t* Text : Bad) {
+        if (QStringView(Text) != u"1e400") {
+            EXPECT_THROW(TextToFloat(Text), EConvertError) << QStringView(Text).toString().toStdString();
+        }
+    }
 }
 
 // Each kind rounds the text to its own nearest value: the 15 digits of the largest values lie

@@ -3,6 +3,7 @@
 #include "../forms/KestrelGuiTestEnv.h"
 #include "../forms/KestrelInput.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,16 +14,33 @@
 
 namespace {
 
-// Runs ShowPasswordDialog, letting Answer act on the dialog once it is shown.
+// Runs ShowPasswordDialog, letting Answer act on the dialog once a teacher could type into it: shown,
+// active and with the focus in its editor. Under Wine the activation comes only after the first round
+// of the dialog's modal loop (later still under load), so keys sent at once reach an inactive window.
 QString RunDialog(const std::function<void(TPasswordDialog&)>& Answer) {
-    QTimer::singleShot(0, [Answer] {
+    QTimer Poll;
+    QDeadlineTimer Deadline(10000);
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
         auto* Dialog = dynamic_cast<TPasswordDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(Dialog, nullptr);
+        const bool Ready = Dialog != nullptr && Dialog->isActiveWindow() &&
+                           QApplication::focusWidget() == Dialog->PasswordEdit();
+        if (!Ready && !Deadline.hasExpired()) {
+            return;
+        }
+        Poll.stop();
+        if (!Ready) {
+            ADD_FAILURE() << "the dialog never became active with the focus in its editor";
+            if (Dialog != nullptr) {
+                Dialog->reject();
+            }
+            return;
+        }
         Answer(*Dialog);
         if (Dialog->isVisible()) {
             Dialog->reject();  // a test that did not close it must not hang
         }
     });
+    Poll.start(5);
     return ShowPasswordDialog();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
-// Reads exported lists back for the tests: the sheets of an .xlsx workbook (unpacked with unzip,
+// Reads exported lists back for the tests: the sheets of an .xlsx workbook (unpacked here,
 // parsed with pugixml) and the sections of an exported web page.
 
 #include <QDate>
+#include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <zlib.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -35,14 +37,60 @@ struct TXlsxSheet {
     QList<double> Widths;
 };
 
+// A member of a zip archive (stored or deflated), read here rather than by a program the test starts,
+// so it runs alike on every system; empty when the archive lacks it.
 inline QByteArray ZipMember(const QString& Zip, const QString& Member) {
-    QProcess Unzip;
-    Unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Zip, Member});
-    if (!Unzip.waitForStarted(30000)) {
-        throw std::runtime_error("unzip is missing (scripts/setup installs it)");
+    QFile File(Zip);
+    if (!File.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("cannot read " + Zip.toStdString());
     }
-    Unzip.waitForFinished(30000);
-    return Unzip.readAllStandardOutput();
+    const QByteArray Archive = File.readAll();
+    const auto At = [&Archive](qsizetype Offset, int Size) -> uint32_t {
+        if (Offset < 0 || Offset + Size > Archive.size()) {
+            throw std::runtime_error("damaged zip archive");
+        }
+        uint32_t Value = 0;
+        for (int I = Size - 1; I >= 0; --I) {
+            Value = Value << 8 | static_cast<uint8_t>(Archive[Offset + I]);
+        }
+        return Value;
+    };
+    const qsizetype End = Archive.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    qsizetype Entry = End < 0 ? Archive.size() : At(End + 16, 4);
+    for (uint32_t Count = End < 0 ? 0 : At(End + 10, 2); Count > 0; --Count) {
+        if (At(Entry, 4) != 0x02014b50) {
+            throw std::runtime_error("damaged zip archive");
+        }
+        const uint32_t Method = At(Entry + 10, 2);
+        const uint32_t Packed = At(Entry + 20, 4);
+        const uint32_t Size = At(Entry + 24, 4);
+        const uint32_t NameLength = At(Entry + 28, 2);
+        const qsizetype Local = At(Entry + 42, 4);
+        const QByteArray Name = Archive.mid(Entry + 46, NameLength);
+        Entry += 46 + NameLength + At(Entry + 30, 2) + At(Entry + 32, 2);
+        if (Name != Member.toUtf8()) {
+            continue;
+        }
+        const qsizetype Data = Local + 30 + At(Local + 26, 2) + At(Local + 28, 2);
+        const QByteArray Bytes = Archive.mid(Data, Packed);
+        if (Method == 0) {
+            return Bytes;
+        }
+        QByteArray Unpacked(static_cast<qsizetype>(Size), Qt::Uninitialized);
+        z_stream Stream{};
+        Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes.constData()));
+        Stream.avail_in = static_cast<uInt>(Bytes.size());
+        Stream.next_out = reinterpret_cast<Bytef*>(Unpacked.data());
+        Stream.avail_out = static_cast<uInt>(Unpacked.size());
+        const bool Whole = Method == 8 && inflateInit2(&Stream, -MAX_WBITS) == Z_OK &&
+                           inflate(&Stream, Z_FINISH) == Z_STREAM_END && Stream.total_out == Size;
+        inflateEnd(&Stream);
+        if (!Whole) {
+            throw std::runtime_error("cannot unpack " + Member.toStdString());
+        }
+        return Unpacked;
+    }
+    return {};
 }
 
 inline pugi::xml_document ParseXml(const QByteArray& Bytes) {

@@ -13,10 +13,8 @@
 // The last two print "unavailable REASON" where the system allows no mount namespace, else one
 // line per fact: "error MESSAGE" (CR LF written as \r\n), "code N", "intact 0|1", "modified 0|1",
 // "name 0|1", "entries NAME..." and, after the obstacle is gone, "later ok" or "later MESSAGE".
-#include "SaveHelperLines.h"
-#include "SaveScenario.h"
+#include "SaveHelperKills.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -26,108 +24,51 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
-#include <thread>
 
 namespace {
 
 using namespace SaveScenario;
 using namespace SaveHelperLines;
+using namespace SaveHelperKills;
 
-struct TChild {
-    pid_t Pid = -1;
-    int Ready = -1;  // readable once the child is about to save
+// A forked child rather than a program: a fork costs far less than starting a program, so hundreds of
+// kills stay quick, also in a sanitizer build.
+class TForkedChild : public TSavingChild {
+public:
+    explicit TForkedChild(pid_t APid) : FPid(APid) {}
+    void Kill() override { ::kill(FPid, SIGKILL); }
+    void WaitForEnd() override { ::waitpid(FPid, nullptr, 0); }
+
+private:
+    pid_t FPid;
 };
 
-// The child's work: Rounds saves (0: until it is killed), announcing each content when Announce.
-[[noreturn]] void SaveLoop(const QString& FileName, int Seed, int Ready, int Rounds, bool Announce) {
-    try {
-        const TProjectFileKind Kind = ProjectFileKind(FileName);
-        TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
-        GenerateSampleData(*Project, 3, static_cast<uint32_t>(Seed), 4);
-        Project->SetFileName(FileName);
-        ::close(Ready);
-        for (int Round = 0; Rounds == 0 || Round < Rounds; ++Round) {
-            Project->SetDescription(QStringLiteral("Lauf %1, Runde %2").arg(Seed).arg(Round));
-            if (Announce) {
-                Say("next " + Sha256(Rendered(*Project, Kind)));
-            }
-            Project->SaveFile(QString());
-        }
-    } catch (const std::exception& E) {
-        Say(QByteArray("error ") + E.what());
-    }
-    std::_Exit(0);
-}
-
-// A child process rather than a program: a fork costs far less than starting a program, so
-// hundreds of kills stay quick, also in a sanitizer build.
-TChild StartChild(const QString& FileName, int Seed, int Rounds, bool Announce) {
+// The child tells that it is about to save by closing its end of a pipe.
+std::unique_ptr<TSavingChild> StartChild(const QString& FileName, int Seed, int Rounds, bool Announce) {
     int Pipe[2];
     if (::pipe2(Pipe, O_CLOEXEC) != 0) {
-        return {};
+        return nullptr;
     }
     const pid_t Pid = ::fork();
     if (Pid == 0) {
         ::close(Pipe[0]);
-        SaveLoop(FileName, Seed, Pipe[1], Rounds, Announce);
+        SaveRounds(FileName, Seed, Rounds, Announce, [&] { ::close(Pipe[1]); });
+        std::_Exit(0);
     }
     ::close(Pipe[1]);
-    return {Pid, Pipe[0]};
-}
-
-// Blocks until the child has closed its end of the pipe.
-void WaitUntilReady(TChild& Child) {
+    if (Pid < 0) {
+        ::close(Pipe[0]);
+        return nullptr;
+    }
     char Byte;
-    while (::read(Child.Ready, &Byte, 1) < 0 && errno == EINTR) {
+    while (::read(Pipe[0], &Byte, 1) < 0 && errno == EINTR) {
     }
-    ::close(Child.Ready);
-}
-
-using TClock = std::chrono::steady_clock;
-
-// How long a few saves of the kind take here: sanitizers and slow disks stretch the window.
-TClock::duration KillWindow(const QString& Folder, const char* Kind) {
-    TChild Child = StartChild(Folder + QStringLiteral("/Probe.") + QString::fromLatin1(Kind), 0,
-                              SavesPerKillWindow, false);
-    if (Child.Pid < 0) {
-        return {};
-    }
-    WaitUntilReady(Child);
-    const TClock::time_point Start = TClock::now();
-    ::waitpid(Child.Pid, nullptr, 0);
-    return TClock::now() - Start;
-}
-
-int KillLoop(const QString& Folder, int Count) {
-    TClock::duration Windows[KindCount];
-    for (int Kind = 0; Kind < KindCount; ++Kind) {
-        Windows[Kind] = KillWindow(Folder, Kinds[Kind]);
-        QFile::remove(Folder + QStringLiteral("/Probe.") + QString::fromLatin1(Kinds[Kind]));
-    }
-    std::mt19937 Random(20261218);
-    for (int Kill = 0; Kill < Count; ++Kill) {
-        const int Kind = Kill % KindCount;
-        const QString Name = Folder + QStringLiteral("/Lehrer.") + QString::fromLatin1(Kinds[Kind]);
-        TChild Child = StartChild(Name, Kill + 1, 0, true);
-        if (Child.Pid < 0) {
-            Say("error fork");
-            return 1;
-        }
-        WaitUntilReady(Child);
-        std::uniform_int_distribution<TClock::rep> Delay(0, Windows[Kind].count());
-        std::this_thread::sleep_for(TClock::duration(Delay(Random)));
-        ::kill(Child.Pid, SIGKILL);
-        ::waitpid(Child.Pid, nullptr, 0);
-        const QByteArray Left = QFileInfo::exists(Name) ? Sha256(FileBytes(Name)) : QByteArray("missing");
-        Say("after " + QFileInfo(Name).fileName().toUtf8() + ' ' + Left);
-    }
-    return 0;
+    ::close(Pipe[0]);
+    return std::make_unique<TForkedChild>(Pid);
 }
 
 bool WriteProcFile(const char* Name, const QByteArray& Content) {
@@ -209,7 +150,7 @@ int main(int argc, char** argv) {
     const QString Command = argc == 4 ? QString::fromLatin1(argv[1]) : QString();
     const QString Argument = argc == 4 ? QFile::decodeName(argv[2]) : QString();
     if (Command == u"kills") {
-        return KillLoop(Argument, std::atoi(argv[3]));
+        return KillLoop(Argument, std::atoi(argv[3]), StartChild);
     }
     if (Command == u"full" || Command == u"readonly") {
         return SaveAgainst(Command, Argument, QString::fromLatin1(argv[3]));

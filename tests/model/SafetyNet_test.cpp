@@ -21,10 +21,12 @@ QByteArray Bytes(const QString& Name) {
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("missing");
 }
 
+#ifndef _WIN32
 mode_t Mode(const QString& Name) {
     struct stat Info {};
     return ::stat(QFile::encodeName(Name).constData(), &Info) == 0 ? (Info.st_mode & 07777) : 07777;
 }
+#endif
 
 TKestrelOwned<TMyAlbatrosProject> SampleProject() {
     TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
@@ -54,13 +56,18 @@ protected:
 // Each save keeps what the one before wrote, readable by whoever may read the file; a new file gets
 // the user's umask, an existing one keeps its permissions.
 TEST_P(SafetyNet, ABackupHoldsThePreviousSaveWithTheFilesPermissions) {
+    // Windows files carry no mode bits: there the backups alone are checked.
+#ifndef _WIN32
     const mode_t Umask = ::umask(027);
+#endif
     TKestrelOwned<TMyAlbatrosProject> Project = SampleProject();
     SaveAs(*Project, FName);
-    ::umask(Umask);
     EXPECT_FALSE(QFileInfo::exists(BackupFileName(FName)));
+#ifndef _WIN32
+    ::umask(Umask);
     EXPECT_EQ(Mode(FName), 0640u);
     ::chmod(QFile::encodeName(FName).constData(), 0604);
+#endif
 
     QByteArray Previous = Bytes(FName);
     for (const char* Description : {"erste Änderung", "zweite Änderung"}) {
@@ -69,8 +76,10 @@ TEST_P(SafetyNet, ABackupHoldsThePreviousSaveWithTheFilesPermissions) {
         EXPECT_FALSE(Project->BackupFailed());
         EXPECT_EQ(Bytes(BackupFileName(FName)), Previous) << Description;
         EXPECT_NE(Bytes(FName), Previous);
+#ifndef _WIN32
         EXPECT_EQ(Mode(BackupFileName(FName)), 0604u);
         EXPECT_EQ(Mode(FName), 0604u);
+#endif
         Previous = Bytes(FName);
     }
     // Only the file and its backup: nothing of the saves is left beside them.
@@ -105,8 +114,10 @@ TEST_P(SafetyNet, TheRecoveryCopyHoldsTheProjectInTheBinaryKind) {
     EXPECT_EQ(Info->SavedAt, QDateTime(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC));
     EXPECT_EQ(ProjectFileKind(Info->CopyFileName), TProjectFileKind::pfkBinary);
     EXPECT_EQ(Bytes(Info->CopyFileName), Project->FileContent(TProjectFileKind::pfkBinary));
+#ifndef _WIN32  // on Windows the folder lies in the user's profile, which is his alone
     EXPECT_EQ(Mode(Info->CopyFileName), 0600u);
     EXPECT_EQ(Mode(Store.Folder()), 0700u);
+#endif
     TKestrelOwned<TMyAlbatrosProject> Restored = KestrelMakeOwned<TMyAlbatrosProject>();
     Project.reset();
     Restored->LoadFile(FName);

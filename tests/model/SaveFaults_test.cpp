@@ -201,7 +201,7 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     // Create, at least one write, flush, close and the replacement itself.
     ASSERT_GE(Steps, 5);
     const QByteArray Old = FileBytes(Name);
-    const QString Reason = LoadResString(KestrelConsts::SSysDiskFull);
+    const QString Reason = KestrelSystemErrorText(KestrelErrorCodes::DiskFull);  // the system's own text
     for (int FailAt = 1; FailAt <= Steps; ++FailAt) {
         SCOPED_TRACE(testing::Message() << "step " << FailAt << " of " << Steps);
         Document->Change(FailAt + 1);

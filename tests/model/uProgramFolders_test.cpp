@@ -19,6 +19,11 @@ void WriteFile(const QString& Name, const QByteArray& Content) {
 
 using ProjectTest::TEnvironment;
 
+// A path the program made, with "/" where Windows writes "\\".
+QString Slashed(const QString& Made) {
+    return QDir::fromNativeSeparators(Made);
+}
+
 }  // namespace
 
 TEST(uProgramFolders, WithoutPathsFileEveryFolderIsTheSharedDataFolder) {
@@ -26,20 +31,20 @@ TEST(uProgramFolders, WithoutPathsFileEveryFolderIsTheSharedDataFolder) {
     const TProgramFolders Folders = TProgramFolders::Determine("7.1", Bin.path(), "/data/shared");
     EXPECT_EQ(Folders.ProductVersion, u"7.1");
     EXPECT_EQ(Folders.EnvironmentFolder, u"/data/shared");
-    EXPECT_EQ(Folders.OptionsFileName(), u"/data/shared/MyAlbatros.opt");
-    EXPECT_EQ(Folders.UserDictionaryFileName(), u"/data/shared/User.dic");
+    EXPECT_EQ(Slashed(Folders.OptionsFileName()), u"/data/shared/MyAlbatros.opt");
+    EXPECT_EQ(Slashed(Folders.UserDictionaryFileName()), u"/data/shared/User.dic");
 }
 
 TEST(uProgramFolders, DictionariesComeFromTheEnvironmentFolderFirst) {
     const QTemporaryDir Shared;
     const TProgramFolders Folders = TProgramFolders::Determine("", "", Shared.path());
     const QString System = ProgramFoldersDetail::SystemDictionaryFolder() + "/de_DE_frami.dic";
-    EXPECT_EQ(Folders.DictionaryFileName(),
-              QFile::exists(System) ? System : Shared.filePath("de_DE_frami.dic"));
+    EXPECT_EQ(Slashed(Folders.DictionaryFileName()),
+              Slashed(QFile::exists(System) ? System : Shared.filePath("de_DE_frami.dic")));
     WriteFile(Shared.filePath("de_DE_frami.dic"), "1\nHaus\n");
     WriteFile(Shared.filePath("de_DE_frami.aff"), "SET UTF-8\n");
-    EXPECT_EQ(Folders.DictionaryFileName(), Shared.filePath("de_DE_frami.dic"));
-    EXPECT_EQ(Folders.AffixFileName(), Shared.filePath("de_DE_frami.aff"));
+    EXPECT_EQ(Slashed(Folders.DictionaryFileName()), Shared.filePath("de_DE_frami.dic"));
+    EXPECT_EQ(Slashed(Folders.AffixFileName()), Shared.filePath("de_DE_frami.aff"));
 }
 
 TEST(uProgramFolders, ThePathsFileMovesTheFoldersItNamesWithAValue) {
@@ -76,13 +81,21 @@ TEST(uProgramFolders, TheSharedDataFolderIsMadeOnFirstUseAndCanBeOverridden) {
     EXPECT_TRUE(QDir(Data).exists());
 
     const TEnvironment NoOverride("MYALBATROS_DATA_DIR", QByteArray());
+#ifdef _WIN32
+    // The common application data of the machine.
+    EXPECT_TRUE(Slashed(ProgramFoldersDetail::SharedDataFolder()).endsWith(u"/Norvane/Albatros 7"));
+    EXPECT_TRUE(QDir(ProgramFoldersDetail::SharedDataFolder()).exists());
+#else
     const TEnvironment DataHome("XDG_DATA_HOME", Home.path().toUtf8());
     EXPECT_EQ(ProgramFoldersDetail::SharedDataFolder(), Home.filePath("Norvane/Albatros 7"));
+#endif
 }
 
 TEST(uProgramFolders, ThePassPhraseComesFromTheEnvironmentBeforeTheInstalledSettings) {
     {
-        const TEnvironment PassPhrase("MYALBATROS_XML_PASSPHRASE", "Test-Schlüssel");
+        // In the environment's own encoding (Windows: the ANSI code page, Linux: UTF-8).
+        const TEnvironment PassPhrase("MYALBATROS_XML_PASSPHRASE",
+                                      QStringLiteral("Test-Schlüssel").toLocal8Bit());
         EXPECT_EQ(EncryptedXmlPassPhrase(), u"Test-Schlüssel");
     }
     // The build puts the installation's settings beside the test program.

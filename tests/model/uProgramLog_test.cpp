@@ -1,9 +1,11 @@
 #include "uProgramLog.h"
 
+#include "KestrelTestIsolation.h"
 #include "uProjectTestData.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace ProgramLog;
@@ -33,11 +35,9 @@ TEST(ProgramLog, QuotedPartsAndLineBreaksNeverReachTheLog) {
 
 TEST(ProgramLog, TheDefaultLogLiesInTheStateFolder) {
     QTemporaryDir Dir;
-    const ProjectTest::TEnvironment State("XDG_STATE_HOME", Dir.path().toLocal8Bit());
-#ifndef _WIN32
-    EXPECT_EQ(DefaultLogFolder(), Dir.filePath(QStringLiteral("MyAlbatros")));
-#endif
-    EXPECT_TRUE(DefaultLogFolder().endsWith(QStringLiteral("MyAlbatros")));
+    const QByteArray Variable = KestrelStateFolderVariable.toLatin1();
+    const ProjectTest::TEnvironment State(Variable.constData(), Dir.path().toLocal8Bit());
+    EXPECT_EQ(DefaultLogFolder(), QDir::toNativeSeparators(Dir.filePath(QStringLiteral("MyAlbatros"))));
 }
 
 TEST(ProgramLog, WithoutTheFrameworkNothingIsWrittenAndNoFileIsNamed) {

@@ -2,6 +2,7 @@
 // the program change, and that no secret and no pupil's name reaches it.
 #include "KestrelI18n.h"
 #include "KestrelStrUtils.h"
+#include "KestrelTestIsolation.h"
 #include "uProjectTestData.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ protected:
                 const QByteArray& Input = QByteArray()) const {
         QProcess Cli;
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
-        Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        Environment.insert(KestrelStateFolderVariable, Path(QStringLiteral("state")));
+        Environment.insert(KestrelConfigFolderVariable, Path(QStringLiteral("config")));
         Cli.setProcessEnvironment(Environment);
         Cli.start(Program, Args);
         Cli.write(Input);
