@@ -308,8 +308,9 @@ TEST_F(MainForm, TheSaveQuestionSavesOnYesAndLeavesTheFileOnNo) {
     const QString First = MakeFile(QStringLiteral("Erste.qvb7"), 1);
     const QString Second = MakeFile(QStringLiteral("Zweite.qvb7"), 2);
     for (const bool Yes : {true, false}) {
-        Start({First});
+        // Read before the window holds the file, which Windows keeps from other readers.
         const QByteArray Before = Bytes(First);
+        Start({First});
         CurrentProject()->SetDescription(QStringLiteral("Geändert"));
         CurrentProject()->SetModified(true);
         EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
