@@ -1,12 +1,15 @@
 #include "uExportXlsx.h"
 
+#include "KestrelCodePage.h"
 #include "KestrelExceptions.h"
 #include "KestrelFileReplace.h"
+#include "uMyAlbatrosConsts.h"
 #include "uMyAlbatrosError.h"
 
 #include <xlsxwriter.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,11 +50,13 @@ int LongestLine(const QString& Text) {
 
 class TXlsxWriter {
 public:
-    // Writes to Made; errors name Target, the file the teacher chose.
-    TXlsxWriter(const QString& Made, const QString& Target) : FFileName(Target) {
+    // Writes to Made, its parts in TempFolder (both names as narrow file calls open them); errors name
+    // Target, the file the teacher chose.
+    TXlsxWriter(const QByteArray& Made, QByteArray TempFolder, const QString& Target) : FFileName(Target) {
         // Kept in memory, repeated texts (teachers, tokens, grades) are stored once.
         lxw_workbook_options Options{};
-        FWorkbook = workbook_new_opt(QFile::encodeName(Made).constData(), &Options);
+        Options.tmpdir = TempFolder.data();
+        FWorkbook = workbook_new_opt(Made.constData(), &Options);
         if (FWorkbook == nullptr) {
             throw ExportWriteError(FFileName, QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
         }
@@ -252,9 +257,16 @@ void WriteXlsxFile(const QList<TExportTable>& Tables, const QString& FileName) {
     if (!Folder.isValid()) {
         throw ExportWriteError(FileName, Folder.errorString());
     }
+    // The library opens its files by narrow names, which on Windows reach only the code page.
+    const QByteArray NarrowFolder = KestrelNarrowFileName(Folder.path());
+    if (NarrowFolder.isEmpty()) {
+        throw ExportWriteError(FileName, FormatResString(uMyAlbatrosConsts::SExportTempFolderName,
+                                                         {QDir::toNativeSeparators(Folder.path())}));
+    }
     const QString Made = Folder.filePath(QStringLiteral("export.xlsx"));
     {
-        TXlsxWriter Writer(Made, FileName);
+        TXlsxWriter Writer(NarrowFolder + QDir::separator().toLatin1() + "export.xlsx", NarrowFolder,
+                           FileName);
         // A workbook needs a sheet; an empty export gets one of our name rather than the library's.
         const QList<TExportTable> Sheets = Tables.isEmpty() ? QList<TExportTable>{TExportTable{}} : Tables;
         const QStringList Names = ExportSheetNames(Sheets);

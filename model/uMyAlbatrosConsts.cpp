@@ -35,6 +35,7 @@ std::span<const TKestrelResString* const> All() {
         &SExportSheetName,
         &SExportPageTitle,
         &SExportWriteError,
+        &SExportTempFolderName,
         // Grade means and suggestions.
         &SGradeMeanHeading,
         &SGradeMeanTerm,

@@ -54,6 +54,11 @@ inline constexpr TKestrelResString SExportSheetName{"SExportSheetName", "Tabelle
 inline constexpr TKestrelResString SExportPageTitle{"SExportPageTitle", "MyAlbatros - Export", true};
 inline constexpr TKestrelResString SExportWriteError{
     "SExportWriteError", "Die Datei \"%s\" konnte nicht geschrieben werden: %s", true};
+inline constexpr TKestrelResString SExportTempFolderName{
+    "SExportTempFolderName",
+    "Der Name des Ordners für temporäre Dateien \"%s\" enthält Zeichen, die dieses Windows dort nicht "
+    "verarbeiten kann. Bitte TEMP auf einen anderen Ordner setzen.",
+    true};
 
 // Grade means and suggestions.
 inline constexpr TKestrelResString SGradeMeanHeading{"SGradeMeanHeading", "Schnitt aus den Noten 1-5:", true};

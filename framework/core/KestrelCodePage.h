@@ -10,6 +10,11 @@
 QByteArray KestrelToAnsi(QStringView Text);
 QString KestrelFromAnsi(QByteArrayView Bytes);
 
+// A name of the existing file or folder APath that narrow C library calls (fopen) open: on Windows
+// the code page's form where it holds every character, else the short form the volume keeps; empty
+// when neither reaches it. Elsewhere the file system's encoding of APath.
+QByteArray KestrelNarrowFileName(const QString& APath);
+
 // Windows-1252 on every platform. The five bytes the code page leaves undefined (81, 8D, 8F, 90,
 // 9D) stand for the control characters of the same number, both ways, as on Windows.
 QByteArray KestrelToWindows1252(QStringView Text);

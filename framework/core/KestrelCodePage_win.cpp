@@ -3,9 +3,12 @@
 #include "KestrelConsts.h"
 #include "KestrelExceptions.h"
 
+#include <QDir>
+
 #include <windows.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -15,6 +18,12 @@ int CheckedLength(qsizetype Length) {
         throw EArgumentOutOfRangeException(LoadResString(KestrelConsts::SArgumentOutOfRange));
     }
     return static_cast<int>(Length);
+}
+
+// Name in the code page when it survives the way there and back, else empty.
+QByteArray AnsiWhole(const QString& Name) {
+    QByteArray Bytes = KestrelToAnsi(Name);
+    return KestrelFromAnsi(Bytes) == Name ? Bytes : QByteArray();
 }
 
 }  // namespace
@@ -45,4 +54,25 @@ QString KestrelFromAnsi(QByteArrayView Bytes) {
     QString Result(Size, Qt::Uninitialized);
     MultiByteToWideChar(CP_ACP, 0, Bytes.data(), Length, reinterpret_cast<wchar_t*>(Result.data()), Size);
     return Result;
+}
+
+QByteArray KestrelNarrowFileName(const QString& APath) {
+    const QString Native = QDir::toNativeSeparators(APath);
+    if (QByteArray Bytes = AnsiWhole(Native); !Bytes.isEmpty()) {
+        return Bytes;
+    }
+    // A user name outside the code page (a teacher "Łukasz" on a German Windows) is in every path of
+    // his profile; the short names are plain ASCII where the volume keeps them.
+    const std::wstring Wide = Native.toStdWString();
+    const DWORD Size = GetShortPathNameW(Wide.c_str(), nullptr, 0);
+    if (Size == 0) {
+        return {};
+    }
+    std::wstring Short(Size, L'\0');
+    const DWORD Length = GetShortPathNameW(Wide.c_str(), Short.data(), Size);
+    if (Length == 0 || Length >= Size) {
+        return {};
+    }
+    Short.resize(Length);
+    return AnsiWhole(QString::fromStdWString(Short));
 }

@@ -38,15 +38,6 @@ private:
 // Longest file name most file systems take.
 constexpr qsizetype MaxFileNameLength = 255;
 
-bool ReadWhole(const QString& AFileName, QByteArray& AContent) {
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    AContent = File.readAll();
-    return File.error() == QFileDevice::NoError;
-}
-
 }  // namespace
 
 void SetReplaceFaultHook(TKestrelReplaceFaultHook AHook) {
@@ -169,6 +160,15 @@ void TKestrelFileReplacement::CommitInPlace() {
         throw;
     }
     FCommitted = true;
+}
+
+bool TKestrelFileReplacement::ReadWhole(const QString& AFileName, QByteArray& AContent) {
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    AContent = File.readAll();
+    return File.error() == QFileDevice::NoError;
 }
 
 QString TKestrelFileReplacement::WriteBackupCopy(const QByteArray& AOldContent,

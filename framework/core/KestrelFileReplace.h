@@ -99,6 +99,8 @@ private:
     QString WriteBackupCopy(const QByteArray& AOldContent, bool AnywhereElse) const noexcept;
     bool WriteBackupTo(const QString& ABackupName, const QByteArray& AOldContent,
                        TKestrelNewFileAccess AAccess) const noexcept;
+    // The whole of a file; false when it cannot be opened or read to its end.
+    static bool ReadWhole(const QString& AFileName, QByteArray& AContent);
 
     QString FTargetName;  // the file to replace, links resolved
     QString FTempName;

@@ -426,13 +426,9 @@ void TKestrelFileReplacement::CommitRename() {
     QString BackupLink;
     QByteArray OldContent;
     bool Linked = !FKeepBackup || LinkBackup(FTargetName, BackupLink);
-    if (FKeepBackup && !Linked && HadTarget) {
-        // Where no second name can be linked, the backup is a copy.
-        QFile Old(FTargetName);
-        if (Old.open(QIODevice::ReadOnly)) {
-            OldContent = Old.readAll();
-        }
-    }
+    // Where no second name can be linked, the backup is a copy; an old content that cannot be read
+    // is none.
+    const bool OldRead = FKeepBackup && !Linked && HadTarget && ReadWhole(FTargetName, OldContent);
     if (::rename(NativeName(FTempName).constData(), NativeName(FTargetName).constData()) != 0) {
         const TKestrelSystemError Error = KestrelLastSystemError(FTargetName);
         if (!BackupLink.isEmpty()) {
@@ -445,7 +441,7 @@ void TKestrelFileReplacement::CommitRename() {
         if (Linked && !BackupLink.isEmpty() && PlaceBackup(BackupLink, FTargetName)) {
             FBackupName = BackupFileName(FTargetName);
         } else {
-            FBackupName = WriteBackupCopy(OldContent, false);
+            FBackupName = OldRead ? WriteBackupCopy(OldContent, false) : QString();
         }
         FBackupFailed = FBackupName.isEmpty();
     }

@@ -4,7 +4,6 @@
 #include "KestrelLongPaths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -308,14 +307,16 @@ void TKestrelFileReplacement::WriteIntoTarget(const QByteArray& AContent) {
 
 void TKestrelFileReplacement::CommitRename() {
     KestrelCheckReplaceStep(TKestrelReplaceStep::rsCommit);
-    const bool Exists = GetFileAttributesW(NativeName(FTargetName).c_str()) != INVALID_FILE_ATTRIBUTES;
-    QByteArray OldContent;
-    if (FKeepBackup && Exists) {
-        QFile Old(FTargetName);
-        if (Old.open(QIODevice::ReadOnly)) {
-            OldContent = Old.readAll();
-        }
+    const DWORD Attributes = GetFileAttributesW(NativeName(FTargetName).c_str());
+    const bool Exists = Attributes != INVALID_FILE_ATTRIBUTES;
+    // A folder in the target's place is nobody's to replace; Wine's rename would move it aside.
+    if (Exists && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        RaiseLastError(FTargetName);
     }
+    // An old content that cannot be read is no backup: the backup fails rather than hold nothing.
+    QByteArray OldContent;
+    const bool OldRead = FKeepBackup && Exists && ReadWhole(FTargetName, OldContent);
     // The new file's content was flushed when it was closed; the rename is on disk when the call returns.
     // A file that appeared since the replacement began is nobody's to overwrite.
     const DWORD Flags = MOVEFILE_WRITE_THROUGH | (Exists ? MOVEFILE_REPLACE_EXISTING : 0);
@@ -324,7 +325,7 @@ void TKestrelFileReplacement::CommitRename() {
     }
     FCommitted = true;
     if (FKeepBackup && Exists) {
-        FBackupName = WriteBackupCopy(OldContent, false);
+        FBackupName = OldRead ? WriteBackupCopy(OldContent, false) : QString();
         FBackupFailed = FBackupName.isEmpty();
     }
 }

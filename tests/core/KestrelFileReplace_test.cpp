@@ -88,6 +88,24 @@ TEST_F(KestrelFileReplace, AMissingFolderIsPathNotFound) {
     }
 }
 
+// A folder in the backup's place is left as it is: the backup fails, the save goes through.
+TEST_F(KestrelFileReplace, AFolderInTheBackupsPlaceStaysAndTheBackupFails) {
+    const QString Backup = BackupFileName(Target);
+    ASSERT_TRUE(QDir().mkpath(Backup));
+    WriteFile(Backup + QStringLiteral("/inside.txt"), "kept");
+    TKestrelFileReplacement Replacement(Target);
+    Replacement.SetKeepBackup(true);
+    Replacement.Write("new");
+    Replacement.Commit();
+    EXPECT_TRUE(Replacement.BackupFailed());
+    EXPECT_TRUE(Replacement.BackupName().isEmpty());
+    EXPECT_EQ(ReadFile(Target), "new");
+    EXPECT_TRUE(QFileInfo(Backup).isDir());
+    EXPECT_EQ(ReadFile(Backup + QStringLiteral("/inside.txt")), "kept");
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"data.qvb", "data.qvb.bak"}));
+}
+
 #ifdef _WIN32
 namespace {
 
@@ -139,6 +157,68 @@ TEST_F(KestrelFileReplace, KeepsAttributesCreationTimeAndAnOwnAccessList) {
     }
     EXPECT_EQ(AccessList(Target), Before);
     EXPECT_EQ(FolderEntries(), QStringList{"data.qvb"});
+}
+
+namespace {
+
+bool SetAccessList(const std::wstring& Native, const wchar_t* List) {
+    PSECURITY_DESCRIPTOR Descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(List, SDDL_REVISION_1, &Descriptor, nullptr)) {
+        return false;
+    }
+    const bool Set = SetFileSecurityW(Native.c_str(), DACL_SECURITY_INFORMATION, Descriptor);
+    LocalFree(Descriptor);
+    return Set;
+}
+
+}  // namespace
+
+// An old file that cannot be read cannot be copied: no backup is claimed that holds nothing. The save
+// goes through where the rename does and fails whole where not (Wine renames over no open file).
+TEST_F(KestrelFileReplace, AnOldFileThatCannotBeReadGivesNoBackup) {
+    const std::wstring Native = QDir::toNativeSeparators(Target).toStdWString();
+    const struct {
+        const char* What;
+        bool Held;
+        DWORD Sharing;
+    } Cases[] = {
+        {"held without read sharing", true, FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"held exclusively", true, 0},
+        {"reading denied by its access list", false, 0},
+    };
+    for (const auto& Case : Cases) {
+        WriteFile(Target, "old content");
+        const HANDLE Holder = Case.Held ? CreateFileW(Native.c_str(), GENERIC_READ, Case.Sharing, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                        : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(Holder != INVALID_HANDLE_VALUE, Case.Held) << Case.What;
+        ASSERT_TRUE(Case.Held || SetAccessList(Native, L"D:P(D;;FR;;;WD)(A;;FA;;;WD)")) << Case.What;
+        if (!Case.Held && ReadFile(Target) != "<missing>") {
+            // Wine keeps the list but lets the file be read all the same.
+            SetAccessList(Native, L"D:(A;;FA;;;WD)");
+            continue;
+        }
+        ASSERT_EQ(ReadFile(Target), "<missing>") << Case.What;
+        bool Committed = false;
+        {
+            TKestrelFileReplacement Replacement(Target);
+            Replacement.SetKeepBackup(true);
+            Replacement.Write("new");
+            try {
+                Replacement.Commit();
+                Committed = true;
+                EXPECT_TRUE(Replacement.BackupFailed()) << Case.What;
+            } catch (const EKestrelFileHandleError&) {
+            }
+            EXPECT_TRUE(Replacement.BackupName().isEmpty()) << Case.What;
+        }
+        if (Case.Held) {
+            CloseHandle(Holder);
+        }
+        SetAccessList(Native, L"D:(A;;FA;;;WD)");
+        EXPECT_EQ(ReadFile(Target), Committed ? "new" : "old content") << Case.What;
+        EXPECT_EQ(FolderEntries(), QStringList{"data.qvb"}) << Case.What;
+    }
 }
 #endif
 

@@ -9,9 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace ExportTest;
 
@@ -33,6 +41,58 @@ protected:
     QString Path(const QString& Name) const { return FDir.filePath(Name); }
 
     QTemporaryDir FDir;
+};
+
+// The system's folder for temporary files set to Folder for the scope's life, as a user's profile
+// sets it.
+class TTempFolderScope {
+public:
+    explicit TTempFolderScope(const QString& Folder) {
+        for (TVariable& Variable : FVariables) {
+            Variable.Old = Get(Variable.Name);
+            Set(Variable.Name, Folder);
+        }
+    }
+    ~TTempFolderScope() {
+        for (const TVariable& Variable : FVariables) {
+            Set(Variable.Name, Variable.Old);
+        }
+    }
+    TTempFolderScope(const TTempFolderScope&) = delete;
+    TTempFolderScope& operator=(const TTempFolderScope&) = delete;
+
+private:
+    struct TVariable {
+        const char* Name;
+        std::optional<QString> Old;
+    };
+#ifdef _WIN32
+    // The system's own calls: the C library's narrow ones pass the code page alone.
+    static std::optional<QString> Get(const char* Name) {
+        wchar_t Value[MAX_PATH + 1] = {};
+        const DWORD Length =
+            GetEnvironmentVariableW(QString::fromLatin1(Name).toStdWString().c_str(), Value, MAX_PATH + 1);
+        return Length == 0 || Length > MAX_PATH ? std::nullopt
+                                                : std::optional(QString::fromWCharArray(Value));
+    }
+    static void Set(const char* Name, const std::optional<QString>& Value) {
+        SetEnvironmentVariableW(QString::fromLatin1(Name).toStdWString().c_str(),
+                                Value ? Value->toStdWString().c_str() : nullptr);
+    }
+    TVariable FVariables[2] = {{"TMP", {}}, {"TEMP", {}}};
+#else
+    static std::optional<QString> Get(const char* Name) {
+        return qEnvironmentVariableIsSet(Name) ? std::optional(qEnvironmentVariable(Name)) : std::nullopt;
+    }
+    static void Set(const char* Name, const std::optional<QString>& Value) {
+        if (Value) {
+            qputenv(Name, QFile::encodeName(*Value));
+        } else {
+            qunsetenv(Name);
+        }
+    }
+    TVariable FVariables[1] = {{"TMPDIR", {}}};
+#endif
 };
 
 // The display text of a cell in an exported file, line breaks as LF.
@@ -126,6 +186,26 @@ TEST_F(ExportFiles, XlsxKeepsTextsNumbersAndDatesApartAndFreezesTheCaptions) {
     ASSERT_EQ(Sheets[0].Widths.size(), 5);
     EXPECT_GE(Sheets[0].Widths[0], QStringLiteral("Äußerst \"gut\" & <fleißig>").size());
     EXPECT_GE(Sheets[0].Widths[3], 10);
+}
+
+// A user name outside the system's code page ("Łukasz" on a German Windows) is in the path of his
+// temporary folder: the workbook is made there all the same, under a target name of the same kind,
+// and nothing of it is left behind.
+TEST_F(ExportFiles, XlsxIsMadeInATemporaryFolderOfAnyName) {
+    const QString Temp = Path(QStringLiteral("Łukasz Øystein"));
+    ASSERT_TRUE(QDir().mkpath(Temp));
+    const TTempFolderScope Scope(Temp);
+    ASSERT_EQ(QFileInfo(QDir::tempPath()).canonicalFilePath(), QFileInfo(Temp).canonicalFilePath());
+    const QString Target = Path(QStringLiteral("Noten Łukasz.xlsx"));
+    WriteExportFile({MixedTable()}, Target, TExportFormat::efXlsx);
+    const QList<TXlsxSheet> Sheets = ReadXlsx(Target);
+    ASSERT_EQ(Sheets.size(), 1);
+    ExpectXlsxHolds(Sheets[0], MixedTable());
+    EXPECT_TRUE(QDir(Temp).isEmpty())
+        << QDir(Temp)
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+               .join(u' ')
+               .toStdString();
 }
 
 TEST_F(ExportFiles, HtmlIsOneWellFormedUtf8PageWithTheSameCells) {
