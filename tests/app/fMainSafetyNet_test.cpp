@@ -304,11 +304,14 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         }
         // The restored edits count as changes since the file was opened.
         EXPECT_EQ(CompareProjects(*Form->Document().OpenedProject(), *CurrentProject()).size(), FileStudents);
-        EXPECT_EQ(Bytes(Name), Original);
         // The teacher's file is held again at once: no other program takes it meanwhile.
         EXPECT_THROW(TKestrelFileStream(Name, TKestrelFileOpenMode::fomOpenRead,
                                         TKestrelFileAccessMode::famShareExclusive),
                      std::exception);
+        // Windows lets no reader into the locked file: read once the project has let go of it; the
+        // save below gives the lock up first anyway and takes it again.
+        CurrentProject()->ReleaseFiles();
+        EXPECT_EQ(Bytes(Name), Original);
         // Until they are saved, the restored edits survive another crash.
         const std::optional<TRecoveryInfo> Again = TRecoveryStore().Find();
         ASSERT_TRUE(Again);
@@ -316,9 +319,11 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         // The restored edits are the file's once saved.
         AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
         ASSERT_FALSE(CurrentProject()->Modified());
-        EXPECT_EQ(Bytes(Name), CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml));
+        EXPECT_TRUE(CurrentProject()->HoldsExclusiveLock());
+        const QByteArray Written = CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml);
         EXPECT_FALSE(TRecoveryStore().Find());
         Stop();
+        EXPECT_EQ(Bytes(Name), Written);
     }
 }
 
