@@ -91,14 +91,19 @@ protected:
         Project->SetDescription(QStringLiteral("nicht gespeichert"));
         TRecoveryStore().Write(*Project);
     }
-    // The first student's absences in the recovery copy, or -1 without a copy.
+    // The first student's absences in the recovery copy, or -1 without a copy (or none that can be
+    // read while it is replaced).
     static int AbsencesInCopy() {
         const std::optional<TRecoveryInfo> Info = TRecoveryStore().Find();
         if (!Info) {
             return -1;
         }
         const TProjectPtr Copy = KestrelMakeOwned<TMyAlbatrosProject>();
-        TRecoveryStore::ReadInto(*Copy, *Info);
+        try {
+            TRecoveryStore::ReadInto(*Copy, *Info);
+        } catch (const std::exception&) {
+            return -1;
+        }
         return Copy->Students()->Item(0)->Fehltage().AsInt();
     }
 };
@@ -199,6 +204,7 @@ TEST_F(MainFormSafetyNet, ACopyIsNeverMoreThanAMinuteBehindHoweverSteadilyTheTea
         QElapsedTimer Clock;
         Clock.start();
         qint64 Worst = 0;
+        bool Seen = false;
         while (Clock.elapsed() < Session) {
             if (Clock.elapsed() >= static_cast<qint64>(Typed.size()) * EditEvery) {
                 Type(Editor, static_cast<int>(Typed.size()) + 1);
@@ -212,7 +218,14 @@ TEST_F(MainFormSafetyNet, ACopyIsNeverMoreThanAMinuteBehindHoweverSteadilyTheTea
                    Typed[static_cast<size_t>(Due)] + Minute + Slack <= Now) {
                 ++Due;
             }
-            const int Kept = std::max(0, AbsencesInCopy());
+            int Kept = AbsencesInCopy();
+            // Wine replaces a file in two steps: a copy seen before may be missing for a moment then.
+            for (int Retry = 0; Seen && Kept < 0 && Retry < 20; ++Retry) {
+                QTest::qWait(5);
+                Kept = AbsencesInCopy();
+            }
+            Seen = Seen || Kept >= 0;
+            Kept = std::max(0, Kept);
             ASSERT_GE(Kept, Due) << "at " << Now << " ms";
             // How long the oldest edit not in the copy has waited.
             if (Kept < static_cast<int>(Typed.size())) {
@@ -304,11 +317,14 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         }
         // The restored edits count as changes since the file was opened.
         EXPECT_EQ(CompareProjects(*Form->Document().OpenedProject(), *CurrentProject()).size(), FileStudents);
-        EXPECT_EQ(Bytes(Name), Original);
         // The teacher's file is held again at once: no other program takes it meanwhile.
         EXPECT_THROW(TKestrelFileStream(Name, TKestrelFileOpenMode::fomOpenRead,
                                         TKestrelFileAccessMode::famShareExclusive),
                      std::exception);
+        // Windows lets no reader into the locked file: read once the project has let go of it; the
+        // save below gives the lock up first anyway and takes it again.
+        CurrentProject()->ReleaseFiles();
+        EXPECT_EQ(Bytes(Name), Original);
         // Until they are saved, the restored edits survive another crash.
         const std::optional<TRecoveryInfo> Again = TRecoveryStore().Find();
         ASSERT_TRUE(Again);
@@ -316,9 +332,11 @@ TEST_F(MainFormSafetyNet, AfterACrashTheNextStartRestoresEveryEdit) {
         // The restored edits are the file's once saved.
         AppInput::Press(*Form, Qt::CTRL | Qt::Key_S);
         ASSERT_FALSE(CurrentProject()->Modified());
-        EXPECT_EQ(Bytes(Name), CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml));
+        EXPECT_TRUE(CurrentProject()->HoldsExclusiveLock());
+        const QByteArray Written = CurrentProject()->FileContent(TProjectFileKind::pfkEncryptedXml);
         EXPECT_FALSE(TRecoveryStore().Find());
         Stop();
+        EXPECT_EQ(Bytes(Name), Written);
     }
 }
 

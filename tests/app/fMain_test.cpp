@@ -415,6 +415,8 @@ TEST_F(MainForm, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
     EXPECT_TRUE(CurrentProject()->Modified());
     EXPECT_TRUE(Form->SaveFileCommand->isEnabled());
     EXPECT_EQ(CurrentFileName(), Name);
+    // Windows lets no reader into the file the window holds: read once it has let go.
+    Stop();
     EXPECT_EQ(Bytes(Name), Before);
 }
 
@@ -432,6 +434,8 @@ TEST_F(MainForm, AFailedSaveAsKeepsTheNameTheModifiedFlagAndTheOldFile) {
     EXPECT_TRUE(CurrentProject()->Modified());
     EXPECT_EQ(CurrentFileName(), Name);
     EXPECT_EQ(Form->StatusText->text(), QDir::toNativeSeparators(Name));
+    // Windows lets no reader into the file the window holds: read once it has let go.
+    Stop();
     EXPECT_EQ(Bytes(Name), Before);
 }
 

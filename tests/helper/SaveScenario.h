@@ -58,22 +58,48 @@ inline QList<QByteArray> SaveAgainstObstacle(const QString& Name, const TSaveObs
         Small->SaveFile(Name);
     }
     const QByteArray Old = FileBytes(Name);
+    // Opens the file, raises the obstacle and saves other content over it; false when the obstacle
+    // could not be raised.
+    const auto SaveOver = [&](TMyAlbatrosProject& Project, QList<QByteArray>& Facts) {
+        Project.LoadFile(Name);
+        if (!Obstacle.Raise()) {
+            return false;
+        }
+        GenerateSampleData(Project, Obstacle.Large ? 200 : 3, 2, Obstacle.Large ? 12 : 4);
+        Project.SetModified(true);
+        try {
+            Project.SaveFile(QString());
+            Facts << "error none";
+        } catch (const EKestrelWin32Error& E) {
+            Facts << "error " + FileErrorMessage(Project, E).toUtf8().replace("\r\n", "\\r\\n");
+            Facts << "code " + QByteArray::number(E.ErrorCode());
+        }
+        return true;
+    };
+    // Windows lets no reader into the file a project holds: the old bytes are read once a first
+    // project whose save met the obstacle has let go of the file; a second one meets it alike and
+    // goes on with the file held.
+    bool Intact = false;
+    {
+        QList<QByteArray> Ignored;
+        TKestrelOwned<TMyAlbatrosProject> First = KestrelMakeOwned<TMyAlbatrosProject>();
+        if (!SaveOver(*First, Ignored)) {
+            return {};
+        }
+        First.reset();
+        Intact = FileBytes(Name) == Old;
+        Obstacle.Remove();
+    }
     TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
-    Project->LoadFile(Name);
-    if (!Obstacle.Raise()) {
+    QList<QByteArray> Facts;
+    if (!SaveOver(*Project, Facts)) {
         return {};
     }
-    GenerateSampleData(*Project, Obstacle.Large ? 200 : 3, 2, Obstacle.Large ? 12 : 4);
-    Project->SetModified(true);
-    QList<QByteArray> Facts;
-    try {
-        Project->SaveFile(QString());
-        Facts << "error none";
-    } catch (const EKestrelWin32Error& E) {
-        Facts << "error " + FileErrorMessage(*Project, E).toUtf8().replace("\r\n", "\\r\\n");
-        Facts << "code " + QByteArray::number(E.ErrorCode());
-    }
-    Facts << "intact " + Flag(FileBytes(Name) == Old);
+#ifndef _WIN32
+    // Elsewhere the held file's bytes can be read as well.
+    Intact = Intact && FileBytes(Name) == Old;
+#endif
+    Facts << "intact " + Flag(Intact);
     Facts << "modified " + Flag(Project->Modified());
     Facts << "name " + Flag(Project->FileName() == Name);
     Facts

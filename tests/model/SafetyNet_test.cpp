@@ -69,11 +69,20 @@ TEST_P(SafetyNet, ABackupHoldsThePreviousSaveWithTheFilesPermissions) {
     ::chmod(QFile::encodeName(FName).constData(), 0604);
 #endif
 
+    // Windows lets no reader into the encrypted file the project locks: it is read once the project
+    // has let go of the lock, which each save gives up first anyway. The other kinds stay readable.
+    const auto LetGoOfTheLock = [&Project] {
+        if (Project->HoldsExclusiveLock()) {
+            Project->ReleaseFiles();
+        }
+    };
+    LetGoOfTheLock();
     QByteArray Previous = Bytes(FName);
     for (const char* Description : {"erste Änderung", "zweite Änderung"}) {
         Project->SetDescription(QString::fromUtf8(Description));
         Project->SaveFile(QString());
         EXPECT_FALSE(Project->BackupFailed());
+        LetGoOfTheLock();
         EXPECT_EQ(Bytes(BackupFileName(FName)), Previous) << Description;
         EXPECT_NE(Bytes(FName), Previous);
 #ifndef _WIN32

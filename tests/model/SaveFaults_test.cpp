@@ -47,6 +47,9 @@ public:
     virtual bool HoldsFile() const { return false; }
     // Whether the file is one of the program's own (for the user alone) rather than a teacher's.
     virtual bool IsPrivate() const { return true; }
+    // Lets go of a lock that keeps every reader out (on Windows), so that the file can be read; each
+    // save gives it up first anyway.
+    virtual void ReleaseLock() {}
 };
 
 QString Round(int Round) {
@@ -72,6 +75,11 @@ public:
     bool Modified() const override { return FProject->Modified(); }
     bool HoldsFile() const override { return true; }
     bool IsPrivate() const override { return false; }
+    void ReleaseLock() override {
+        if (FProject->HoldsExclusiveLock()) {
+            FProject->ReleaseFiles();
+        }
+    }
 
 private:
     TKestrelOwned<TMyAlbatrosProject> FProject;
@@ -200,6 +208,7 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
     const QStringList Files = Entries();
     // Create, at least one write, flush, close and the replacement itself.
     ASSERT_GE(Steps, 5);
+    Document->ReleaseLock();
     const QByteArray Old = FileBytes(Name);
     const QString Reason = KestrelSystemErrorText(KestrelErrorCodes::DiskFull);  // the system's own text
     for (int FailAt = 1; FailAt <= Steps; ++FailAt) {
@@ -215,18 +224,20 @@ TEST_P(SaveFaults, ASaveFailingAtAnyStepKeepsTheOldFileAndTheChanges) {
                 EXPECT_TRUE(E.Message().contains(Reason)) << E.Message().toStdString();
             }
         }
-        EXPECT_EQ(FileBytes(Name), Old);
         EXPECT_EQ(Entries(), Files);
         EXPECT_TRUE(Document->Modified());
         EXPECT_EQ(Document->FileName(), Name);
         EXPECT_EQ(OthersCanWrite(Name), !Document->HoldsFile());
+        Document->ReleaseLock();
+        EXPECT_EQ(FileBytes(Name), Old);
     }
     const QByteArray New = Document->Expected();
     ASSERT_NE(New, Old);
     Document->Save();
-    EXPECT_EQ(FileBytes(Name), New);
     EXPECT_EQ(Entries(), Files);
     EXPECT_EQ(OthersCanWrite(Name), !Document->HoldsFile());
+    Document->ReleaseLock();
+    EXPECT_EQ(FileBytes(Name), New);
 }
 
 #ifndef _WIN32

@@ -154,7 +154,8 @@ TEST_F(SaveObstacles, AFullDiskKeepsTheOldFileAndSaysSo) {
     for (const char* Kind : Kinds) {
         SCOPED_TRACE(Kind);
         const QString Name = FileIn(Folder(Kind), Kind);
-        ExpectOldFileKept(SaveAgainstObstacle(Name, FullDiskFault()), Name, DiskFull);
+        ExpectOldFileKept(SaveAgainstObstacle(Name, FullDiskFault()), Name,
+                          FormatResString(KestrelDataStorageConsts::SFileError, {Name, DiskFull}));
     }
 }
 

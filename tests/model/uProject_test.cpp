@@ -149,6 +149,8 @@ TEST_F(ProjectFileTest, CapitalsInTheExtensionLoadNothingAndSaveNothing) {
     EXPECT_TRUE(Editing->Modified());
     EXPECT_EQ(Editing->FileName(), Path("a.qvb7"));
     EXPECT_FALSE(QFile::exists(Path("B.QVBX")));
+    // Windows lets no reader into the file the project holds: read once it has let go.
+    Editing.reset();
     EXPECT_EQ(FileBytes(Path("a.qvb7")), Bytes);
 }
 
@@ -181,6 +183,8 @@ TEST_F(ProjectFileTest, AnotherPassPhraseFailsClearlyAndChangesNothing) {
     EXPECT_EQ(Project->FileName(), Path("eigen.qvb7"));
     EXPECT_EQ(XmlOf(*Project), Before);
     EXPECT_FALSE(Project->LoadFailed());
+    // Windows lets no reader into the file the project holds: read once it has let go.
+    Project.reset();
     EXPECT_EQ(FileBytes(Path("fremd.qvbx")), Bytes);
     EXPECT_EQ(FileBytes(Path("eigen.qvb7")), Own);
 }
@@ -281,11 +285,17 @@ TEST_F(ProjectFileTest, AFailedEncryptedSaveKeepsTheOldFileModifiedAndTheLock) {
     EXPECT_TRUE(Project->Modified());
     EXPECT_EQ(Project->FileName(), Path("a.qvbx"));
     EXPECT_TRUE(Project->HoldsExclusiveLock());
+    // Windows lets no reader into the locked file: read once the project has let go; each save
+    // gives the lock up first anyway, so the next one saves as from the lock.
+    Project->ReleaseFiles();
     EXPECT_EQ(FileBytes(Path("a.qvbx")), Bytes);
     Project->SaveFile(QString());
     EXPECT_FALSE(Project->Modified());
-    EXPECT_NE(FileBytes(Path("a.qvbx")), Bytes);
     EXPECT_TRUE(Project->HoldsExclusiveLock());
+    const QByteArray Expected = Project->FileContent(TProjectFileKind::pfkEncryptedXml);
+    Project.reset();
+    EXPECT_NE(Expected, Bytes);
+    EXPECT_EQ(FileBytes(Path("a.qvbx")), Expected);
 }
 
 TEST_F(ProjectFileTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
@@ -305,6 +315,8 @@ TEST_F(ProjectFileTest, AFailedSaveAsKeepsTheNameModifiedAndTheLock) {
             EXPECT_THROW(TKestrelFileStream(Path(Source), TKestrelFileOpenMode::fomOpenRead,
                                             TKestrelFileAccessMode::famShareDenyNone),
                          EKestrelFileHandleError);
+            // Windows lets no reader in meanwhile: read once the project has let go.
+            Project.reset();
             EXPECT_EQ(FileBytes(Path(Source)), Bytes);
         }
     }

@@ -335,17 +335,21 @@ TEST_F(DataStorageFilesTest, StoreFileReplacesTheHeldFileAndKeepsHoldingIt) {
     const QByteArray Expected = Rendered();
     FStorage->StoreFile(Json);
     EXPECT_EQ(FEvents.Take(), QStringList({"BeforeSaveFile", "storage save", "AfterSaveFile"}));
-    EXPECT_EQ(ReadFile(Name), Expected);
     EXPECT_FALSE(FStorage->Modified());
     EXPECT_TRUE(FStorage->FileIsOpen());
     // Still exclusive.
     EXPECT_FALSE(CanOpen(Name, fomOpenRead, famShareDenyNone));
+    // Windows lets no reader in meanwhile: the bytes are read once the storage has let go.
+    FStorage->CloseFile();
+    EXPECT_EQ(ReadFile(Name), Expected);
 
     // Stored under its name, others may read it but not write it.
+    FStorage->OpenFileExclusive(Name, Json);
     FStorage->StoreFile(Name, Json);
     EXPECT_TRUE(FStorage->FileIsOpen());
     EXPECT_TRUE(CanOpen(Name, fomOpenRead, famShareDenyNone));
     EXPECT_FALSE(CanOpen(Name, fomOpenReadWrite, famShareDenyNone));
+    EXPECT_EQ(ReadFile(Name), Expected);
     EXPECT_EQ(FolderEntries(FDir.path()), QStringList{"data.json"});
 }
 

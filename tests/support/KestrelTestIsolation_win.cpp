@@ -11,6 +11,8 @@
 
 namespace {
 
+// The parent of the tests' keys stays in the build's Wine prefix: deleted while another test program
+// creates its key below it, that creation fails.
 const wchar_t* const TestsKey = L"Software\\MyAlbatros Tests";
 
 const wchar_t* Wide(const QString& S) {
@@ -54,7 +56,6 @@ public:
         RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
         RegDeleteTreeW(HKEY_CURRENT_USER, Wide(FKey));
         RegDeleteKeyW(HKEY_CURRENT_USER, Wide(FKey));
-        RegDeleteKeyW(HKEY_CURRENT_USER, TestsKey);  // fails while other programs' tests run
         qputenv(KestrelConfigFolderVariable.toLatin1(), FOldConfig);
         qputenv(KestrelStateFolderVariable.toLatin1(), FOldState);
         FFolders.reset();
