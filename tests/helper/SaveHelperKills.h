@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,7 +22,9 @@ using namespace SaveHelperLines;
 using namespace SaveScenario;
 
 // The child's work: Rounds saves (0: until it is killed), announcing each content ("next HASH") when
-// Announce; Ready is called once it is about to save.
+// Announce; Ready is called once it is about to save. The content is rendered either way, so that a
+// round timed without announcing takes as long as one announced: for the encrypted kind the rendering
+// costs about as much as the save.
 inline void SaveRounds(const QString& FileName, int Seed, int Rounds, bool Announce,
                        const std::function<void()>& Ready) {
     try {
@@ -32,8 +35,9 @@ inline void SaveRounds(const QString& FileName, int Seed, int Rounds, bool Annou
         Ready();
         for (int Round = 0; Rounds == 0 || Round < Rounds; ++Round) {
             Project->SetDescription(QStringLiteral("Lauf %1, Runde %2").arg(Seed).arg(Round));
+            const QByteArray Next = Sha256(Rendered(*Project, Kind));
             if (Announce) {
-                Say("next " + Sha256(Rendered(*Project, Kind)));
+                Say("next " + Next);
             }
             Project->SaveFile(QString());
         }
@@ -56,6 +60,9 @@ using TStartChild = std::function<std::unique_ptr<TSavingChild>(const QString& F
                                                                 bool Announce)>;
 
 using TClock = std::chrono::steady_clock;
+
+// A child that has not saved once by then is not slow but failing, which its "error" line tells.
+inline constexpr TClock::duration LongestKillWindow = std::chrono::seconds(2);
 
 // How long a few saves of the kind take here: sanitizers and slow disks stretch the window.
 inline TClock::duration KillWindow(const QString& Folder, const char* Kind, const TStartChild& Start) {
@@ -90,8 +97,14 @@ inline int KillLoop(const QString& Folder, int Count, const TStartChild& Start) 
         std::this_thread::sleep_for(TClock::duration(Delay(Random)));
         Child->Kill();
         Child->WaitForEnd();
-        const QByteArray Left = QFileInfo::exists(Name) ? Sha256(FileBytes(Name)) : QByteArray("missing");
+        const bool Saved = QFileInfo::exists(Name);
+        const QByteArray Left = Saved ? Sha256(FileBytes(Name)) : QByteArray("missing");
         Say("after " + QFileInfo(Name).fileName().toUtf8() + ' ' + Left);
+        // A machine far busier now than when the window was timed kills every child before its first
+        // save: the kind's file would never be written, and nothing left to load after the kills.
+        if (!Saved) {
+            Windows[Kind] = std::min<TClock::duration>(Windows[Kind] * 2, LongestKillWindow);
+        }
     }
     return 0;
 }

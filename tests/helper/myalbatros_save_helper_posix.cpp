@@ -3,7 +3,8 @@
 //                         again and again with another description each time, printing "next HASH"
 //                         (the SHA-256 of the bytes it is about to write) before each save; kills
 //                         the child with SIGKILL at a random moment within its first few saves
-//                         (timed beforehand for each kind) and prints "after FILE HASH"
+//                         (timed beforehand for each kind, and doubled while no kill of the kind
+//                         has found its file saved yet) and prints "after FILE HASH"
 //                         of the file it left ("missing" while there is none). The file's kind
 //                         changes from round to round.
 //   full FOLDER KIND    - in a mount namespace of its own, puts a 256 KiB file system on FOLDER,

@@ -53,6 +53,28 @@ bool Unavailable(const QList<QByteArray>& Facts) {
 }
 #endif
 
+// The folder's files with their sizes, for a failure to tell what a kill left there.
+std::string FolderContents(const QString& Folder) {
+    QStringList Entries;
+    for (const QFileInfo& Info : QDir(Folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        Entries << QStringLiteral("%1 (%2 Bytes)").arg(Info.fileName()).arg(Info.size());
+    }
+    return Entries.join(QStringLiteral(", ")).toStdString();
+}
+
+// What a call threw, or "nothing".
+template <class TCall>
+std::string ThrownBy(TCall&& Call) {
+    try {
+        Call();
+        return "nothing";
+    } catch (const std::exception& E) {
+        return E.what();
+    } catch (...) {
+        return "an exception of no known type";
+    }
+}
+
 QByteArray Shown(const QString& Message) {
     return Message.toUtf8().replace("\r\n", "\\r\\n");
 }
@@ -270,12 +292,22 @@ TEST_F(SaveObstacles, AKilledSaveLeavesOneWholeContent) {
     // What a kill left beside the files keeps no later save from working.
     for (const char* Kind : Kinds) {
         const QString Name = FDir.filePath(QStringLiteral("Lehrer.") + QString::fromLatin1(Kind));
+        // Each kind was saved whole at least once: the helper widens a kind's window until a save is done.
+        ASSERT_NE(Before.value(QFileInfo(Name).fileName().toUtf8(), "missing"), "missing")
+            << Kind << ": no kill came after a whole save, so the file was never written; in the folder: "
+            << FolderContents(FDir.path());
         QByteArray Expected;
         {
             TKestrelOwned<TMyAlbatrosProject> Project = KestrelMakeOwned<TMyAlbatrosProject>();
-            ASSERT_NO_THROW(Project->LoadFile(Name)) << Kind;
+            const std::string LoadError = ThrownBy([&] { Project->LoadFile(Name); });
+            ASSERT_EQ(LoadError, "nothing")
+                << Kind
+                << ": the file the kills left does not open; in the folder: " << FolderContents(FDir.path());
             Project->SetDescription(QStringLiteral("nach den Abbrüchen"));
-            ASSERT_NO_THROW(Project->SaveFile(QString())) << Kind;
+            const std::string SaveError = ThrownBy([&] { Project->SaveFile(QString()); });
+            ASSERT_EQ(SaveError, "nothing")
+                << Kind
+                << ": the opened file cannot be saved; in the folder: " << FolderContents(FDir.path());
             Expected = Rendered(*Project, ProjectFileKind(Name));
         }
         // Read once the project has let go of the file, which Windows keeps from other readers.
