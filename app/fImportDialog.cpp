@@ -98,10 +98,11 @@ TImportDialog::TImportDialog(TMyAlbatrosDocument& Document, TSpreadsheet Spreads
                                  LoadResString(SImportColReason)};
     FPreview->setColumnCount(static_cast<int>(Headers.size()));
     FPreview->setHorizontalHeaderLabels(Headers);
-    // The short columns as wide as their texts, the new value and the reason share the rest.
+    // The short columns as wide as their texts; the old value, the new one and the reason share the rest,
+    // so a long old assessment leaves room to read what replaces it.
     for (int Column = 0; Column < FPreview->columnCount(); ++Column) {
         FPreview->horizontalHeader()->setSectionResizeMode(
-            Column, Column >= 5 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+            Column, Column >= 4 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     }
     FPreview->setWordWrap(true);
     FPreview->verticalHeader()->hide();
